@@ -1,0 +1,59 @@
+#pragma once
+// Where sound goes. The null device plays into nothing but keeps every state the game can see;
+// the OpenAL device plays for real; the loopback device renders samples on demand for tests.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace barrage {
+
+// A decoded clip: interleaved float samples.
+struct ClipData {
+    std::vector<float> samples;
+    int channels = 1;
+    int sampleRate = 44100;
+    float length() const {
+        return sampleRate > 0 && channels > 0 ? float(samples.size()) / float(channels) / float(sampleRate) : 0.0f;
+    }
+};
+
+// Decodes a WAV or Ogg Vorbis file with libsndfile. False (and a reason) when it cannot.
+bool decodeClipFile(const std::string& path, ClipData& out, std::string& error);
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual std::uint32_t createClip(const ClipData& clip) = 0;  // never 0
+    virtual std::uint32_t createVoice() = 0;                     // a source; never 0
+    virtual void destroyVoice(std::uint32_t voice) = 0;
+    virtual void setVoicePosition(std::uint32_t voice, Vec3 position) = 0;
+    virtual void setVoiceVolume(std::uint32_t voice, float volume) = 0;
+    virtual void play(std::uint32_t voice, std::uint32_t clip, bool loop) = 0;
+    virtual void stop(std::uint32_t voice) = 0;
+    virtual bool isPlaying(std::uint32_t voice) const = 0;
+    // Plays over what the voice already plays, at the voice's volume times `scale`.
+    virtual void playOneShot(std::uint32_t voice, std::uint32_t clip, float scale) = 0;
+    virtual void setPaused(bool paused) = 0;  // the global pause
+    virtual bool paused() const = 0;
+    virtual void setListener(Vec3 position, Vec3 forward, Vec3 up) = 0;
+    // Called once a frame: lets devices retire finished one-shot plays.
+    virtual void update() {}
+};
+
+std::unique_ptr<AudioDevice> makeNullAudioDevice();
+// OpenAL Soft on the default output. Null (with the reason in `why`) when there is no device.
+std::unique_ptr<AudioDevice> makeOpenAlAudioDevice(std::string& why);
+
+// OpenAL Soft rendering into memory (ALC_SOFT_loopback): for tests.
+class LoopbackAudioDevice : public AudioDevice {
+public:
+    // Renders `frames` stereo frames of what is playing now into `out` (interleaved floats).
+    virtual void render(std::size_t frames, std::vector<float>& out) = 0;
+    virtual int sampleRate() const = 0;
+};
+std::unique_ptr<LoopbackAudioDevice> makeLoopbackAudioDevice(int sampleRate, std::string& why);
+
+}  // namespace barrage

@@ -1,0 +1,56 @@
+#include "platform/registry.h"
+
+namespace barrage {
+
+namespace {
+template <class List>
+auto findByName(const List& list, std::string_view name) -> decltype(&list.front()) {
+    for (const auto& item : list)
+        if (item.name == name) return &item;
+    return nullptr;
+}
+}  // namespace
+
+const FieldInfo* ClassInfo::field(std::string_view n) const { return findByName(fields, n); }
+const OperationInfo* ClassInfo::operation(std::string_view n) const { return findByName(operations, n); }
+const RoutineInfo* ClassInfo::routine(std::string_view n) const { return findByName(routines, n); }
+
+const ClassInfo* Registry::find(std::string_view name) const {
+    for (const auto& c : classes_)
+        if (c->name == name) return c.get();
+    return nullptr;
+}
+
+void Registry::resetClassWide() const {
+    for (const auto& c : classes_)
+        for (const auto& w : c->classWide) w.reset();
+}
+
+void Registry::sceneReplaced() const {
+    for (const auto& c : classes_)
+        for (const auto& fn : c->onSceneReplaced) fn();
+}
+
+namespace detail {
+const char* poolName(PoolKind kind) {
+    switch (kind) {
+        case PoolKind::Object: return "an object";
+        case PoolKind::Behaviour: return "a behaviour";
+        case PoolKind::RigidBody: return "a physics body";
+        case PoolKind::Collider: return "a collider";
+        case PoolKind::Renderer: return "a drawing component";
+        case PoolKind::AudioSource: return "an audio source";
+        case PoolKind::AudioClip: return "an audio clip";
+        case PoolKind::Label: return "a text label";
+        case PoolKind::Button: return "a button";
+        case PoolKind::Slider: return "a slider";
+        case PoolKind::Panel: return "a panel";
+        case PoolKind::Animation: return "an animation player";
+        case PoolKind::Camera: return "a camera";
+        case PoolKind::Count: break;
+    }
+    return "a thing";
+}
+}  // namespace detail
+
+}  // namespace barrage

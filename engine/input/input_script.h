@@ -1,0 +1,44 @@
+#pragma once
+// Input scripts (also the replay format): one action a line, `at FRAME ACTION`; `#` starts a
+// comment. Actions: press KEY, hold KEY, release KEY, axis NAME VALUE, click PATH, down PATH,
+// up PATH, slide PATH VALUE, ad finish|skip|fail, dump, quit. PATH is an object path (names from
+// the root joined by '/'), the rest of the line, so names may hold spaces.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/services.h"
+
+namespace barrage {
+
+struct ScriptAction {
+    enum class Kind : std::uint8_t { Press, Hold, Release, Axis, Click, Down, Up, Slide, Ad, Dump, Quit };
+    std::uint64_t frame = 0;
+    Kind kind = Kind::Dump;
+    Key key = Key::Count;   // press, hold, release
+    std::string text;       // axis name, object path, ad outcome
+    float value = 0;        // axis, slide
+    int line = 0;
+};
+
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct InputScript {
+    std::vector<ScriptAction> actions;  // in frame order, file order within a frame
+
+    // Throws ScriptError "NAME:LINE: what is wrong" for the first bad line.
+    static InputScript parse(std::string_view text, const std::string& name);
+    static InputScript load(const std::string& path);  // also ScriptError when unreadable
+    std::string toText() const;                         // the same format, for --record
+};
+
+// Key names as scripts write them: Escape, Left, Right, Up, Down, Space, Enter, F3, F12, A..Z.
+bool parseKey(std::string_view name, Key& out);
+const char* keyName(Key key);
+
+}  // namespace barrage

@@ -1,0 +1,78 @@
+#pragma once
+// Rigid-body physics over Bullet: one world per scene, stepped one fixed step at a time by the
+// engine's own accumulator. Knows nothing of scene objects: each body carries the caller's key.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/components.h"
+#include "platform/math.h"
+
+namespace barrage {
+
+struct PhysicsShape {
+    ShapeKind kind = ShapeKind::Box;  // Box, Sphere, Capsule (along y), Cylinder (along y), Plane
+    Vec3 halfExtents{0.5f, 0.5f, 0.5f};
+    float radius = 0.5f;
+    float height = 2;   // full height of capsule and cylinder
+    Vec3 center{};      // offset from the body's origin, in its local frame
+};
+
+struct PhysicsBodyDesc {
+    std::uint64_t key = 0;    // the caller's: returned in events; also the stable sort order
+    PhysicsShape shape;
+    Vec3 position{};
+    Quat rotation{};
+    bool isStatic = false;    // a collider without a body: never moves unless teleported
+    bool kinematic = false;
+    bool trigger = false;     // overlaps are reported, no contact response
+    float mass = 1;
+    bool useGravity = true;
+    std::array<bool, 3> lockPosition{};
+    std::array<bool, 3> lockRotation{};
+    bool ccd = false;
+    float friction = 0.5f;
+    float restitution = 0;
+    float linearDamping = 0;
+    Vec3 velocity{};
+};
+
+struct PhysicsEvent {
+    enum class Kind : std::uint8_t { TriggerEnter, ContactBegin, ContactEnd } kind;
+    std::uint64_t a;  // a < b
+    std::uint64_t b;
+};
+
+class PhysicsWorld {
+public:
+    explicit PhysicsWorld(Vec3 gravity);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    std::uint32_t add(const PhysicsBodyDesc& desc);  // never 0
+    void remove(std::uint32_t id);                   // removing 0 or an unknown id does nothing
+
+    Vec3 velocity(std::uint32_t id) const;
+    void setVelocity(std::uint32_t id, Vec3 v);      // wakes the body
+    Vec3 angularVelocity(std::uint32_t id) const;
+    void addForce(std::uint32_t id, Vec3 force);     // acts over the next step, then is cleared
+    void setTransform(std::uint32_t id, Vec3 position, Quat rotation);  // teleport or kinematic move
+    void getTransform(std::uint32_t id, Vec3& position, Quat& rotation) const;
+
+    // Exactly one step of `dt` seconds; afterwards events() holds what it began and ended.
+    void step(float dt);
+    // Sorted by (a, b, kind); contacts between two bodies that both stay put are never reported.
+    const std::vector<PhysicsEvent>& events() const;
+    // Dynamic bodies awake after the last step, as (id, key), so callers copy back only those.
+    const std::vector<std::pair<std::uint32_t, std::uint64_t>>& movedBodies() const;
+
+    std::size_t bodyCount() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace barrage

@@ -1,0 +1,31 @@
+#pragma once
+// The preference store: integer values by key in a SQLite file. Each write is its own committed
+// transaction, so a crash or kill never loses or tears a value that was written.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace barrage {
+
+class PrefsStore {
+public:
+    virtual ~PrefsStore() = default;
+    virtual std::int32_t getInt(const std::string& key) const = 0;  // 0 when missing
+    virtual void setInt(const std::string& key, std::int32_t value) = 0;
+    virtual void deleteAll() = 0;
+    virtual std::map<std::string, std::int32_t> all() const = 0;
+
+    // Opens (or creates) the store at `path`. A file that is not a valid store is moved aside
+    // (its new name in `notice`) and a fresh store is used; it is never overwritten in place.
+    // When no store can be opened there at all, returns an in-memory store and says why in
+    // `error`: the run goes on, nothing is saved.
+    static std::unique_ptr<PrefsStore> open(const std::string& path, std::string& notice, std::string& error);
+    static std::unique_ptr<PrefsStore> inMemory();
+};
+
+// The per-user data folder's store path ("prefs.sqlite" under the platform's data folder), or
+// "./prefs.sqlite" when the platform has none.
+std::string defaultPrefsPath();
+
+}  // namespace barrage

@@ -1,0 +1,65 @@
+#pragma once
+// What one frame shows: filled by the engine from the scene, drawn by the window. Plain data so
+// drawing knows nothing of scene objects.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/components.h"
+#include "platform/math.h"
+#include "platform/ui.h"
+
+namespace barrage {
+
+struct DrawItem {
+    ShapeKind mesh = ShapeKind::Box;
+    Vec3 position{};
+    Quat rotation{};
+    Vec3 scale{1, 1, 1};
+    Color color{};
+};
+
+struct RenderCamera {
+    Vec3 position{0, 2, -10};
+    Quat rotation{};
+    float fovDegrees = 60;
+};
+
+struct RenderFrame {
+    RenderCamera camera;
+    std::vector<DrawItem> items;
+    Color skyTop{0.35f, 0.6f, 0.95f, 1};
+    Color skyBottom{0.85f, 0.92f, 1.0f, 1};
+    Vec3 sunDirection{-0.4f, -1.0f, 0.5f};  // the direction the light travels
+};
+
+// A visible UI element, in draw order (parents before children).
+struct UiWidget {
+    enum class Kind : std::uint8_t { Panel, Label, Button, Slider } kind = Kind::Label;
+    std::uint32_t id = 0;  // the engine's key for events
+    UiLayout layout;
+    std::string text;
+    Color color{};
+    bool interactable = true;
+    float value = 0, min = 0, max = 1;
+};
+
+struct UiFrame {
+    std::vector<UiWidget> widgets;
+};
+
+struct UiEvent {
+    enum class Kind : std::uint8_t { Press, Release, Click, Slide } kind = Kind::Click;
+    std::uint32_t widget = 0;  // UiWidget::id
+    float value = 0;           // slide
+};
+
+// A UI element's rectangle in window pixels, [x, y, w, h] from the top left, for a window of
+// `width` x `height`: the 1280 x 720 reference layout scaled uniformly to fit.
+struct PixelRect {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+PixelRect layoutRect(const UiLayout& layout, int width, int height);
+float uiScale(int width, int height);
+
+}  // namespace barrage

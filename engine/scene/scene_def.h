@@ -1,0 +1,137 @@
+#pragma once
+// Plain definitions filled from scene files before any object is built.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/components.h"
+#include "platform/math.h"
+#include "platform/ui.h"
+#include "platform/value.h"
+
+namespace barrage {
+
+// A reference written in scene data: "@id" (an object of this scene, or of the same template)
+// or "$name" (a template).
+struct RefDef {
+    enum class Kind : std::uint8_t { Object, Template } kind = Kind::Object;
+    std::string name;
+    std::string jsonPath;  // where it was written, for messages
+};
+
+// A field value: plain values are already converted to the field's type; references are
+// resolved when the scene is built.
+struct FieldDef {
+    std::string name;
+    Value value;                 // used when `ref` is empty
+    std::optional<RefDef> ref;
+};
+
+struct BehaviourDef {
+    std::string type;
+    std::vector<FieldDef> fields;
+    std::string jsonPath;
+};
+
+struct BindingDef {
+    std::optional<RefDef> target;  // empty for class-wide operations
+    std::string className;
+    std::string operation;
+    Value arg;
+};
+
+struct ShapeDef {
+    ShapeKind kind = ShapeKind::None;
+    Color color{};
+};
+
+struct BodyDef {
+    float mass = 1;
+    bool kinematic = false;
+    bool useGravity = true;
+    bool ccd = false;                       // continuous collision for small fast bodies
+    std::array<bool, 3> lockPosition{};     // x, y, z
+    std::array<bool, 3> lockRotation{};
+    Vec3 velocity{};
+    float friction = 0.5f;
+    float restitution = 0;
+    float linearDamping = 0;
+};
+
+struct ColliderDef {
+    ShapeKind shape = ShapeKind::Box;
+    bool trigger = false;
+    Vec3 size{1, 1, 1};     // box: full extents; scaled by the object's scale
+    float radius = 0.5f;    // sphere, capsule, cylinder
+    float height = 2;       // capsule, cylinder: full height
+    Vec3 center{};
+};
+
+struct AudioDef {
+    std::string clip;  // a packaged clip name, empty for none
+    float volume = 1;
+    bool playOnAwake = true;
+    bool loop = false;
+};
+
+struct UiDef {
+    enum class Kind : std::uint8_t { Panel, Label, Button, Slider } kind = Kind::Label;
+    UiLayout layout;
+    std::string text;
+    Color color{};
+    bool hasColor = false;
+    bool interactable = true;
+    float value = 1, min = 0, max = 1;
+    std::optional<BindingDef> onClick, onPress, onRelease;
+};
+
+struct CameraDef {
+    float fov = 60;
+};
+
+struct ObjectDef {
+    std::string name;
+    std::string id;
+    std::string tag;
+    bool active = true;
+    Vec3 position{};
+    Vec3 rotation{};  // Euler degrees
+    Vec3 scale{1, 1, 1};
+    ShapeDef shape;
+    std::optional<BodyDef> body;
+    std::optional<ColliderDef> collider;
+    std::optional<AudioDef> audio;
+    std::optional<UiDef> ui;
+    std::optional<CameraDef> camera;
+    bool animation = false;
+    std::vector<BehaviourDef> behaviours;
+    std::vector<ObjectDef> children;
+    std::string jsonPath;
+};
+
+struct PhysicsDef {
+    Vec3 gravity{0, -9.81f, 0};
+    float fixedStep = 0.02f;
+    int maxStepsPerFrame = 5;
+};
+
+struct SceneDef {
+    std::string file;  // as given, for messages
+    std::string name;
+    PhysicsDef physics;
+    Color skyTop{0.35f, 0.6f, 0.95f, 1}, skyBottom{0.85f, 0.92f, 1.0f, 1};
+    std::map<std::string, ObjectDef> templates;
+    std::vector<ObjectDef> objects;
+};
+
+// The scene list: position is the build index (0 = main menu).
+struct SceneListDef {
+    std::string folder;               // the folder scene paths are relative to
+    std::vector<std::string> scenes;  // paths relative to `folder`
+};
+
+}  // namespace barrage

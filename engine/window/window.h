@@ -1,0 +1,58 @@
+#pragma once
+// The game in a window: SDL2 window with an OpenGL ES 3.0 context, the lit-primitive renderer,
+// the Dear ImGui UI layer, and SDL input feeding the engine's input state.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/render_frame.h"
+
+namespace barrage {
+
+class InputState;
+
+struct WindowOptions {
+    int width = 1280;
+    int height = 720;
+    std::string title = "Barrage";
+    std::string fontPath;  // a TTF; the built-in font when empty or unreadable
+    bool vsync = true;
+};
+
+struct FrameStats {
+    float frameMs = 0, physicsMs = 0;
+    int drawCalls = 0;
+    int bodies = 0;
+};
+
+// What happened to the window since the last poll.
+struct WindowEvents {
+    bool quit = false;
+    bool focused = true;         // false while minimised or in the background
+    bool screenshotKey = false;  // F12
+    bool overlayKey = false;     // F3
+};
+
+class Window {
+public:
+    virtual ~Window() = default;
+    // Reads platform events into `input` (keys, axes, buttons). Call once a frame.
+    virtual WindowEvents poll(InputState& input) = 0;
+    // Draws the scene and the UI; pointer (mouse, touch) events on UI controls go to `events`.
+    virtual void draw(const RenderFrame& frame, const UiFrame& ui, const FrameStats& stats, bool overlay,
+                      std::vector<UiEvent>& events) = 0;
+    virtual void present() = 0;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    virtual int drawCalls() const = 0;  // of the last draw
+    // Writes the last drawn frame as PNG; false (with a reason) when it cannot.
+    virtual bool saveScreenshot(const std::string& path, std::string& error) = 0;
+    // For tests: a pointer at (x, y) window pixels, pressed or not, used by the next draw.
+    virtual void injectPointer(float x, float y, bool down) = 0;
+
+    // Null (and the reason, e.g. no display or no GL) when no window can be opened.
+    static std::unique_ptr<Window> open(const WindowOptions& options, std::string& why);
+};
+
+}  // namespace barrage

@@ -1,0 +1,60 @@
+#pragma once
+// Audio sources, clips and the global pause. With no audio device everything still works silently.
+#include <string>
+
+#include "platform/components.h"
+
+namespace barrage {
+
+// A decoded sound, loaded once by name from the packaged resources.
+class AudioClip {
+public:
+    const std::string& name() const { return name_; }
+    float length() const { return length_; }  // seconds
+
+private:
+    friend class World;
+    friend class AudioLibrary;
+    std::string name_;
+    float length_ = 0;
+    std::uint32_t dataId_ = 0;
+};
+
+class AudioSource : public Component {
+public:
+    Handle<AudioClip> clip() const { return clip_; }
+    float volume() const { return volume_; }
+    void setVolume(float volume);
+    bool playOnAwake() const { return playOnAwake_; }
+    bool loop() const { return loop_; }
+    void play();
+    void stop();
+    bool isPlaying() const;
+    // Plays the clip once over whatever the source already plays. A none clip plays nothing and
+    // logs a warning.
+    void playOneShot(Handle<AudioClip> clip, float volumeScale = 1);
+
+private:
+    friend class World;
+    friend class SceneBuilder;
+    Handle<AudioClip> clip_;
+    float volume_ = 1;
+    bool playOnAwake_ = true;
+    bool loop_ = false;
+    std::uint32_t voiceId_ = 0;
+};
+
+BARRAGE_POOL_OF(AudioClip, AudioClip);
+BARRAGE_POOL_OF(AudioSource, AudioSource);
+
+struct Audio {
+    static bool paused();
+    static void setPaused(bool paused);
+};
+
+struct Resources {
+    // A packaged clip by exact name; none when there is no such clip.
+    static Handle<AudioClip> loadClip(const std::string& name);
+};
+
+}  // namespace barrage

@@ -1,0 +1,97 @@
+#pragma once
+// Components that scene data attaches to objects. Each belongs to exactly one object.
+#include <cstdint>
+#include <string>
+
+#include "platform/game_object.h"
+#include "platform/handle.h"
+#include "platform/math.h"
+
+namespace barrage {
+
+class World;
+class SceneBuilder;
+
+class Component {
+public:
+    Handle<GameObject> gameObject() const { return owner_; }
+
+protected:
+    friend class World;
+    friend class SceneBuilder;
+    Handle<GameObject> owner_;
+};
+
+enum class ShapeKind : std::uint8_t { None, Box, Sphere, Capsule, Cylinder, Plane };
+
+// A physics body. Velocities in units per second, world space.
+class RigidBody : public Component {
+public:
+    Vec3 velocity() const;
+    void setVelocity(Vec3 velocity);  // wakes the body
+    Vec3 angularVelocity() const;
+    // Continuous force mode: acts over the next fixed step (velocity change = force / mass * step).
+    void addForce(Vec3 force);
+    float mass() const { return mass_; }
+    bool isKinematic() const { return kinematic_; }
+
+private:
+    friend class World;
+    friend class SceneBuilder;
+    float mass_ = 1;
+    bool kinematic_ = false;
+    std::uint32_t bodyId_ = 0;  // the physics world's body; 0 while the object is a template
+};
+
+class Collider : public Component {
+public:
+    bool isTrigger() const { return trigger_; }
+    ShapeKind shape() const { return shape_; }
+
+private:
+    friend class World;
+    friend class SceneBuilder;
+    bool trigger_ = false;
+    ShapeKind shape_ = ShapeKind::Box;
+    std::uint32_t staticId_ = 0;  // physics id when the object has no body
+};
+
+// The drawing component: a lit primitive with its own material colour.
+class Renderer : public Component {
+public:
+    Color color() const { return color_; }
+    void setColor(Color color) { color_ = color; }
+    ShapeKind mesh() const { return mesh_; }
+
+private:
+    friend class World;
+    friend class SceneBuilder;
+    Color color_{};
+    ShapeKind mesh_ = ShapeKind::Box;
+};
+
+class Camera : public Component {
+public:
+    float fieldOfViewDegrees() const { return fov_; }
+
+private:
+    friend class World;
+    friend class SceneBuilder;
+    float fov_ = 60;
+};
+
+// Held by the game, never driven.
+class AnimationPlayer : public Component {};
+
+#define BARRAGE_POOL_OF(Type, Kind)                            \
+    template <>                                                \
+    struct PoolOf<Type> {                                      \
+        static constexpr PoolKind kind = PoolKind::Kind;       \
+    }
+BARRAGE_POOL_OF(RigidBody, RigidBody);
+BARRAGE_POOL_OF(Collider, Collider);
+BARRAGE_POOL_OF(Renderer, Renderer);
+BARRAGE_POOL_OF(Camera, Camera);
+BARRAGE_POOL_OF(AnimationPlayer, Animation);
+
+}  // namespace barrage

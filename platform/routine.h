@@ -1,0 +1,79 @@
+#pragma once
+// Timed routines: C++20 coroutines that wait in seconds of game time.
+//
+//   Routine Cannon() { co_await wait(1.5f); ... }
+//   start() { startRoutine(Cannon()); }
+//
+// A routine runs its first step at once when started, and ends with the object that runs it.
+#include <coroutine>
+#include <exception>
+#include <utility>
+
+namespace barrage {
+
+class Routine {
+public:
+    struct promise_type {
+        double waitSeconds = 0;   // set by the awaitable the routine stopped at
+        bool waitFrame = false;
+        std::exception_ptr error;
+
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { error = std::current_exception(); }
+    };
+    using handle_type = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(handle_type h) : handle_(h) {}
+    Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Routine& operator=(Routine&& other) noexcept {
+        if (this != &other) {
+            reset();
+            handle_ = std::exchange(other.handle_, {});
+        }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() { reset(); }
+
+    handle_type release() { return std::exchange(handle_, {}); }
+    explicit operator bool() const { return static_cast<bool>(handle_); }
+
+private:
+    void reset() {
+        if (handle_) handle_.destroy();
+        handle_ = {};
+    }
+    handle_type handle_{};
+};
+
+struct WaitSeconds {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::handle_type h) const noexcept {
+        h.promise().waitSeconds = seconds;
+        h.promise().waitFrame = false;
+    }
+    void await_resume() const noexcept {}
+};
+
+struct WaitFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::handle_type h) const noexcept {
+        h.promise().waitSeconds = 0;
+        h.promise().waitFrame = true;
+    }
+    void await_resume() const noexcept {}
+};
+
+// Seconds of game time: at time scale 0 the wait stands still.
+inline WaitSeconds wait(float seconds) { return {seconds}; }
+inline WaitFrame nextFrame() { return {}; }
+
+}  // namespace barrage

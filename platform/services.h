@@ -1,0 +1,91 @@
+#pragma once
+// Engine services a behaviour may use. They act on the running engine.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/game_object.h"
+#include "platform/handle.h"
+#include "platform/math.h"
+
+namespace barrage {
+
+struct Time {
+    static float scale();
+    static void setScale(float scale);
+    // Frame time scaled by the time scale: 0 while the level is frozen.
+    static float deltaTime();
+    static float unscaledDeltaTime();
+    // Seconds of game time since the run started.
+    static double time();
+    static std::uint64_t frameCount();
+};
+
+struct Scenes {
+    // Takes effect at the end of the frame, after the requesting operation has returned.
+    static void load(int buildIndex);
+    static int activeBuildIndex();
+    static int count();
+};
+
+// The persistent key-to-integer preference store.
+struct Prefs {
+    static std::int32_t getInt(const std::string& key);  // 0 when missing
+    static void setInt(const std::string& key, std::int32_t value);  // committed before it returns
+    static void deleteAll();
+};
+
+struct Log {
+    static void info(std::string_view line);
+    static void warn(std::string_view line);
+    static void error(std::string_view line);
+};
+
+struct Application {
+    static void quit();
+};
+
+enum class Key : std::uint8_t {
+    Escape, Left, Right, Up, Down, Space, Enter, F3, F12,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Count
+};
+
+struct Input {
+    static bool getKey(Key key);      // held this frame
+    static bool getKeyDown(Key key);  // went down this frame
+    static bool getKeyUp(Key key);
+    // "Horizontal": smoothed toward its target, snapping back through 0; -1..1.
+    static float getAxis(std::string_view name);
+    static float getAxisRaw(std::string_view name);
+    static bool getButton(std::string_view name);      // "Jump"
+    static bool getButtonDown(std::string_view name);
+};
+
+namespace detail {
+RawHandle spawnFrom(PoolKind kind, RawHandle templatePart, Vec3 position, Quat rotation);
+void destroyLater(PoolKind kind, RawHandle handle, float delaySeconds);
+}  // namespace detail
+
+struct Objects {
+    // A copy of a template, given by its object or one of its components; the copy's matching
+    // part is returned. An all-zero rotation is accepted. A none template throws.
+    template <class C>
+    static Handle<C> spawn(Handle<C> templatePart, Vec3 position, Quat rotation) {
+        return Handle<C>(detail::spawnFrom(PoolOf<C>::kind, templatePart.raw(), position, rotation));
+    }
+    // Removed at the end of the frame (or after `delaySeconds` of game time). Destroying none or
+    // something already destroyed does nothing. A component handle removes just that component.
+    template <class C>
+    static void destroy(Handle<C> thing, float delaySeconds = 0) {
+        detail::destroyLater(PoolOf<C>::kind, thing.raw(), delaySeconds);
+    }
+    // The first active-or-not scene object with exactly this name; none when there is none.
+    static Handle<GameObject> find(std::string_view name);
+};
+
+// Texts the game builds: a literal followed directly by a number ("Health :3", "Hleath:300").
+std::string textWithNumber(std::string_view literal, std::int32_t number);
+std::string textWithNumber(std::string_view literal, float number);
+
+}  // namespace barrage

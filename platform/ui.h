@@ -1,0 +1,101 @@
+#pragma once
+// UI elements: scene objects with a panel, button, text label or slider, anchored to the screen.
+// An inactive object hides and disables everything under it.
+#include <optional>
+#include <string>
+
+#include "platform/components.h"
+#include "platform/value.h"
+
+namespace barrage {
+
+// Placement on a reference screen of 1280 x 720 that scales with the window: the anchor is a
+// point of the screen from (0,0) top left to (1,1) bottom right; offset and size in reference
+// pixels, the element centred on anchor + offset.
+struct UiLayout {
+    float anchorX = 0.5f, anchorY = 0.5f;
+    float offsetX = 0, offsetY = 0;
+    float width = 160, height = 48;
+    float fontSize = 28;
+};
+
+struct OperationInfo;
+
+// What a control calls: an operation of a behaviour, found by name when the scene is built.
+struct UiBinding {
+    Handle<Behaviour> target;  // none for class-wide operations
+    const OperationInfo* operation = nullptr;
+    Value arg;
+};
+
+class UiElement : public Component {
+public:
+    const UiLayout& layout() const { return layout_; }
+
+protected:
+    friend class World;
+    friend class SceneBuilder;
+    UiLayout layout_;
+};
+
+class Panel : public UiElement {
+public:
+    Color color() const { return color_; }
+
+private:
+    friend class World;
+    friend class SceneBuilder;
+    Color color_{0.1f, 0.1f, 0.15f, 0.85f};
+};
+
+class Label : public UiElement {
+public:
+    const std::string& text() const { return text_; }
+    void setText(std::string text) { text_ = std::move(text); }
+    Color color() const { return color_; }
+
+private:
+    friend class World;
+    friend class SceneBuilder;
+    std::string text_;
+    Color color_{};
+};
+
+class Button : public UiElement {
+public:
+    bool interactable() const { return interactable_; }
+    void setInteractable(bool on) { interactable_ = on; }
+    const std::string& text() const { return text_; }
+    const std::optional<UiBinding>& onClick() const { return onClick_; }
+    const std::optional<UiBinding>& onPress() const { return onPress_; }
+    const std::optional<UiBinding>& onRelease() const { return onRelease_; }
+
+private:
+    friend class World;
+    friend class SceneBuilder;
+    bool interactable_ = true;
+    std::string text_;
+    std::optional<UiBinding> onClick_, onPress_, onRelease_;
+};
+
+class Slider : public UiElement {
+public:
+    float value() const { return value_; }
+    void setValue(float v) { value_ = v < min_ ? min_ : (v > max_ ? max_ : v); }
+    float minValue() const { return min_; }
+    float maxValue() const { return max_; }
+    bool interactable() const { return interactable_; }
+
+private:
+    friend class World;
+    friend class SceneBuilder;
+    float value_ = 1, min_ = 0, max_ = 1;
+    bool interactable_ = true;
+};
+
+BARRAGE_POOL_OF(Panel, Panel);
+BARRAGE_POOL_OF(Label, Label);
+BARRAGE_POOL_OF(Button, Button);
+BARRAGE_POOL_OF(Slider, Slider);
+
+}  // namespace barrage
