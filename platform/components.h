@@ -81,7 +81,9 @@ private:
 };
 
 // Held by the game, never driven.
-class AnimationPlayer : public Component {};
+class AnimationPlayer : public Component {
+    friend class World;
+};
 
 #define BARRAGE_POOL_OF(Type, Kind)                            \
     template <>                                                \

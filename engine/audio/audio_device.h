@@ -31,6 +31,8 @@ public:
     virtual void destroyVoice(std::uint32_t voice) = 0;
     virtual void setVoicePosition(std::uint32_t voice, Vec3 position) = 0;
     virtual void setVoiceVolume(std::uint32_t voice, float volume) = 0;
+    // The volume last set on the voice (1 for a new voice, 0 for a voice the device does not know).
+    virtual float voiceVolume(std::uint32_t voice) const { return 0.0f; }
     virtual void play(std::uint32_t voice, std::uint32_t clip, bool loop) = 0;
     virtual void stop(std::uint32_t voice) = 0;
     virtual bool isPlaying(std::uint32_t voice) const = 0;

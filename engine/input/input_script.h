@@ -2,7 +2,8 @@
 // Input scripts (also the replay format): one action a line, `at FRAME ACTION`; `#` starts a
 // comment. Actions: press KEY, hold KEY, release KEY, axis NAME VALUE, click PATH, down PATH,
 // up PATH, slide PATH VALUE, ad finish|skip|fail, dump, quit. PATH is an object path (names from
-// the root joined by '/'), the rest of the line, so names may hold spaces.
+// the root joined by '/'), the rest of the line, so names may hold spaces. A '#' starts a comment
+// only at the start of a line or after a blank, so "Menu/Level#2" is a path.
 #include <cstdint>
 #include <stdexcept>
 #include <string>

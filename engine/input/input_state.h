@@ -39,7 +39,7 @@ private:
     static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
     std::array<bool, kKeys> held_{}, down_{}, up_{}, tapped_{};
     float stickX_ = 0, scriptedX_ = 0, horizontal_ = 0;
-    bool padJump_ = false, padJumpDown_ = false, padJumpWas_ = false;
+    bool padJump_ = false, jumpDown_ = false;
 };
 
 }  // namespace barrage

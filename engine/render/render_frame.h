@@ -55,11 +55,14 @@ struct UiEvent {
 };
 
 // A UI element's rectangle in window pixels, [x, y, w, h] from the top left, for a window of
-// `width` x `height`: the 1280 x 720 reference layout scaled uniformly to fit.
+// `width` x `height`: the 1280 x 720 reference layout scaled uniformly to fit. Each side grows to
+// at least `minSidePx` about the same centre (buttons stay big enough to hit with a finger).
 struct PixelRect {
     float x = 0, y = 0, w = 0, h = 0;
 };
-PixelRect layoutRect(const UiLayout& layout, int width, int height);
+PixelRect layoutRect(const UiLayout& layout, int width, int height, float minSidePx = 0);
+// The smallest side of a button on screen, in density-independent pixels (Window::dpScale()).
+inline constexpr float kMinButtonDp = 48;
 float uiScale(int width, int height);
 
 }  // namespace barrage

@@ -46,6 +46,8 @@ public:
     virtual int width() const = 0;
     virtual int height() const = 0;
     virtual int drawCalls() const = 0;  // of the last draw
+    // Window pixels per density-independent pixel (display dpi / 160; 1 when unknown).
+    virtual float dpScale() const { return 1; }
     // Writes the last drawn frame as PNG; false (with a reason) when it cannot.
     virtual bool saveScreenshot(const std::string& path, std::string& error) = 0;
     // For tests: a pointer at (x, y) window pixels, pressed or not, used by the next draw.

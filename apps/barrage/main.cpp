@@ -1,0 +1,23 @@
+#include <cstdlib>
+#include <exception>
+
+#include "apps/barrage/options.h"
+#include "apps/barrage/session.h"
+
+int main(int argc, char** argv) {
+    using namespace barrage;
+    Options options;
+    if (auto code = parseOptions(argc, argv, options)) return *code;
+    try {
+        if (options.check) return runCheck(options);
+        if (!options.headless) {
+            bool fellBack = false;
+            int code = runWindowSession(options, fellBack);
+            if (!fellBack) return code;
+        }
+        return runHeadlessSession(options);
+    } catch (const std::exception& e) {
+        printError(std::string("unexpected failure: ") + e.what());
+        return 3;
+    }
+}

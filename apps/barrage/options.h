@@ -1,0 +1,29 @@
+#pragma once
+// The command line of `barrage`.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace barrage {
+
+struct Options {
+    bool headless = false;
+    int scene = 0;
+    std::string input;
+    std::string record;
+    std::uint64_t frames = 0;
+    std::string prefs;
+    std::string assets;
+    std::string logFile;
+    std::string dump;
+    std::string screenshot;
+    std::optional<float> fixedDt;
+    bool check = false;
+    std::vector<std::string> checkPaths;
+};
+
+// Parses argv; on --help or a bad option prints to the console and returns the exit code.
+std::optional<int> parseOptions(int argc, char** argv, Options& out);
+
+}  // namespace barrage

@@ -1,0 +1,32 @@
+#pragma once
+// What every run of the game sets up: log, preference store, engine with the scene list.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "apps/barrage/options.h"
+#include "engine/audio/audio_device.h"
+#include "engine/core/engine.h"
+#include "engine/input/script_player.h"
+#include "engine/log/log_system.h"
+#include "platform/registry.h"
+
+namespace barrage {
+
+struct Session {
+    Registry registry;
+    std::unique_ptr<LogSystem> log;
+    std::unique_ptr<Engine> engine;
+    std::optional<ScriptPlayer> script;
+};
+
+// Prints one clear line and returns the exit code when something a person gave is wrong.
+std::optional<int> openSession(const Options& options, std::unique_ptr<AudioDevice> audio, Session& out);
+std::string defaultAssetsDir();
+void printError(const std::string& line);
+
+int runHeadlessSession(const Options& options);
+int runWindowSession(const Options& options, bool& fellBack);
+int runCheck(const Options& options);
+
+}  // namespace barrage

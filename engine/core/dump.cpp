@@ -1,0 +1,117 @@
+// One JSON line of state for tests, replays and outside tools.
+#include <algorithm>
+#include <map>
+
+#include "engine/core/engine.h"
+#include "engine/core/json_writer.h"
+#include "engine/prefs/prefs_store.h"
+#include "platform/platform.h"
+
+namespace barrage {
+
+namespace {
+void writeVec(JsonWriter& j, Vec3 v) { j.beginArray().value(v.x).value(v.y).value(v.z).endArray(); }
+void writeColor(JsonWriter& j, Color c) { j.beginArray().value(c.r).value(c.g).value(c.b).value(c.a).endArray(); }
+
+template <class C>
+const C* part(const World& w, const GameObject& o) {
+    return static_cast<const C*>(w.resolve(PoolOf<C>::kind, World::componentOf(o, PoolOf<C>::kind)));
+}
+
+void writeValue(JsonWriter& j, const World& w, const ClassWideInfo& info) {
+    Value v = info.get();
+    std::visit(
+        [&](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                j.null();
+            } else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, float>) {
+                j.value(x);
+            } else if constexpr (std::is_same_v<T, std::int32_t>) {
+                j.value(std::int64_t(x));
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                j.value(std::string_view(x));
+            } else if constexpr (std::is_same_v<T, Vec3>) {
+                writeVec(j, x);
+            } else if constexpr (std::is_same_v<T, Color>) {
+                writeColor(j, x);
+            } else {
+                // A class-wide handle shows where it leads: the object's path, or null when none.
+                void* p = w.resolve(info.type.pool, x);
+                const GameObject* o = nullptr;
+                if (p && info.type.pool == PoolKind::Object)
+                    o = static_cast<const GameObject*>(p);
+                else if (p && info.type.pool == PoolKind::Behaviour)
+                    o = w.object(static_cast<const Behaviour*>(p)->gameObject());
+                else if (p && info.type.pool != PoolKind::AudioClip)
+                    o = w.object(static_cast<const Component*>(p)->gameObject());
+                if (o)
+                    j.value(w.path(*o));
+                else if (p && info.type.pool == PoolKind::AudioClip)
+                    j.value(static_cast<const AudioClip*>(p)->name());
+                else
+                    j.null();
+            }
+        },
+        v);
+}
+
+void writeObjects(JsonWriter& j, const World& w, const std::vector<Handle<GameObject>>& list,
+                  const DumpOptions& options) {
+    for (const auto& h : list) {
+        const GameObject* o = w.object(h);
+        if (!o) continue;
+        j.beginObject();
+        j.key("active").value(o->activeInHierarchy());
+        if (const Renderer* r = part<Renderer>(w, *o)) writeColor(j.key("color"), r->color());
+        const Button* button = part<Button>(w, *o);
+        if (button) j.key("interactable").value(button->interactable());
+        j.key("path").value(w.path(*o));
+        writeVec(j.key("position"), o->position());
+        const UiElement* ui = nullptr;
+        if (button) ui = button;
+        else if (const Label* l = part<Label>(w, *o)) ui = l;
+        else if (const Slider* s = part<Slider>(w, *o)) ui = s;
+        else if (const Panel* p = part<Panel>(w, *o)) ui = p;
+        if (ui && options.withRects) {
+            PixelRect r = layoutRect(ui->layout(), options.windowWidth, options.windowHeight);
+            j.key("rect").beginArray().value(r.x).value(r.y).value(r.w).value(r.h).endArray();
+        }
+        if (const Label* l = part<Label>(w, *o)) j.key("text").value(l->text());
+        if (const Slider* s = part<Slider>(w, *o)) j.key("value").value(s->value());
+        if (const RigidBody* b = part<RigidBody>(w, *o)) writeVec(j.key("velocity"), b->velocity());
+        j.endObject();
+        writeObjects(j, w, o->children(), options);
+    }
+}
+}  // namespace
+
+std::string Engine::dump(const DumpOptions& options) const {
+    JsonWriter j;
+    j.beginObject();
+    std::map<std::string, const ClassWideInfo*> classWide;
+    for (const auto& c : registry_.classes())
+        for (const auto& w : c->classWide) classWide[c->name + "." + w.name] = &w;
+    j.key("classWide").beginObject();
+    for (const auto& [name, info] : classWide) {
+        j.key(name);
+        writeValue(j, world_, *info);
+    }
+    j.endObject();
+    j.key("frame").value(frame_);
+    j.key("objects").beginArray();
+    writeObjects(j, world_, world_.roots(), options);
+    j.endArray();
+    auto prefs = prefs_->all();
+    prefs.try_emplace("LevelPassed", 0);
+    prefs.try_emplace("SavedScane", 0);
+    j.key("prefs").beginObject();
+    for (const auto& [k, v] : prefs) j.key(k).value(std::int64_t(v));
+    j.endObject();
+    j.key("scene").value(activeIndex_);
+    j.key("timeScale").value(timeScale_);
+    j.endObject();
+    return j.str();
+}
+
+}  // namespace barrage

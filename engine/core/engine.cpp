@@ -1,0 +1,348 @@
+#include "engine/core/engine.h"
+
+#include <chrono>
+#include <filesystem>
+
+#include "engine/audio/audio_device.h"
+#include "engine/core/scene_builder.h"
+#include "engine/log/log_system.h"
+#include "engine/physics/physics_world.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/scene/scene_loader.h"
+#include "platform/errors.h"
+
+namespace barrage {
+
+namespace {
+Engine* g_current = nullptr;
+
+GameObject* objectOfKey(const World& w, std::uint64_t key) {
+    return w.object(Handle<GameObject>(RawHandle{std::uint32_t(key >> 32), std::uint32_t(key & 0xffffffffu)}));
+}
+}  // namespace
+
+Engine* Engine::current() { return g_current; }
+
+Engine::Engine(const Registry& registry, LogSystem& log, std::unique_ptr<PrefsStore> prefs,
+               std::unique_ptr<AudioDevice> audio, EngineOptions options)
+    : registry_(registry),
+      log_(log),
+      prefs_(prefs ? std::move(prefs) : PrefsStore::inMemory()),
+      audio_(audio ? std::move(audio) : makeNullAudioDevice()),
+      options_(std::move(options)),
+      physics_(std::make_unique<PhysicsWorld>(PhysicsDef{}.gravity)) {
+    previous_ = g_current;
+    g_current = this;
+    registry_.resetClassWide();  // every run starts from program-start state
+    world_.attach(physics_.get(), audio_.get());
+}
+
+Engine::~Engine() {
+    scheduler_.clear();
+    world_.clearScene();
+    if (g_current == this) g_current = previous_;
+}
+
+bool Engine::loadSceneList(std::string& error) {
+    LoadErrors errors;
+    SceneListDef list;
+    if (!barrage::loadSceneList(options_.assetsDir, list, errors)) {
+        error = errors.lines.empty() ? "cannot read the scene list" : errors.lines.front();
+        return false;
+    }
+    setSceneList(std::move(list));
+    return true;
+}
+
+void Engine::setSceneList(SceneListDef list) {
+    sceneList_ = std::move(list);
+    sceneDefs_.assign(sceneList_.scenes.size(), nullptr);
+}
+
+std::shared_ptr<const SceneDef> Engine::sceneDef(int index, std::string& error) {
+    if (index < 0 || index >= sceneCount()) {
+        error = "no scene with build index " + std::to_string(index) + " (the scene list holds 0 to " +
+                std::to_string(sceneCount() - 1) + ")";
+        return nullptr;
+    }
+    if (!sceneDefs_[index]) {
+        auto def = std::make_shared<SceneDef>();
+        LoadErrors errors;
+        const std::string& name = sceneList_.scenes[index];
+        std::string path = (std::filesystem::path(sceneList_.folder) / name).string();
+        if (!loadSceneFile(path, name, registry_, *def, errors)) {
+            error = errors.lines.empty() ? name + ": not a valid scene" : errors.lines.front();
+            for (std::size_t i = 1; i < errors.lines.size(); ++i) logLine(LogLevel::Error, errors.lines[i]);
+            return nullptr;
+        }
+        sceneDefs_[index] = std::move(def);
+    }
+    return sceneDefs_[index];
+}
+
+bool Engine::startScene(int buildIndex, std::string& error) {
+    auto def = sceneDef(buildIndex, error);
+    if (!def) return false;
+    replaceScene(buildIndex, std::move(def));
+    return true;
+}
+
+void Engine::startSceneDef(std::shared_ptr<const SceneDef> def, int buildIndex) {
+    replaceScene(buildIndex, std::move(def));
+}
+
+void Engine::replaceScene(int index, std::shared_ptr<const SceneDef> def) {
+    scheduler_.clear();
+    world_.clearScene();
+    world_.takeRemovedBehaviours();
+    physics_ = std::make_unique<PhysicsWorld>(def->physics.gravity);
+    world_.attach(physics_.get(), audio_.get());
+    fixedStep_ = def->physics.fixedStep;
+    maxSteps_ = def->physics.maxStepsPerFrame;
+    physicsAccumulator_ = 0;
+    pressedButtons_.clear();
+    uiEvents_.clear();
+    uiWidgetObjects_.clear();
+    registry_.sceneReplaced();
+    activeDef_ = std::move(def);
+    activeIndex_ = index;
+    SceneBuilder(*this).buildScene(*activeDef_);
+}
+
+void Engine::runFrame(float dt) {
+    dt_ = dt;
+    input_.updateAxes(dt);
+    applyUiActions();
+    runStarts();
+    stepPhysics();
+    runUpdates(false);
+    scheduler_.runDue(*this, gameTime_, frame_);
+    runUpdates(true);
+    std::vector<std::function<void()>> notifications;
+    notifications.swap(notifications_);
+    for (auto& n : notifications) n();
+    endOfFrame();
+    audio_->update();
+    ++frame_;
+}
+
+void Engine::runStarts() {
+    const auto& order = world_.behaviourOrder();
+    const std::size_t n = order.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = static_cast<Behaviour*>(world_.resolve(PoolKind::Behaviour, world_.behaviourOrder()[i].raw()));
+        if (!b || World::started(*b)) continue;
+        GameObject* o = world_.object(b->gameObject());
+        if (!o || !o->activeInHierarchy()) continue;
+        World::markStarted(*b);
+        guarded(b, "start", [b] { b->start(); });
+    }
+}
+
+void Engine::runUpdates(bool late) {
+    const std::size_t n = world_.behaviourOrder().size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = static_cast<Behaviour*>(world_.resolve(PoolKind::Behaviour, world_.behaviourOrder()[i].raw()));
+        if (!b || !World::started(*b)) continue;
+        GameObject* o = world_.object(b->gameObject());
+        if (!o || !o->activeInHierarchy()) continue;
+        if (late) {
+            guarded(b, "lateUpdate", [b] { b->lateUpdate(); });
+        } else {
+            guarded(b, "update", [b] { b->update(); });
+        }
+    }
+}
+
+void Engine::stepPhysics() {
+    const double scaled = double(dt_) * double(timeScale_);
+    if (scaled <= 0) return;
+    gameTime_ += scaled;
+    physicsAccumulator_ += scaled;
+    auto t0 = std::chrono::steady_clock::now();
+    int steps = 0;
+    while (physicsAccumulator_ + 1e-9 >= fixedStep_ && steps < maxSteps_) {
+        pushMovedToPhysics();
+        physics_->step(fixedStep_);
+        pullFromPhysics();
+        deliverPhysicsEvents();
+        physicsAccumulator_ -= fixedStep_;
+        ++steps;
+    }
+    // A long hitch drops the backlog instead of spiralling.
+    if (physicsAccumulator_ >= fixedStep_) physicsAccumulator_ = 0;
+    physicsMs_ = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void Engine::pushMovedToPhysics() {
+    for (const auto& h : world_.takeMoved()) {
+        GameObject* o = world_.object(h);
+        if (!o) continue;
+        Vec3 p = o->position();
+        Quat r = o->rotation().usable();
+        if (auto* b = static_cast<RigidBody*>(world_.resolve(PoolKind::RigidBody, World::componentOf(*o, PoolKind::RigidBody))))
+            physics_->setTransform(World::bodyId(*b), p, r);
+        else if (auto* c = static_cast<Collider*>(world_.resolve(PoolKind::Collider, World::componentOf(*o, PoolKind::Collider))))
+            physics_->setTransform(World::colliderId(*c), p, r);
+    }
+}
+
+void Engine::pullFromPhysics() {
+    Vec3 p;
+    Quat r;
+    for (const auto& [id, key] : physics_->movedBodies()) {
+        GameObject* o = objectOfKey(world_, key);
+        if (!o) continue;
+        physics_->getTransform(id, p, r);
+        world_.setFromPhysics(*o, p, r);
+    }
+}
+
+void Engine::deliverPhysicsEvents() {
+    // Copy: hooks may spawn bodies, which must not disturb this step's list.
+    std::vector<PhysicsEvent> events = physics_->events();
+    auto deliver = [this](std::uint64_t selfKey, std::uint64_t otherKey, PhysicsEvent::Kind kind) {
+        GameObject* self = objectOfKey(world_, selfKey);
+        GameObject* other = objectOfKey(world_, otherKey);
+        if (!self || !other || !self->activeInHierarchy()) return;
+        Handle<GameObject> otherHandle = other->handle();
+        std::vector<Handle<Behaviour>> behaviours = self->behaviours();
+        for (const auto& bh : behaviours) {
+            auto* b = static_cast<Behaviour*>(world_.resolve(PoolKind::Behaviour, bh.raw()));
+            if (!b) continue;
+            switch (kind) {
+                case PhysicsEvent::Kind::TriggerEnter:
+                    guarded(b, "onTriggerEnter", [&] { b->onTriggerEnter(otherHandle); });
+                    break;
+                case PhysicsEvent::Kind::ContactBegin:
+                    guarded(b, "onContactBegin", [&] { b->onContactBegin(otherHandle); });
+                    break;
+                case PhysicsEvent::Kind::ContactEnd:
+                    guarded(b, "onContactEnd", [&] { b->onContactEnd(otherHandle); });
+                    break;
+            }
+        }
+    };
+    for (const PhysicsEvent& e : events) {
+        deliver(e.a, e.b, e.kind);
+        deliver(e.b, e.a, e.kind);
+    }
+}
+
+void Engine::endOfFrame() {
+    world_.flushDestroys();
+    for (RawHandle b : world_.takeRemovedBehaviours()) scheduler_.dropOwner(b);
+    if (!pendingLoad_) return;
+    int index = *pendingLoad_;
+    pendingLoad_.reset();
+    std::string error;
+    auto def = sceneDef(index, error);
+    if (!def) {
+        logLine(LogLevel::Error, "cannot load the scene: " + error + "; staying in build index " +
+                                     std::to_string(activeIndex_));
+        return;
+    }
+    replaceScene(index, std::move(def));
+}
+
+void Engine::logLine(LogLevel level, std::string_view text) { log_.write(level, text); }
+
+void Engine::guarded(Behaviour* b, std::string_view hook, const std::function<void()>& fn) {
+    auto where = [&] {
+        std::string s = b ? b->classInfo().name + "." : std::string();
+        s += hook;
+        return s;
+    };
+    try {
+        fn();
+    } catch (const MissingReference& e) {
+        std::string field;
+        if (b) {
+            for (const FieldInfo& f : b->classInfo().fields)
+                if (f.address(*b) == e.handleAddress()) field = f.name;
+            for (const ClassWideInfo& w : b->classInfo().classWide)
+                if (w.address == e.handleAddress()) field = w.name;
+        }
+        logLine(LogLevel::Error, where() + ": " + (field.empty() ? "a reference" : field) + " is none (" +
+                                     e.what() + ")");
+    } catch (const std::exception& e) {
+        logLine(LogLevel::Error, where() + ": " + e.what());
+    }
+}
+
+void Engine::callBinding(const UiBinding& binding, const char* control) {
+    const OperationInfo* op = binding.operation;
+    if (!op) return;
+    if (op->classWide) {
+        guarded(nullptr, op->className + "." + op->name, [&] { op->call(nullptr, binding.arg); });
+        return;
+    }
+    auto* target = static_cast<Behaviour*>(world_.resolve(PoolKind::Behaviour, binding.target.raw()));
+    if (!target) {
+        logLine(LogLevel::Error, std::string(control) + ": " + op->className + "." + op->name +
+                                     " cannot run: its behaviour is gone");
+        return;
+    }
+    guarded(target, op->name, [&] { op->call(target, binding.arg); });
+}
+
+RawHandle Engine::spawn(PoolKind kind, RawHandle part, Vec3 position, Quat rotation) {
+    void* p = world_.resolve(kind, part);
+    GameObject* owner = nullptr;
+    if (p) {
+        if (kind == PoolKind::Object)
+            owner = static_cast<GameObject*>(p);
+        else if (kind == PoolKind::Behaviour)
+            owner = world_.object(static_cast<Behaviour*>(p)->gameObject());
+        else if (kind != PoolKind::AudioClip)
+            owner = world_.object(static_cast<Component*>(p)->gameObject());
+    }
+    if (!owner) detail::throwMissingReference(nullptr, kind);
+    Handle<GameObject> copy = SceneBuilder(*this).spawn(*owner, position, rotation);
+    GameObject* c = world_.object(copy);
+    if (!c) throw std::runtime_error("cannot spawn a copy of \"" + owner->name() + "\": it has no definition");
+    if (kind == PoolKind::Object) return copy.raw();
+    if (kind == PoolKind::Behaviour) {
+        const ClassInfo& cls = static_cast<Behaviour*>(p)->classInfo();
+        for (const auto& bh : c->behaviours()) {
+            auto* b = static_cast<Behaviour*>(world_.resolve(PoolKind::Behaviour, bh.raw()));
+            if (b && &b->classInfo() == &cls) return bh.raw();
+        }
+        return {};
+    }
+    return World::componentOf(*c, kind);
+}
+
+void Engine::destroyLater(PoolKind kind, RawHandle thing, float delaySeconds) {
+    if (delaySeconds > 0)
+        scheduler_.addDelayedDestroy(kind, thing, gameTime_ + delaySeconds);
+    else
+        world_.requestDestroy(kind, thing);
+}
+
+Handle<AudioClip> Engine::loadClip(const std::string& name) {
+    if (Handle<AudioClip> h = world_.findClip(name); !h.isNone()) return h;
+    if (name.empty() || missingClips_.count(name) || name.find('/') != std::string::npos ||
+        name.find('\\') != std::string::npos || name.find("..") != std::string::npos)
+        return {};
+    for (const char* ext : {".wav", ".ogg"}) {
+        std::filesystem::path path = std::filesystem::path(options_.assetsDir) / "sounds" / (name + ext);
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) continue;
+        ClipData data;
+        std::string error;
+        if (!decodeClipFile(path.string(), data, error)) {
+            logLine(LogLevel::Error, "sound \"" + name + "\": " + error);
+            break;
+        }
+        std::uint32_t id = audio_->createClip(data);
+        return world_.addClip(name, data.length(), id);
+    }
+    missingClips_.insert(name);
+    return {};
+}
+
+void Engine::setAudioPaused(bool paused) { audio_->setPaused(paused); }
+bool Engine::audioPaused() const { return audio_->paused(); }
+
+}  // namespace barrage

@@ -1,0 +1,166 @@
+#pragma once
+// The engine: owns the running scene and everything under it, and runs one frame at a time in
+// the fixed order of the design (input, UI, start, physics, update, routines, late, service
+// notifications, end of frame). The game has no loop of its own.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/scheduler.h"
+#include "engine/core/world.h"
+#include "engine/input/input_state.h"
+#include "engine/render/render_frame.h"
+#include "engine/scene/scene_def.h"
+#include "platform/registry.h"
+
+namespace barrage {
+
+class AudioDevice;
+class LogSystem;
+class PhysicsWorld;
+class PrefsStore;
+enum class LogLevel;
+
+struct EngineOptions {
+    std::string assetsDir = "assets";
+};
+
+// A UI action addressed by object path (input scripts, tests).
+struct UiAction {
+    enum class Kind : std::uint8_t { Click, Down, Up, Slide } kind = Kind::Click;
+    std::string path;
+    float value = 0;
+    int scriptLine = 0;
+};
+
+struct DumpOptions {
+    bool withRects = false;  // window mode: UI rectangles in window pixels
+    int windowWidth = 0, windowHeight = 0;
+};
+
+class Engine {
+public:
+    Engine(const Registry& registry, LogSystem& log, std::unique_ptr<PrefsStore> prefs,
+           std::unique_ptr<AudioDevice> audio, EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine behaviours' services act on (the most recently constructed one still alive).
+    static Engine* current();
+
+    // The scene list from `<assetsDir>/scenes/scenes.json`, or given directly (tests).
+    bool loadSceneList(std::string& error);
+    void setSceneList(SceneListDef list);
+    int sceneCount() const { return static_cast<int>(sceneList_.scenes.size()); }
+    // Replaces the scene now (start of a run, tests). False with a reason when it cannot.
+    bool startScene(int buildIndex, std::string& error);
+    // Builds a scene straight from a definition (tests), as build index `buildIndex`.
+    void startSceneDef(std::shared_ptr<const SceneDef> def, int buildIndex);
+
+    // One frame of `dt` real seconds.
+    void runFrame(float dt);
+
+    InputState& input() { return input_; }
+    void queueUiAction(UiAction action) { uiActions_.push_back(std::move(action)); }
+    void queueUiEvents(const std::vector<UiEvent>& events);
+    // Service notifications delivered in their step of the frame.
+    void queueNotification(std::function<void()> fn) { notifications_.push_back(std::move(fn)); }
+
+    World& world() { return world_; }
+    const World& world() const { return world_; }
+    const Registry& registry() const { return registry_; }
+    PhysicsWorld* physics() { return physics_.get(); }
+    PrefsStore& prefs() { return *prefs_; }
+    AudioDevice& audio() { return *audio_; }
+    LogSystem& log() { return log_; }
+    Scheduler& scheduler() { return scheduler_; }
+    const EngineOptions& options() const { return options_; }
+
+    // Game time.
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float s) { timeScale_ = s; }
+    float deltaTime() const { return dt_ * timeScale_; }
+    float unscaledDeltaTime() const { return dt_; }
+    double gameTime() const { return gameTime_; }
+    std::uint64_t frame() const { return frame_; }
+    float lastPhysicsMs() const { return physicsMs_; }
+
+    int activeBuildIndex() const { return activeIndex_; }
+    void requestLoad(int buildIndex) { pendingLoad_ = buildIndex; }
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Runs `fn` as hook `hook` of `b`: a missing reference or other failure is logged with the
+    // class, the hook and the field, and the hook stops there.
+    // `b` is null for class-wide operations; `hook` then names them ("Class.operation").
+    void guarded(Behaviour* b, std::string_view hook, const std::function<void()>& fn);
+    void callBinding(const UiBinding& binding, const char* control);
+    void logLine(LogLevel level, std::string_view text);
+
+    RawHandle spawn(PoolKind kind, RawHandle templatePart, Vec3 position, Quat rotation);
+    void destroyLater(PoolKind kind, RawHandle thing, float delaySeconds);
+    Handle<AudioClip> loadClip(const std::string& name);
+    void setAudioPaused(bool paused);
+    bool audioPaused() const;
+
+    void fillRenderFrame(RenderFrame& frame) const;
+    // Visible UI elements; events the window reports for them come back through queueUiEvents.
+    void fillUiFrame(UiFrame& frame);
+    std::string dump(const DumpOptions& options) const;
+
+private:
+    void applyUiActions();
+    enum class Press : std::uint8_t { Down, Up, Click, UpAndClick };
+    void pressButton(GameObject& object, Press press, const std::string& where);
+    void pushMovedToPhysics();
+    void pullFromPhysics();
+    void runStarts();
+    void stepPhysics();
+    void deliverPhysicsEvents();
+    void runUpdates(bool late);
+    void endOfFrame();
+    void replaceScene(int index, std::shared_ptr<const SceneDef> def);
+    std::shared_ptr<const SceneDef> sceneDef(int index, std::string& error);
+
+    const Registry& registry_;
+    LogSystem& log_;
+    std::unique_ptr<PrefsStore> prefs_;
+    std::unique_ptr<AudioDevice> audio_;
+    EngineOptions options_;
+    World world_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    Scheduler scheduler_;
+    InputState input_;
+    SceneListDef sceneList_;
+    std::vector<std::shared_ptr<const SceneDef>> sceneDefs_;
+    std::shared_ptr<const SceneDef> activeDef_;
+    std::vector<UiAction> uiActions_;
+    std::vector<UiEvent> uiEvents_;
+    std::vector<Handle<GameObject>> uiWidgetObjects_;  // behind each widget id of the last UI frame
+    std::vector<Handle<GameObject>> pressedButtons_;
+    std::vector<std::function<void()>> notifications_;
+
+    float timeScale_ = 1;
+    float dt_ = 0;
+    double gameTime_ = 0;
+    double physicsAccumulator_ = 0;
+    float fixedStep_ = 0.02f;
+    int maxSteps_ = 5;
+    float physicsMs_ = 0;
+    std::uint64_t frame_ = 0;
+    int activeIndex_ = -1;
+    std::optional<int> pendingLoad_;
+    bool quitRequested_ = false;
+    Engine* previous_ = nullptr;
+    std::set<std::string, std::less<>> missingClips_;
+
+    friend class SceneBuilder;
+};
+
+}  // namespace barrage

@@ -1,0 +1,23 @@
+#pragma once
+// A run with no window: a fixed frame time, so a run is a pure function of its scene, its input
+// script and its starting preference store.
+#include <cstdint>
+#include <ostream>
+
+#include "engine/input/script_player.h"
+
+namespace barrage {
+
+class Engine;
+
+struct HeadlessRun {
+    ScriptPlayer* script = nullptr;  // may be null
+    std::uint64_t frames = 0;        // 0: until the script ends (or quit), at least one frame
+    float frameTime = 1.0f / 60.0f;
+    std::ostream* dump = nullptr;    // one line per dump action, and one after the last frame
+};
+
+// Returns the number of frames run.
+std::uint64_t runHeadless(Engine& engine, const HeadlessRun& run);
+
+}  // namespace barrage

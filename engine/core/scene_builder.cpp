@@ -1,0 +1,263 @@
+#include "engine/core/scene_builder.h"
+
+#include <cmath>
+
+#include "engine/audio/audio_device.h"
+#include "engine/core/engine.h"
+#include "engine/log/log_system.h"
+#include "engine/physics/physics_world.h"
+
+namespace barrage {
+
+namespace {
+
+std::uint64_t physicsKey(Handle<GameObject> h) {
+    return (std::uint64_t(h.raw().index) << 32) | h.raw().generation;
+}
+
+Vec3 worldScale(const World& w, const GameObject& o) {
+    Vec3 s = o.localScale();
+    for (const GameObject* p = w.object(o.parent()); p; p = w.object(p->parent())) {
+        Vec3 ps = p->localScale();
+        s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
+    }
+    return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+}
+
+const ObjectDef* defOf(const GameObject& o) { return static_cast<const ObjectDef*>(World::definition(o)); }
+
+}  // namespace
+
+void SceneBuilder::buildScene(const SceneDef& def) {
+    World& w = engine_.world();
+    for (const auto& [name, tdef] : def.templates) {
+        Build b;
+        b.isTemplate = true;
+        Handle<GameObject> root = buildObject(tdef, {}, b);
+        w.templateRoots_[name] = root;
+        finish(b);
+    }
+    Build scene;
+    for (const ObjectDef& odef : def.objects) buildObject(odef, {}, scene);
+    w.sceneIds_ = scene.ids;
+    finish(scene);
+}
+
+Handle<GameObject> SceneBuilder::spawn(const GameObject& templateRoot, Vec3 position, Quat rotation) {
+    const ObjectDef* def = defOf(templateRoot);
+    if (!def) return {};
+    Build b;
+    Handle<GameObject> root = buildObject(*def, {}, b);
+    World::setTransform(*engine_.world().object(root), position, rotation.usable(), def->scale);
+    finish(b);
+    return root;
+}
+
+Handle<GameObject> SceneBuilder::buildObject(const ObjectDef& def, Handle<GameObject> parent, Build& build) {
+    World& w = engine_.world();
+    Handle<GameObject> h = w.createObject(def.name, parent, build.isTemplate);
+    GameObject& o = *w.object(h);
+    o.tag_ = def.tag;
+    o.active_ = def.active;
+    o.definition_ = &def;
+    World::setTransform(o, def.position, Quat::fromEulerDegrees(def.rotation), def.scale);
+    if (!def.id.empty()) build.ids.emplace(def.id, h);
+    build.created.push_back(h);
+
+    if (def.shape.kind != ShapeKind::None) {
+        Renderer& r = w.addComponent<Renderer>(o);
+        r.mesh_ = def.shape.kind;
+        r.color_ = def.shape.color;
+    }
+    if (def.body) {
+        RigidBody& b = w.addComponent<RigidBody>(o);
+        b.mass_ = def.body->mass;
+        b.kinematic_ = def.body->kinematic;
+    }
+    if (def.collider) {
+        Collider& c = w.addComponent<Collider>(o);
+        c.trigger_ = def.collider->trigger;
+        c.shape_ = def.collider->shape;
+    }
+    if (def.camera) w.addComponent<Camera>(o).fov_ = def.camera->fov;
+    if (def.animation) w.addComponent<AnimationPlayer>(o);
+    if (def.audio) {
+        AudioSource& s = w.addComponent<AudioSource>(o);
+        if (!def.audio->clip.empty()) s.clip_ = engine_.loadClip(def.audio->clip);
+        s.volume_ = def.audio->volume;
+        s.playOnAwake_ = def.audio->playOnAwake;
+        s.loop_ = def.audio->loop;
+    }
+    if (def.ui) {
+        const UiDef& ui = *def.ui;
+        switch (ui.kind) {
+            case UiDef::Kind::Panel: {
+                Panel& p = w.addComponent<Panel>(o);
+                p.layout_ = ui.layout;
+                if (ui.hasColor) p.color_ = ui.color;
+                break;
+            }
+            case UiDef::Kind::Label: {
+                Label& l = w.addComponent<Label>(o);
+                l.layout_ = ui.layout;
+                l.text_ = ui.text;
+                if (ui.hasColor) l.color_ = ui.color;
+                break;
+            }
+            case UiDef::Kind::Button: {
+                Button& b = w.addComponent<Button>(o);
+                b.layout_ = ui.layout;
+                b.text_ = ui.text;
+                b.interactable_ = ui.interactable;
+                build.bindings.push_back({h, &ui});
+                break;
+            }
+            case UiDef::Kind::Slider: {
+                Slider& s = w.addComponent<Slider>(o);
+                s.layout_ = ui.layout;
+                s.min_ = ui.min;
+                s.max_ = ui.max;
+                s.interactable_ = ui.interactable;
+                s.setValue(ui.value);
+                break;
+            }
+        }
+    }
+    if (!build.isTemplate) {
+        for (const BehaviourDef& bdef : def.behaviours) {
+            const ClassInfo* info = engine_.registry().find(bdef.type);
+            if (!info) {
+                engine_.logLine(LogLevel::Error, "no behaviour class named \"" + bdef.type + "\"");
+                continue;
+            }
+            Behaviour& b = w.addBehaviour(o, info->create(), *info);
+            for (const FieldDef& f : bdef.fields) {
+                const FieldInfo* field = info->field(f.name);
+                if (!field) continue;
+                if (f.ref) {
+                    build.fields.push_back({b.handle(), field, &*f.ref});
+                } else if (!std::holds_alternative<std::monostate>(f.value)) {
+                    field->set(b, f.value);
+                }
+            }
+        }
+    }
+    for (const ObjectDef& child : def.children) buildObject(child, h, build);
+    return h;
+}
+
+Handle<GameObject> SceneBuilder::lookup(const RefDef& ref, const Build& build) const {
+    const World& w = engine_.world();
+    const IdMap& primary = ref.kind == RefDef::Kind::Template ? w.templateRoots_ : build.ids;
+    if (auto it = primary.find(ref.name); it != primary.end()) return it->second;
+    if (ref.kind == RefDef::Kind::Object)
+        if (auto it = w.sceneIds_.find(ref.name); it != w.sceneIds_.end()) return it->second;
+    return {};
+}
+
+std::optional<UiBinding> SceneBuilder::binding(const std::optional<BindingDef>& def, const Build& build) const {
+    if (!def) return std::nullopt;
+    const ClassInfo* info = engine_.registry().find(def->className);
+    const OperationInfo* op = info ? info->operation(def->operation) : nullptr;
+    if (!op) return std::nullopt;
+    UiBinding b;
+    b.operation = op;
+    b.arg = def->arg;
+    if (def->target) {
+        if (const GameObject* t = engine_.world().object(lookup(*def->target, build))) {
+            for (const auto& bh : t->behaviours()) {
+                auto* beh = static_cast<Behaviour*>(engine_.world().resolve(PoolKind::Behaviour, bh.raw()));
+                if (beh && &beh->classInfo() == info) {
+                    b.target = bh;
+                    break;
+                }
+            }
+        }
+    }
+    return b;
+}
+
+void SceneBuilder::finish(Build& build) {
+    World& w = engine_.world();
+    for (const PendingField& p : build.fields) {
+        Behaviour* b = static_cast<Behaviour*>(w.resolve(PoolKind::Behaviour, p.behaviour.raw()));
+        GameObject* target = w.object(lookup(*p.ref, build));
+        if (!b || !target) continue;
+        RawHandle value;
+        PoolKind pool = p.field->type.pool;
+        if (pool == PoolKind::Object) {
+            value = target->handle().raw();
+        } else if (pool == PoolKind::Behaviour) {
+            for (const auto& bh : target->behaviours()) {
+                auto* cand = static_cast<Behaviour*>(w.resolve(PoolKind::Behaviour, bh.raw()));
+                if (cand && (!p.field->type.isA || p.field->type.isA(cand))) {
+                    value = bh.raw();
+                    break;
+                }
+            }
+        } else {
+            value = World::componentOf(*target, pool);
+        }
+        p.field->set(*b, value);
+    }
+    for (const PendingBinding& pb : build.bindings) {
+        GameObject* o = w.object(pb.button);
+        Button* button = o ? static_cast<Button*>(w.resolve(PoolKind::Button, World::componentOf(*o, PoolKind::Button)))
+                           : nullptr;
+        if (!button) continue;
+        button->onClick_ = binding(pb.ui->onClick, build);
+        button->onPress_ = binding(pb.ui->onPress, build);
+        button->onRelease_ = binding(pb.ui->onRelease, build);
+    }
+    if (build.isTemplate) return;
+    for (const auto& h : build.created)
+        if (GameObject* o = w.object(h)) addPhysics(*o, *defOf(*o));
+    // Sources start on their own once their object is live.
+    for (const auto& h : build.created) {
+        GameObject* o = w.object(h);
+        if (!o || !o->activeInHierarchy()) continue;
+        auto* s = static_cast<AudioSource*>(w.resolve(PoolKind::AudioSource, World::componentOf(*o, PoolKind::AudioSource)));
+        if (s && s->playOnAwake()) s->play();
+    }
+}
+
+void SceneBuilder::addPhysics(GameObject& o, const ObjectDef& def) {
+    World& w = engine_.world();
+    PhysicsWorld* physics = w.physics();
+    if (!physics || !def.collider) return;
+    const ColliderDef& c = *def.collider;
+    Vec3 s = worldScale(w, o);
+    PhysicsBodyDesc d;
+    d.key = physicsKey(o.handle());
+    d.shape.kind = c.shape;
+    d.shape.halfExtents = {c.size.x * s.x * 0.5f, c.size.y * s.y * 0.5f, c.size.z * s.z * 0.5f};
+    float widest = std::max(s.x, std::max(s.y, s.z));
+    bool upright = c.shape == ShapeKind::Capsule || c.shape == ShapeKind::Cylinder;
+    d.shape.radius = c.radius * (upright ? std::max(s.x, s.z) : widest);
+    d.shape.height = c.height * s.y;
+    d.shape.center = {c.center.x * s.x, c.center.y * s.y, c.center.z * s.z};
+    d.position = o.position();
+    d.rotation = o.rotation().usable();
+    d.trigger = c.trigger;
+    if (def.body) {
+        const BodyDef& b = *def.body;
+        d.mass = b.mass;
+        d.kinematic = b.kinematic;
+        d.useGravity = b.useGravity;
+        d.ccd = b.ccd;
+        d.lockPosition = b.lockPosition;
+        d.lockRotation = b.lockRotation;
+        d.velocity = b.velocity;
+        d.friction = b.friction;
+        d.restitution = b.restitution;
+        d.linearDamping = b.linearDamping;
+        auto* body = static_cast<RigidBody*>(w.resolve(PoolKind::RigidBody, World::componentOf(o, PoolKind::RigidBody)));
+        if (body) body->bodyId_ = physics->add(d);
+    } else {
+        d.isStatic = true;
+        auto* col = static_cast<Collider*>(w.resolve(PoolKind::Collider, World::componentOf(o, PoolKind::Collider)));
+        if (col) col->staticId_ = physics->add(d);
+    }
+}
+
+}  // namespace barrage

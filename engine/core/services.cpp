@@ -1,0 +1,212 @@
+// The platform's services, acting on the running engine.
+#include <stdexcept>
+
+#include "engine/audio/audio_device.h"
+#include "engine/core/engine.h"
+#include "engine/log/log_system.h"
+#include "engine/physics/physics_world.h"
+#include "engine/prefs/prefs_store.h"
+#include "platform/platform.h"
+
+namespace barrage {
+
+namespace {
+Engine& engine() {
+    Engine* e = Engine::current();
+    if (!e) throw std::logic_error("no engine is running");
+    return *e;
+}
+}  // namespace
+
+namespace detail {
+void* resolve(PoolKind kind, RawHandle handle) noexcept {
+    Engine* e = Engine::current();
+    return e ? e->world().resolve(kind, handle) : nullptr;
+}
+
+void throwMissingReference(const void* handleAddress, PoolKind kind) {
+    throw MissingReference(handleAddress, std::string("expected ") + poolName(kind));
+}
+
+RawHandle spawnFrom(PoolKind kind, RawHandle templatePart, Vec3 position, Quat rotation) {
+    return engine().spawn(kind, templatePart, position, rotation);
+}
+
+void destroyLater(PoolKind kind, RawHandle handle, float delaySeconds) {
+    engine().destroyLater(kind, handle, delaySeconds);
+}
+}  // namespace detail
+
+float Time::scale() { return engine().timeScale(); }
+void Time::setScale(float scale) { engine().setTimeScale(scale); }
+float Time::deltaTime() { return engine().deltaTime(); }
+float Time::unscaledDeltaTime() { return engine().unscaledDeltaTime(); }
+double Time::time() { return engine().gameTime(); }
+std::uint64_t Time::frameCount() { return engine().frame(); }
+
+void Scenes::load(int buildIndex) { engine().requestLoad(buildIndex); }
+int Scenes::activeBuildIndex() { return engine().activeBuildIndex(); }
+int Scenes::count() { return engine().sceneCount(); }
+
+std::int32_t Prefs::getInt(const std::string& key) { return engine().prefs().getInt(key); }
+void Prefs::setInt(const std::string& key, std::int32_t value) { engine().prefs().setInt(key, value); }
+void Prefs::deleteAll() { engine().prefs().deleteAll(); }
+
+void Log::info(std::string_view line) { engine().logLine(LogLevel::Info, line); }
+void Log::warn(std::string_view line) { engine().logLine(LogLevel::Warn, line); }
+void Log::error(std::string_view line) { engine().logLine(LogLevel::Error, line); }
+
+void Application::quit() { engine().requestQuit(); }
+
+bool Input::getKey(Key key) { return engine().input().key(key); }
+bool Input::getKeyDown(Key key) { return engine().input().keyDown(key); }
+bool Input::getKeyUp(Key key) { return engine().input().keyUp(key); }
+float Input::getAxis(std::string_view name) { return engine().input().axis(name); }
+float Input::getAxisRaw(std::string_view name) { return engine().input().axisRaw(name); }
+bool Input::getButton(std::string_view name) { return engine().input().button(name); }
+bool Input::getButtonDown(std::string_view name) { return engine().input().buttonDown(name); }
+
+bool Audio::paused() { return engine().audioPaused(); }
+void Audio::setPaused(bool paused) { engine().setAudioPaused(paused); }
+Handle<AudioClip> Resources::loadClip(const std::string& name) { return engine().loadClip(name); }
+
+Handle<GameObject> Objects::find(std::string_view name) { return engine().world().find(name); }
+
+// Behaviour
+
+void Behaviour::startRoutine(Routine routine) {
+    Engine& e = engine();
+    Routine::handle_type h = routine.release();
+    if (!h) return;
+    h.resume();
+    if (h.promise().error) {
+        auto error = h.promise().error;
+        h.destroy();
+        std::rethrow_exception(error);  // the first step failed: its caller's hook stops too
+    }
+    if (h.done()) {
+        h.destroy();
+        return;
+    }
+    e.scheduler().addRoutine(self_, h, e.gameTime(), e.frame());
+}
+
+void Behaviour::startRoutine(std::string_view name) {
+    if (const RoutineInfo* r = class_->routine(name)) startRoutine(r->make(*this));
+}
+
+void Behaviour::invoke(std::string_view operation, float delaySeconds) {
+    Engine& e = engine();
+    e.scheduler().addDelayedCall(self_, std::string(operation), e.gameTime() + delaySeconds);
+}
+
+// GameObject
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_.get())
+        if (!o->active_) return false;
+    return !isTemplate_;
+}
+
+void GameObject::setActive(bool active) {
+    bool was = activeInHierarchy();
+    active_ = active;
+    if (!was && activeInHierarchy())
+        if (AudioSource* s = getComponent<AudioSource>().get(); s && s->playOnAwake()) s->play();
+}
+
+Vec3 GameObject::position() const {
+    const GameObject* p = parent_.get();
+    if (!p) return localPosition_;
+    Vec3 s = p->localScale_;
+    Vec3 scaled{localPosition_.x * s.x, localPosition_.y * s.y, localPosition_.z * s.z};
+    return p->position() + p->rotation().rotate(scaled);
+}
+
+Quat GameObject::rotation() const {
+    const GameObject* p = parent_.get();
+    return p ? p->rotation().usable() * localRotation_.usable() : localRotation_;
+}
+
+void GameObject::setPosition(Vec3 position) {
+    if (const GameObject* p = parent_.get()) {
+        Vec3 local = p->rotation().usable().conjugate().rotate(position - p->position());
+        Vec3 s = p->localScale_;
+        localPosition_ = {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0};
+    } else {
+        localPosition_ = position;
+    }
+    engine().world().markMoved(*this);
+}
+
+void GameObject::setRotation(Quat rotation) {
+    const GameObject* p = parent_.get();
+    localRotation_ = p ? p->rotation().usable().conjugate() * rotation : rotation;
+    engine().world().markMoved(*this);
+}
+
+void GameObject::lookAt(Vec3 target, Vec3 worldUp) {
+    Vec3 dir = target - position();
+    if (dir.length() == 0) return;  // looking at its own position: keep the rotation
+    setRotation(Quat::lookRotation(dir, worldUp));
+}
+
+// Components
+
+Vec3 RigidBody::velocity() const {
+    PhysicsWorld* p = engine().physics();
+    return p && bodyId_ ? p->velocity(bodyId_) : Vec3{};
+}
+
+void RigidBody::setVelocity(Vec3 v) {
+    if (PhysicsWorld* p = engine().physics(); p && bodyId_) p->setVelocity(bodyId_, v);
+}
+
+Vec3 RigidBody::angularVelocity() const {
+    PhysicsWorld* p = engine().physics();
+    return p && bodyId_ ? p->angularVelocity(bodyId_) : Vec3{};
+}
+
+void RigidBody::addForce(Vec3 force) {
+    if (PhysicsWorld* p = engine().physics(); p && bodyId_) p->addForce(bodyId_, force);
+}
+
+void AudioSource::setVolume(float volume) {
+    volume_ = volume;
+    if (voiceId_) engine().audio().setVoiceVolume(voiceId_, volume);
+}
+
+namespace {
+std::uint32_t ensureVoice(std::uint32_t& voice, const AudioSource& s) {
+    AudioDevice& a = engine().audio();
+    if (!voice) {
+        voice = a.createVoice();
+        a.setVoiceVolume(voice, s.volume());
+    }
+    if (const GameObject* o = s.gameObject().get()) a.setVoicePosition(voice, o->position());
+    return voice;
+}
+}  // namespace
+
+void AudioSource::play() {
+    const AudioClip* c = clip_.get();
+    if (!c) return;
+    engine().audio().play(ensureVoice(voiceId_, *this), World::clipData(*c), loop_);
+}
+
+void AudioSource::stop() {
+    if (voiceId_) engine().audio().stop(voiceId_);
+}
+
+bool AudioSource::isPlaying() const { return voiceId_ && engine().audio().isPlaying(voiceId_); }
+
+void AudioSource::playOneShot(Handle<AudioClip> clip, float volumeScale) {
+    const AudioClip* c = clip.get();
+    if (!c) {
+        engine().logLine(LogLevel::Warn, "one-shot play of no clip on \"" + gameObject()->name() + "\" plays nothing");
+        return;
+    }
+    engine().audio().playOneShot(ensureVoice(voiceId_, *this), World::clipData(*c), volumeScale);
+}
+
+}  // namespace barrage

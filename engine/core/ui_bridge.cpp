@@ -1,0 +1,165 @@
+// UI and drawing as the engine sees them: path-addressed actions from scripts, pointer events
+// from the window, and the plain frames handed to the window.
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/log/log_system.h"
+
+namespace barrage {
+
+namespace {
+template <class C>
+C* part(const World& w, const GameObject& o) {
+    return static_cast<C*>(w.resolve(PoolOf<C>::kind, World::componentOf(o, PoolOf<C>::kind)));
+}
+}  // namespace
+
+void Engine::pressButton(GameObject& o, Press press, const std::string& where) {
+    Button* button = part<Button>(world_, o);
+    if (!button) {
+        logLine(LogLevel::Error, where + ": \"" + world_.path(o) + "\" is not a button");
+        return;
+    }
+    // A release always reaches a pressed button, so a control held down is never stuck.
+    bool wasPressed = std::erase(pressedButtons_, o.handle()) > 0;
+    if (press == Press::Up || press == Press::UpAndClick) {
+        if (!wasPressed) {
+            logLine(LogLevel::Warn, where + ": \"" + world_.path(o) + "\" was not pressed");
+            return;
+        }
+        if (button->onRelease()) callBinding(*button->onRelease(), "button release");
+        if (press == Press::Up) return;
+    }
+    if (!o.activeInHierarchy() || !button->interactable()) {
+        logLine(LogLevel::Warn, where + ": \"" + world_.path(o) + "\" is not interactable");
+        return;
+    }
+    if (press == Press::Down) {
+        pressedButtons_.push_back(o.handle());
+        if (button->onPress()) callBinding(*button->onPress(), "button press");
+    } else if (button->onClick()) {
+        callBinding(*button->onClick(), "button click");
+    }
+}
+
+void Engine::applyUiActions() {
+    std::vector<UiAction> actions;
+    actions.swap(uiActions_);
+    for (const UiAction& a : actions) {
+        std::string where = "input script line " + std::to_string(a.scriptLine);
+        GameObject* o = world_.object(world_.findPath(a.path));
+        if (!o) {
+            logLine(LogLevel::Error, where + ": no object at \"" + a.path + "\"");
+            continue;
+        }
+        switch (a.kind) {
+            case UiAction::Kind::Click: pressButton(*o, Press::Click, where); break;
+            case UiAction::Kind::Down: pressButton(*o, Press::Down, where); break;
+            case UiAction::Kind::Up: pressButton(*o, Press::UpAndClick, where); break;
+            case UiAction::Kind::Slide:
+                if (Slider* s = part<Slider>(world_, *o); s && o->activeInHierarchy() && s->interactable())
+                    s->setValue(a.value);
+                else
+                    logLine(LogLevel::Warn, where + ": \"" + a.path + "\" is not an interactable slider");
+                break;
+        }
+    }
+    std::vector<UiEvent> events;
+    events.swap(uiEvents_);
+    for (const UiEvent& e : events) {
+        if (e.widget == 0 || e.widget > uiWidgetObjects_.size()) continue;
+        GameObject* o = world_.object(uiWidgetObjects_[e.widget - 1]);
+        if (!o) continue;
+        switch (e.kind) {
+            case UiEvent::Kind::Press: pressButton(*o, Press::Down, "pointer"); break;
+            case UiEvent::Kind::Release: pressButton(*o, Press::Up, "pointer"); break;
+            case UiEvent::Kind::Click: pressButton(*o, Press::Click, "pointer"); break;
+            case UiEvent::Kind::Slide:
+                if (Slider* s = part<Slider>(world_, *o)) s->setValue(e.value);
+                break;
+        }
+    }
+}
+
+void Engine::queueUiEvents(const std::vector<UiEvent>& events) {
+    uiEvents_.insert(uiEvents_.end(), events.begin(), events.end());
+}
+
+namespace {
+template <class F>
+void visitActive(const World& w, const std::vector<Handle<GameObject>>& list, F&& f) {
+    for (const auto& h : list) {
+        const GameObject* o = w.object(h);
+        if (!o || !o->activeSelf()) continue;
+        f(*o);
+        visitActive(w, o->children(), f);
+    }
+}
+
+Vec3 scaleOf(const World& w, const GameObject& o) {
+    Vec3 s = o.localScale();
+    for (const GameObject* p = w.object(o.parent()); p; p = w.object(p->parent())) {
+        Vec3 ps = p->localScale();
+        s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
+    }
+    return s;
+}
+}  // namespace
+
+void Engine::fillUiFrame(UiFrame& frame) {
+    frame.widgets.clear();
+    uiWidgetObjects_.clear();
+    visitActive(world_, world_.roots(), [&](const GameObject& o) {
+        UiWidget w;
+        if (const Panel* p = part<Panel>(world_, o)) {
+            w.kind = UiWidget::Kind::Panel;
+            w.layout = p->layout();
+            w.color = p->color();
+        } else if (const Label* l = part<Label>(world_, o)) {
+            w.kind = UiWidget::Kind::Label;
+            w.layout = l->layout();
+            w.text = l->text();
+            w.color = l->color();
+        } else if (const Button* b = part<Button>(world_, o)) {
+            w.kind = UiWidget::Kind::Button;
+            w.layout = b->layout();
+            w.text = b->text();
+            w.interactable = b->interactable();
+        } else if (const Slider* s = part<Slider>(world_, o)) {
+            w.kind = UiWidget::Kind::Slider;
+            w.layout = s->layout();
+            w.value = s->value();
+            w.min = s->minValue();
+            w.max = s->maxValue();
+            w.interactable = s->interactable();
+        } else {
+            return;
+        }
+        uiWidgetObjects_.push_back(o.handle());
+        w.id = static_cast<std::uint32_t>(uiWidgetObjects_.size());
+        frame.widgets.push_back(std::move(w));
+    });
+}
+
+void Engine::fillRenderFrame(RenderFrame& frame) const {
+    frame.items.clear();
+    bool haveCamera = false;
+    if (activeDef_) {
+        frame.skyTop = activeDef_->skyTop;
+        frame.skyBottom = activeDef_->skyBottom;
+    }
+    visitActive(world_, world_.roots(), [&](const GameObject& o) {
+        if (!haveCamera)
+            if (const Camera* c = part<Camera>(world_, o)) {
+                frame.camera.position = o.position();
+                frame.camera.rotation = o.rotation().usable();
+                frame.camera.fovDegrees = c->fieldOfViewDegrees();
+                haveCamera = true;
+            }
+        if (const Renderer* r = part<Renderer>(world_, o)) {
+            frame.items.push_back({r->mesh(), o.position(), o.rotation().usable(), scaleOf(world_, o), r->color()});
+        }
+    });
+}
+
+}  // namespace barrage

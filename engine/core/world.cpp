@@ -1,0 +1,241 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+#include "engine/audio/audio_device.h"
+#include "engine/physics/physics_world.h"
+
+namespace barrage {
+
+World::World() = default;
+World::~World() { clearScene(); }
+
+void* World::resolve(PoolKind kind, RawHandle h) const {
+    auto& self = const_cast<World&>(*this);
+    switch (kind) {
+        case PoolKind::Object: return objects_.get(h);
+        case PoolKind::Behaviour: return behaviours_.get(h);
+        case PoolKind::RigidBody: return self.pool<RigidBody>().get(h);
+        case PoolKind::Collider: return self.pool<Collider>().get(h);
+        case PoolKind::Renderer: return self.pool<Renderer>().get(h);
+        case PoolKind::AudioSource: return self.pool<AudioSource>().get(h);
+        case PoolKind::AudioClip: return clips_.get(h);
+        case PoolKind::Label: return self.pool<Label>().get(h);
+        case PoolKind::Button: return self.pool<Button>().get(h);
+        case PoolKind::Slider: return self.pool<Slider>().get(h);
+        case PoolKind::Panel: return self.pool<Panel>().get(h);
+        case PoolKind::Animation: return self.pool<AnimationPlayer>().get(h);
+        case PoolKind::Camera: return self.pool<Camera>().get(h);
+        case PoolKind::Count: break;
+    }
+    return nullptr;
+}
+
+Handle<GameObject> World::createObject(std::string name, Handle<GameObject> parent, bool isTemplate) {
+    auto o = std::make_unique<GameObject>();
+    GameObject* raw = o.get();
+    raw->name_ = std::move(name);
+    raw->isTemplate_ = isTemplate;
+    raw->id_ = nextId_++;
+    Handle<GameObject> h(objects_.add(std::move(o)));
+    raw->self_ = h;
+    if (GameObject* p = object(parent)) {
+        raw->parent_ = parent;
+        p->children_.push_back(h);
+    } else if (!isTemplate) {
+        roots_.push_back(h);
+    }
+    return h;
+}
+
+Behaviour& World::addBehaviour(GameObject& owner, std::unique_ptr<Behaviour> behaviour, const ClassInfo& info) {
+    Behaviour* raw = behaviour.get();
+    raw->object_ = owner.handle();
+    raw->class_ = &info;
+    Handle<Behaviour> h(behaviours_.add(std::move(behaviour)));
+    raw->self_ = h;
+    owner.behaviours_.push_back(h);
+    if (!owner.isTemplate_) behaviourOrder_.push_back(h);
+    return *raw;
+}
+
+Handle<AudioClip> World::addClip(std::string name, float length, std::uint32_t dataId) {
+    auto c = std::make_unique<AudioClip>();
+    c->name_ = std::move(name);
+    c->length_ = length;
+    c->dataId_ = dataId;
+    Handle<AudioClip> h(clips_.add(std::move(c)));
+    clipList_.push_back(h);
+    return h;
+}
+
+Handle<AudioClip> World::findClip(std::string_view name) const {
+    for (const auto& h : clipList_)
+        if (const AudioClip* c = clips_.get(h.raw()); c && c->name() == name) return h;
+    return {};
+}
+
+namespace {
+template <class F>
+bool visit(const World& w, const std::vector<Handle<GameObject>>& list, F&& f) {
+    for (const auto& h : list) {
+        const GameObject* o = w.object(h);
+        if (!o) continue;
+        if (f(*o)) return true;
+        if (visit(w, o->children(), f)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+Handle<GameObject> World::find(std::string_view name) const {
+    Handle<GameObject> found;
+    visit(*this, roots_, [&](const GameObject& o) {
+        if (o.name() != name) return false;
+        found = o.handle();
+        return true;
+    });
+    return found;
+}
+
+Handle<GameObject> World::findPath(std::string_view path) const {
+    // Names may hold '/', so match against whole paths rather than splitting.
+    Handle<GameObject> found;
+    visit(*this, roots_, [&](const GameObject& o) {
+        if (this->path(o) != path) return false;
+        found = o.handle();
+        return true;
+    });
+    return found;
+}
+
+std::string World::path(const GameObject& o) const {
+    std::string p = o.name();
+    for (const GameObject* cur = object(o.parent()); cur; cur = object(cur->parent())) p = cur->name() + "/" + p;
+    return p;
+}
+
+void World::requestDestroy(PoolKind kind, RawHandle h) {
+    if (!resolve(kind, h) || kind == PoolKind::AudioClip) return;
+    pendingDestroys_.emplace_back(kind, h);
+}
+
+void World::flushDestroys() {
+    // Destroying can request more (never in practice), so drain by index.
+    for (std::size_t i = 0; i < pendingDestroys_.size(); ++i) {
+        auto [kind, h] = pendingDestroys_[i];
+        if (kind == PoolKind::Object) {
+            if (GameObject* o = objects_.get(h)) destroyObjectNow(*o);
+        } else {
+            destroyComponentNow(kind, h);
+        }
+    }
+    pendingDestroys_.clear();
+}
+
+void World::destroyComponentNow(PoolKind kind, RawHandle h) {
+    auto* c = static_cast<Component*>(kind == PoolKind::Behaviour ? nullptr : resolve(kind, h));
+    if (kind == PoolKind::Behaviour) {
+        Behaviour* b = behaviours_.get(h);
+        if (!b) return;
+        if (GameObject* o = object(b->gameObject())) std::erase(o->behaviours_, Handle<Behaviour>(h));
+        removedBehaviours_.push_back(h);
+        behaviours_.remove(h);
+        return;
+    }
+    if (!c) return;
+    if (GameObject* o = object(c->gameObject())) o->components_[static_cast<std::size_t>(kind)] = {};
+    switch (kind) {
+        case PoolKind::RigidBody:
+            if (physics_) physics_->remove(pool<RigidBody>().get(h)->bodyId_);
+            pool<RigidBody>().remove(h);
+            break;
+        case PoolKind::Collider:
+            if (physics_) physics_->remove(pool<Collider>().get(h)->staticId_);
+            pool<Collider>().remove(h);
+            break;
+        case PoolKind::AudioSource:
+            if (audio_ && pool<AudioSource>().get(h)->voiceId_) audio_->destroyVoice(pool<AudioSource>().get(h)->voiceId_);
+            pool<AudioSource>().remove(h);
+            break;
+        case PoolKind::Renderer: pool<Renderer>().remove(h); break;
+        case PoolKind::Label: pool<Label>().remove(h); break;
+        case PoolKind::Button: pool<Button>().remove(h); break;
+        case PoolKind::Slider: pool<Slider>().remove(h); break;
+        case PoolKind::Panel: pool<Panel>().remove(h); break;
+        case PoolKind::Animation: pool<AnimationPlayer>().remove(h); break;
+        case PoolKind::Camera: pool<Camera>().remove(h); break;
+        default: break;
+    }
+}
+
+void World::destroyObjectNow(GameObject& o) {
+    // Children first, then the object's own parts, then the object.
+    std::vector<Handle<GameObject>> children = o.children_;
+    for (const auto& c : children)
+        if (GameObject* child = object(c)) destroyObjectNow(*child);
+    std::vector<Handle<Behaviour>> behaviours = o.behaviours_;
+    for (const auto& b : behaviours) destroyComponentNow(PoolKind::Behaviour, b.raw());
+    for (std::size_t k = 0; k < o.components_.size(); ++k)
+        if (!o.components_[k].isNull()) destroyComponentNow(static_cast<PoolKind>(k), o.components_[k]);
+    if (GameObject* p = object(o.parent_)) {
+        std::erase(p->children_, o.self_);
+    } else {
+        std::erase(roots_, o.self_);
+    }
+    objects_.remove(o.self_.raw());
+}
+
+void World::clearScene() {
+    pendingDestroys_.clear();
+    std::vector<Handle<GameObject>> all = roots_;
+    for (const auto& h : all)
+        if (GameObject* o = object(h)) destroyObjectNow(*o);
+    objects_.clear();  // templates
+    behaviours_.clear();
+    std::apply([](auto&... p) { (p.clear(), ...); }, pools_);
+    roots_.clear();
+    behaviourOrder_.clear();
+    moved_.clear();
+    sceneIds_.clear();
+    templateRoots_.clear();
+}
+
+std::vector<RawHandle> World::takeRemovedBehaviours() {
+    std::vector<RawHandle> out;
+    out.swap(removedBehaviours_);
+    if (behaviourOrder_.size() > 64 && behaviours_.size() * 2 < behaviourOrder_.size())
+        std::erase_if(behaviourOrder_, [this](const Handle<Behaviour>& h) { return !behaviours_.get(h.raw()); });
+    return out;
+}
+
+void World::markMoved(GameObject& o) {
+    if (o.transformDirty_ || o.isTemplate_) return;
+    o.transformDirty_ = true;
+    moved_.push_back(o.handle());
+}
+
+std::vector<Handle<GameObject>> World::takeMoved() {
+    std::vector<Handle<GameObject>> out;
+    out.swap(moved_);
+    for (const auto& h : out)
+        if (GameObject* o = object(h)) o->transformDirty_ = false;
+    return out;
+}
+
+void World::setFromPhysics(GameObject& o, Vec3 p, Quat r) const {
+    // Bodies sit on root objects in practice; a child body keeps its world pose by inverting the parent.
+    if (GameObject* parent = object(o.parent_)) {
+        Quat pr = parent->rotation().usable();
+        Vec3 pp = parent->position();
+        Vec3 s = parent->localScale();
+        Vec3 local = pr.conjugate().rotate(p - pp);
+        o.localPosition_ = {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0};
+        o.localRotation_ = pr.conjugate() * r;
+    } else {
+        o.localPosition_ = p;
+        o.localRotation_ = r;
+    }
+}
+
+}  // namespace barrage

@@ -1,0 +1,128 @@
+#pragma once
+// The objects of the running scene and every component attached to them.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "engine/core/pool.h"
+#include "platform/audio.h"
+#include "platform/behaviour.h"
+#include "platform/components.h"
+#include "platform/game_object.h"
+#include "platform/ui.h"
+
+namespace barrage {
+
+class PhysicsWorld;
+class AudioDevice;
+struct ObjectDef;
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The physics and audio the objects' components live in (both may be swapped per scene).
+    void attach(PhysicsWorld* physics, AudioDevice* audio) {
+        physics_ = physics;
+        audio_ = audio;
+    }
+    PhysicsWorld* physics() const { return physics_; }
+    AudioDevice* audio() const { return audio_; }
+
+    void* resolve(PoolKind kind, RawHandle h) const;
+
+    // Objects.
+    Handle<GameObject> createObject(std::string name, Handle<GameObject> parent, bool isTemplate);
+    GameObject* object(Handle<GameObject> h) const { return objects_.get(h.raw()); }
+    const std::vector<Handle<GameObject>>& roots() const { return roots_; }
+    Handle<GameObject> find(std::string_view name) const;
+    Handle<GameObject> findPath(std::string_view path) const;
+    std::string path(const GameObject& object) const;
+    std::size_t objectCount() const { return objects_.size(); }
+
+    // Components: one of each kind per object.
+    template <class C>
+    C& addComponent(GameObject& owner) {
+        auto item = std::make_unique<C>();
+        item->owner_ = owner.handle();
+        C* raw = item.get();
+        RawHandle h = pool<C>().add(std::move(item));
+        owner.components_[static_cast<std::size_t>(PoolOf<C>::kind)] = h;
+        return *raw;
+    }
+    Behaviour& addBehaviour(GameObject& owner, std::unique_ptr<Behaviour> behaviour, const ClassInfo& info);
+    // Behaviours in creation order; entries may be dead (check with get()).
+    const std::vector<Handle<Behaviour>>& behaviourOrder() const { return behaviourOrder_; }
+    static bool started(const Behaviour& b) { return b.started_; }
+    static void markStarted(Behaviour& b) { b.started_ = true; }
+
+    // Clips are resources: they outlive scenes.
+    Handle<AudioClip> addClip(std::string name, float length, std::uint32_t dataId);
+    Handle<AudioClip> findClip(std::string_view name) const;
+    static std::uint32_t clipData(const AudioClip& c) { return c.dataId_; }
+
+    // Removal happens at end of frame, in request order, children with parents.
+    void requestDestroy(PoolKind kind, RawHandle h);
+    void flushDestroys();
+    // Everything but clips, at once (scene replacement).
+    void clearScene();
+    // Behaviours removed by the last flush or clear, for the scheduler to drop their routines.
+    std::vector<RawHandle> takeRemovedBehaviours();
+
+    // The game moved these since physics last saw them.
+    void markMoved(GameObject& object);
+    std::vector<Handle<GameObject>> takeMoved();
+    // Physics moved this object: no feedback to physics.
+    void setFromPhysics(GameObject& o, Vec3 worldPosition, Quat worldRotation) const;
+
+    // Internal access for the builder, physics sync, drawing and the dump.
+    static RawHandle componentOf(const GameObject& o, PoolKind kind) {
+        return o.components_[static_cast<std::size_t>(kind)];
+    }
+    static void setTransform(GameObject& o, Vec3 p, Quat r, Vec3 s) {
+        o.localPosition_ = p;
+        o.localRotation_ = r;
+        o.localScale_ = s;
+    }
+    static std::uint32_t bodyId(const RigidBody& b) { return b.bodyId_; }
+    static std::uint32_t colliderId(const Collider& c) { return c.staticId_; }
+    static std::uint32_t voiceId(const AudioSource& s) { return s.voiceId_; }
+    static const void* definition(const GameObject& o) { return o.definition_; }
+
+    std::uint64_t nextObjectId() const { return nextId_; }
+
+private:
+    template <class C>
+    Pool<C>& pool() {
+        return std::get<Pool<C>>(pools_);
+    }
+    void destroyObjectNow(GameObject& o);
+    void destroyComponentNow(PoolKind kind, RawHandle h);
+
+    Pool<GameObject> objects_;
+    Pool<Behaviour> behaviours_;
+    std::tuple<Pool<RigidBody>, Pool<Collider>, Pool<Renderer>, Pool<AudioSource>, Pool<Label>, Pool<Button>,
+               Pool<Slider>, Pool<Panel>, Pool<AnimationPlayer>, Pool<Camera>>
+        pools_;
+    Pool<AudioClip> clips_;
+    std::vector<Handle<AudioClip>> clipList_;
+    std::vector<Handle<GameObject>> roots_;
+    std::vector<Handle<Behaviour>> behaviourOrder_;
+    std::vector<std::pair<PoolKind, RawHandle>> pendingDestroys_;
+    std::vector<Handle<GameObject>> moved_;
+    std::vector<RawHandle> removedBehaviours_;
+    PhysicsWorld* physics_ = nullptr;
+    AudioDevice* audio_ = nullptr;
+    std::uint64_t nextId_ = 1;
+    // Where "@id" and "$template" references of the running scene lead.
+    std::map<std::string, Handle<GameObject>, std::less<>> sceneIds_, templateRoots_;
+    friend class SceneBuilder;
+};
+
+}  // namespace barrage

@@ -1,0 +1,90 @@
+#include "engine/log/log_system.h"
+
+#include <spdlog/logger.h>
+#include <spdlog/sinks/basic_file_sink.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+#include "engine/log/collapsing_sink.h"
+
+namespace barrage {
+
+namespace {
+
+spdlog::level::level_enum toSpdlog(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return spdlog::level::info;
+        case LogLevel::Warn: return spdlog::level::warn;
+        case LogLevel::Error: return spdlog::level::err;
+    }
+    return spdlog::level::info;
+}
+
+// spdlog says "Failed opening file X for writing: <system reason>"; the reason is what a person needs.
+std::string systemReason(const std::string& what) {
+    const auto colon = what.rfind(": ");
+    return colon == std::string::npos ? what : what.substr(colon + 2);
+}
+
+}  // namespace
+
+struct LogSystem::Impl {
+    std::shared_ptr<spdlog::logger> logger;  // none when there is neither console nor file
+    std::shared_ptr<spdlog::sinks::sink> file;
+    bool memory = false;
+    std::vector<LogLine> lines;  // texts as given, without the level prefix
+};
+
+LogSystem::LogSystem(const LogConfig& config) : impl_(std::make_unique<Impl>()) {
+    std::vector<spdlog::sink_ptr> sinks;
+    if (config.console) sinks.push_back(std::make_shared<CollapsingSink>(stderr));
+    if (!config.file.empty()) {
+        try {
+            impl_->file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(config.file, true);
+        } catch (const spdlog::spdlog_ex& e) {
+            throw std::runtime_error("cannot open log file " + config.file + ": " + systemReason(e.what()));
+        }
+        sinks.push_back(impl_->file);
+    }
+    if (!sinks.empty()) {
+        // Not registered with spdlog: each LogSystem (a run, a test) owns its own.
+        impl_->logger = std::make_shared<spdlog::logger>("barrage", sinks.begin(), sinks.end());
+        impl_->logger->set_pattern("%v");
+        impl_->logger->set_level(spdlog::level::trace);
+    }
+    impl_->memory = config.memory;
+}
+
+LogSystem::~LogSystem() { flush(); }
+
+void LogSystem::write(LogLevel level, std::string_view text) {
+    if (impl_->memory) impl_->lines.push_back({level, std::string(text)});
+    if (!impl_->logger) return;
+    if (level == LogLevel::Info) {
+        impl_->logger->log(spdlog::level::info, spdlog::string_view_t(text.data(), text.size()));
+        return;
+    }
+    // The prefix is part of the text, so console and file show the same line.
+    std::string line = level == LogLevel::Error ? "error: " : "warning: ";
+    line += text;
+    impl_->logger->log(toSpdlog(level), spdlog::string_view_t(line));
+    // Problems reach the file at once; flushing the console here would break its collapsing.
+    if (impl_->file) impl_->file->flush();
+}
+
+void LogSystem::flush() {
+    if (impl_->logger) impl_->logger->flush();
+}
+
+const std::vector<LogLine>& LogSystem::lines() const { return impl_->lines; }
+
+std::size_t LogSystem::count(std::string_view text) const {
+    return static_cast<std::size_t>(std::count_if(impl_->lines.begin(), impl_->lines.end(),
+                                                  [&](const LogLine& l) { return l.text == text; }));
+}
+
+void LogSystem::clearMemory() { impl_->lines.clear(); }
+
+}  // namespace barrage

@@ -1,0 +1,356 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/contact_pairs.h"
+#include "engine/physics/shape_cache.h"
+
+namespace barrage {
+
+namespace {
+
+// Broadphase groups. Bodies that cannot move relative to each other under the solver (static and
+// kinematic) only pair with one another when a trigger is involved: a kinematic mover entering a
+// static trigger is news, a kinematic platform brushing a static wall is not.
+constexpr int kDynamicGroup = btBroadphaseProxy::DefaultFilter;
+constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
+constexpr int kKinematicGroup = btBroadphaseProxy::KinematicFilter;
+constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
+constexpr int kAllGroups = btBroadphaseProxy::AllFilter;
+
+// Editors spin bodies down a little by default; the scene data has no setting for it.
+constexpr float kAngularDamping = 0.05f;
+// Continuous collision starts when a step moves a body by more than this share of its size.
+constexpr float kCcdThresholdShare = 0.5f;
+constexpr float kCcdSweptRadiusShare = 0.5f;
+
+enum class Motion : std::uint8_t { Static, Kinematic, Dynamic };
+
+btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
+btQuaternion toBt(Quat q) {
+    q = q.usable();
+    btQuaternion r(q.x, q.y, q.z, q.w);
+    // A non-unit rotation would scale the body; a broken one is taken as none.
+    btScalar len2 = r.length2();
+    if (!std::isfinite(len2) || len2 <= 0) return btQuaternion::getIdentity();
+    return r / std::sqrt(len2);
+}
+
+bool isFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+btTransform toBt(Vec3 position, Quat rotation) {
+    return btTransform(toBt(rotation), toBt(isFinite(position) ? position : Vec3{}));
+}
+
+// Materials combine by their mean, as in the usual game editors (Bullet's own rule multiplies,
+// which makes a bouncy ball dead on a ground of restitution 0).
+btScalar meanFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getFriction() + b->getFriction()) / 2;
+}
+btScalar meanRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getRestitution() + b->getRestitution()) / 2;
+}
+
+float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
+// Wakes dynamic bodies whose bounds overlap a box, for a static collider teleported into or out of
+// their way: a sleeping body would otherwise ignore it.
+struct WakeInBox : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!object->isStaticOrKinematicObject()) object->activate(true);
+        return true;
+    }
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    struct Slot {
+        std::unique_ptr<btRigidBody> body;  // null while the id is free
+        std::uint64_t key = 0;
+        Motion motion = Motion::Static;
+        bool trigger = false;
+        ShapeCache::Ref shape;
+    };
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    ShapeCache shapes;
+    std::vector<Slot> slots{1};  // slot 0 is never used: id 0 means "none"
+    std::vector<std::uint32_t> freeIds;
+    std::size_t count = 0;
+
+    std::vector<std::uint8_t> removedSinceStep;
+    bool anyRemoved = false;
+    ContactPairs pairs;
+    std::vector<PhysicsEvent> events;
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> moved;
+
+    btRigidBody* find(std::uint32_t id) const { return id < slots.size() ? slots[id].body.get() : nullptr; }
+    btRigidBody* findDynamic(std::uint32_t id) const {
+        btRigidBody* b = find(id);
+        return b && slots[id].motion == Motion::Dynamic ? b : nullptr;
+    }
+
+    void wakeAround(btRigidBody& body) {
+        btVector3 lo, hi;
+        body.getCollisionShape()->getAabb(body.getWorldTransform(), lo, hi);
+        WakeInBox wake;
+        broadphase.aabbTest(lo, hi, wake);
+    }
+
+    void collectEvents();
+    void collectMoved();
+};
+
+PhysicsWorld::PhysicsWorld(Vec3 gravity) : impl_(std::make_unique<Impl>()) {
+    gCalculateCombinedFrictionCallback = &meanFriction;
+    gCalculateCombinedRestitutionCallback = &meanRestitution;
+    impl_->world.setGravity(toBt(gravity));
+    // Only moving bodies need their bounds refreshed each step; teleports refresh their own.
+    impl_->world.setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Impl::Slot& s : impl_->slots)
+        if (s.body) impl_->world.removeRigidBody(s.body.get());
+}
+
+std::uint32_t PhysicsWorld::add(const PhysicsBodyDesc& desc) {
+    Impl& m = *impl_;
+    std::uint32_t id;
+    if (!m.freeIds.empty()) {
+        id = m.freeIds.back();
+        m.freeIds.pop_back();
+    } else {
+        id = static_cast<std::uint32_t>(m.slots.size());
+        m.slots.emplace_back();
+        m.removedSinceStep.resize(m.slots.size());
+    }
+    Impl::Slot& slot = m.slots[id];
+    slot.key = desc.key;
+    slot.trigger = desc.trigger;
+    slot.motion = desc.isStatic ? Motion::Static : desc.kinematic ? Motion::Kinematic : Motion::Dynamic;
+    slot.shape = m.shapes.acquire(desc.shape);
+    btCollisionShape* shape = ShapeCache::shape(slot.shape);
+
+    const bool dynamic = slot.motion == Motion::Dynamic;
+    float mass = dynamic ? finiteOr(desc.mass, 1) : 0;
+    if (dynamic && mass <= 0) mass = 1;
+    btVector3 inertia(0, 0, 0);
+    if (dynamic) shape->calculateLocalInertia(mass, inertia);
+
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+    info.m_startWorldTransform = toBt(desc.position, desc.rotation);
+    info.m_friction = std::max(0.0f, finiteOr(desc.friction, 0.5f));
+    info.m_restitution = std::clamp(finiteOr(desc.restitution, 0), 0.0f, 1.0f);
+    info.m_linearDamping = std::clamp(finiteOr(desc.linearDamping, 0), 0.0f, 1.0f);
+    info.m_angularDamping = kAngularDamping;
+    slot.body = std::make_unique<btRigidBody>(info);
+    btRigidBody& body = *slot.body;
+    body.setUserIndex(static_cast<int>(id));
+
+    int flags = body.getCollisionFlags();
+    if (desc.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (slot.motion == Motion::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    body.setCollisionFlags(flags);
+
+    int group, mask;
+    switch (slot.motion) {
+        case Motion::Dynamic:
+            group = kDynamicGroup;
+            mask = kAllGroups;
+            break;
+        case Motion::Kinematic:
+            group = kKinematicGroup;
+            mask = desc.trigger ? kAllGroups : kDynamicGroup | kTriggerGroup;
+            break;
+        default:
+            group = kStaticGroup;
+            mask = desc.trigger ? kDynamicGroup | kKinematicGroup : kDynamicGroup | kTriggerGroup;
+            break;
+    }
+    if (desc.trigger) group |= kTriggerGroup;
+
+    if (dynamic) {
+        btVector3 linear(desc.lockPosition[0] ? 0 : 1, desc.lockPosition[1] ? 0 : 1, desc.lockPosition[2] ? 0 : 1);
+        btVector3 angular(desc.lockRotation[0] ? 0 : 1, desc.lockRotation[1] ? 0 : 1, desc.lockRotation[2] ? 0 : 1);
+        body.setLinearFactor(linear);
+        body.setAngularFactor(angular);
+        if (isFinite(desc.velocity)) body.setLinearVelocity(toBt(desc.velocity) * linear);
+        if (desc.ccd && !desc.trigger) {
+            float size = ShapeCache::characteristicSize(ShapeCache::cleaned(desc.shape));
+            body.setCcdMotionThreshold(size * kCcdThresholdShare);
+            body.setCcdSweptSphereRadius(size * kCcdSweptRadiusShare);
+        }
+        if (!desc.useGravity) body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    }
+
+    m.world.addRigidBody(&body, group, mask);
+    // Adding a body gives it the world's gravity, so ours goes on after.
+    if (dynamic && !desc.useGravity) body.setGravity(btVector3(0, 0, 0));
+    if (slot.motion == Motion::Kinematic) body.setActivationState(DISABLE_DEACTIVATION);
+    ++m.count;
+    return id;
+}
+
+void PhysicsWorld::remove(std::uint32_t id) {
+    Impl& m = *impl_;
+    btRigidBody* body = m.find(id);
+    if (!body) return;
+    // Taking the body out of the world drops its broadphase pairs and with them its manifolds.
+    m.world.removeRigidBody(body);
+    Impl::Slot& slot = m.slots[id];
+    slot.body.reset();
+    m.shapes.release(slot.shape);
+    slot.shape = {};
+    m.freeIds.push_back(id);
+    m.removedSinceStep[id] = 1;
+    m.anyRemoved = true;
+    --m.count;
+}
+
+Vec3 PhysicsWorld::velocity(std::uint32_t id) const {
+    btRigidBody* b = impl_->find(id);
+    return b ? fromBt(b->getLinearVelocity()) : Vec3{};
+}
+
+void PhysicsWorld::setVelocity(std::uint32_t id, Vec3 v) {
+    btRigidBody* b = impl_->findDynamic(id);
+    if (!b || !isFinite(v)) return;
+    // Locked axes keep no velocity of their own, whoever writes it.
+    b->setLinearVelocity(toBt(v) * b->getLinearFactor());
+    b->activate(true);
+}
+
+Vec3 PhysicsWorld::angularVelocity(std::uint32_t id) const {
+    btRigidBody* b = impl_->find(id);
+    return b ? fromBt(b->getAngularVelocity()) : Vec3{};
+}
+
+void PhysicsWorld::addForce(std::uint32_t id, Vec3 force) {
+    btRigidBody* b = impl_->findDynamic(id);
+    if (!b || !isFinite(force)) return;
+    b->applyCentralForce(toBt(force));
+    b->activate(true);
+}
+
+void PhysicsWorld::setTransform(std::uint32_t id, Vec3 position, Quat rotation) {
+    Impl& m = *impl_;
+    btRigidBody* b = m.find(id);
+    if (!b) return;
+    btTransform t = toBt(position, rotation);
+    switch (m.slots[id].motion) {
+        case Motion::Dynamic:
+            b->setWorldTransform(t);
+            b->setInterpolationWorldTransform(t);
+            b->activate(true);
+            break;
+        case Motion::Kinematic:
+            // The interpolation transform keeps the last step's place: Bullet derives the mover's
+            // velocity from the difference, which is what pushes bodies in its way.
+            b->setWorldTransform(t);
+            break;
+        case Motion::Static:
+            m.wakeAround(*b);
+            b->setWorldTransform(t);
+            b->setInterpolationWorldTransform(t);
+            m.wakeAround(*b);
+            break;
+    }
+    m.world.updateSingleAabb(b);
+}
+
+void PhysicsWorld::getTransform(std::uint32_t id, Vec3& position, Quat& rotation) const {
+    btRigidBody* b = impl_->find(id);
+    if (!b) {
+        position = {};
+        rotation = {};
+        return;
+    }
+    const btTransform& t = b->getWorldTransform();
+    position = fromBt(t.getOrigin());
+    btQuaternion q = t.getRotation();
+    rotation = {q.x(), q.y(), q.z(), q.w()};
+}
+
+void PhysicsWorld::step(float dt) {
+    Impl& m = *impl_;
+    if (!(dt > 0) || !std::isfinite(dt)) {
+        m.events.clear();
+        m.moved.clear();
+        return;
+    }
+    m.world.stepSimulation(dt, 0, dt);
+    m.collectEvents();
+    m.collectMoved();
+}
+
+void PhysicsWorld::Impl::collectEvents() {
+    if (anyRemoved) {
+        pairs.beginStep(&removedSinceStep);
+        std::fill(removedSinceStep.begin(), removedSinceStep.end(), 0);
+        anyRemoved = false;
+    } else {
+        pairs.beginStep(nullptr);
+    }
+
+    const int n = dispatcher.getNumManifolds();
+    btPersistentManifold** manifolds = dispatcher.getInternalManifoldPointer();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* mf = manifolds[i];
+        if (mf->getNumContacts() > 0)
+            pairs.add(static_cast<std::uint32_t>(mf->getBody0()->getUserIndex()),
+                      static_cast<std::uint32_t>(mf->getBody1()->getUserIndex()));
+    }
+    pairs.finishStep();
+
+    events.clear();
+    auto emit = [&](std::uint64_t pair, bool began) {
+        const Slot& x = slots[ContactPairs::first(pair)];
+        const Slot& y = slots[ContactPairs::second(pair)];
+        if (x.key == y.key) return;
+        const bool trigger = x.trigger || y.trigger;
+        if (trigger && !began) return;
+        PhysicsEvent::Kind kind = trigger ? PhysicsEvent::Kind::TriggerEnter
+                                  : began ? PhysicsEvent::Kind::ContactBegin
+                                          : PhysicsEvent::Kind::ContactEnd;
+        events.push_back({kind, std::min(x.key, y.key), std::max(x.key, y.key)});
+    };
+    for (std::uint64_t p : pairs.began()) emit(p, true);
+    for (std::uint64_t p : pairs.ended()) emit(p, false);
+    std::sort(events.begin(), events.end(), [](const PhysicsEvent& l, const PhysicsEvent& r) {
+        if (l.a != r.a) return l.a < r.a;
+        if (l.b != r.b) return l.b < r.b;
+        return l.kind < r.kind;
+    });
+}
+
+void PhysicsWorld::Impl::collectMoved() {
+    moved.clear();
+    const std::uint32_t n = static_cast<std::uint32_t>(slots.size());
+    for (std::uint32_t id = 1; id < n; ++id) {
+        const Slot& s = slots[id];
+        if (s.motion == Motion::Dynamic && s.body && s.body->isActive()) moved.emplace_back(id, s.key);
+    }
+}
+
+const std::vector<PhysicsEvent>& PhysicsWorld::events() const { return impl_->events; }
+
+const std::vector<std::pair<std::uint32_t, std::uint64_t>>& PhysicsWorld::movedBodies() const {
+    return impl_->moved;
+}
+
+std::size_t PhysicsWorld::bodyCount() const { return impl_->count; }
+
+}  // namespace barrage

@@ -1,0 +1,224 @@
+#include "engine/prefs/sqlite_prefs_store.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace barrage {
+
+namespace {
+
+// Closes the connection unless the store took it over.
+struct Connection {
+    sqlite3* db = nullptr;
+    ~Connection() {
+        if (db != nullptr) sqlite3_close_v2(db);
+    }
+    sqlite3* release() { return std::exchange(db, nullptr); }
+};
+
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+// Codes that say the bytes are wrong rather than the file unreachable.
+bool isFault(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+[[noreturn]] void fail(sqlite3* db, int code) {
+    const std::string why = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    if (isFault(code)) throw PrefsFileFault(why);
+    throw PrefsFileUnavailable(why);
+}
+
+template <class Row>
+void query(sqlite3* db, const char* sql, Row&& row) {
+    Statement s;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &s.stmt, nullptr);
+    if (rc != SQLITE_OK) fail(db, rc);
+    while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) row(s.stmt);
+    if (rc != SQLITE_DONE) fail(db, rc);
+}
+
+void exec(sqlite3* db, const char* sql) {
+    query(db, sql, [](sqlite3_stmt*) {});
+}
+
+std::string columnText(sqlite3_stmt* s, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    return text == nullptr ? std::string() : std::string(text, sqlite3_column_bytes(s, column));
+}
+
+// Checked before SQLite sees the file: given a stray journal beside it, SQLite would "recover" a
+// foreign file by writing into it.
+void checkHeader(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0) return;  // missing, or SQLite's own empty database
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw PrefsFileUnavailable(std::strerror(errno));
+    static constexpr char kMagic[] = "SQLite format 3";  // with its terminator: 16 bytes
+    std::array<char, sizeof kMagic> head{};
+    in.read(head.data(), head.size());
+    if (in.gcount() != static_cast<std::streamsize>(head.size()) ||
+        std::memcmp(head.data(), kMagic, head.size()) != 0)
+        throw PrefsFileFault("it is not a SQLite database");
+}
+
+// True when the database holds nothing at all yet (a store whose creation was cut short).
+bool checkSchema(sqlite3* db) {
+    bool hasTable = false;
+    std::vector<std::string> others;
+    query(db, "SELECT type, name FROM sqlite_schema WHERE substr(name, 1, 7) <> 'sqlite_'",
+          [&](sqlite3_stmt* s) {
+              const std::string type = columnText(s, 0), name = columnText(s, 1);
+              if (type == "table" && name == "prefs")
+                  hasTable = true;
+              else
+                  others.push_back(type + " \"" + name + "\"");
+          });
+    if (!others.empty()) {
+        std::string list;
+        for (const auto& o : others) list += (list.empty() ? "" : ", ") + o;
+        throw PrefsFileFault("it holds other data: " + list);
+    }
+    if (!hasTable) return true;
+
+    struct Column {
+        std::string name, type;
+        int pk;
+    };
+    std::vector<Column> columns;
+    query(db, "PRAGMA table_info(prefs)", [&](sqlite3_stmt* s) {
+        std::string type = columnText(s, 2);
+        for (auto& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        columns.push_back({columnText(s, 1), type, sqlite3_column_int(s, 5)});
+    });
+    const bool ours = columns.size() == 2 && columns[0].name == "key" && columns[0].type == "TEXT" &&
+                      columns[0].pk == 1 && columns[1].name == "value" && columns[1].type == "INTEGER" &&
+                      columns[1].pk == 0;
+    if (!ours) throw PrefsFileFault("its table \"prefs\" has other columns");
+    return false;
+}
+
+// SQLite's report starts with a "*** in database main ***" banner and may span lines; the
+// first real finding is enough for a one-line notice.
+std::string firstFinding(const std::string& report) {
+    std::size_t start = 0;
+    while (start < report.size()) {
+        std::size_t end = report.find('\n', start);
+        if (end == std::string::npos) end = report.size();
+        const std::string line = report.substr(start, end - start);
+        if (!line.empty() && line.rfind("***", 0) != 0) return line;
+        start = end + 1;
+    }
+    return report;
+}
+
+void checkIntegrity(sqlite3* db) {
+    std::string first;
+    query(db, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
+        if (first.empty()) first = columnText(s, 0);
+    });
+    if (first != "ok") throw PrefsFileFault("its integrity check failed: " + firstFinding(first));
+}
+
+std::map<std::string, std::int32_t> readValues(sqlite3* db) {
+    std::map<std::string, std::int32_t> values;
+    query(db, "SELECT key, value FROM prefs", [&](sqlite3_stmt* s) {
+        if (sqlite3_column_type(s, 0) != SQLITE_TEXT) throw PrefsFileFault("it holds a key that is not text");
+        const std::string key = columnText(s, 0);
+        if (sqlite3_column_type(s, 1) != SQLITE_INTEGER)
+            throw PrefsFileFault("the value of \"" + key + "\" is not an integer");
+        const sqlite3_int64 v = sqlite3_column_int64(s, 1);
+        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+            throw PrefsFileFault("the value of \"" + key + "\" is outside the 32-bit range");
+        values[key] = static_cast<std::int32_t>(v);
+    });
+    return values;
+}
+
+constexpr const char* kUpsert =
+    "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+
+}  // namespace
+
+std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::attach(const std::string& path) {
+    checkHeader(path);
+    Connection c;
+    const int rc = sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) fail(c.db, rc);
+    sqlite3_busy_timeout(c.db, 2000);  // another copy of the game may be writing
+
+    // Until the file has proved to be a store, nothing may change it, not even a checkpoint on close.
+    sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    exec(c.db, "PRAGMA query_only = 1");
+    const bool empty = checkSchema(c.db);
+    checkIntegrity(c.db);
+    auto values = empty ? std::map<std::string, std::int32_t>() : readValues(c.db);
+
+    if (sqlite3_db_readonly(c.db, "main") == 1) throw PrefsFileUnavailable("the file is read-only", values);
+    Statement upsert;
+    try {
+        exec(c.db, "PRAGMA query_only = 0");
+        sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        // WAL with FULL sync: a committed write survives a crash and even a power loss.
+        exec(c.db, "PRAGMA journal_mode = WAL");
+        exec(c.db, "PRAGMA synchronous = FULL");
+        if (empty) exec(c.db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, value INTEGER)");
+        const int prc = sqlite3_prepare_v3(c.db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert.stmt, nullptr);
+        if (prc != SQLITE_OK) fail(c.db, prc);
+    } catch (const std::runtime_error& e) {
+        throw PrefsFileUnavailable(e.what(), values);
+    }
+    std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(c.release(), path, std::move(values)));
+    store->upsert_ = std::exchange(upsert.stmt, nullptr);
+    return store;
+}
+
+SqlitePrefsStore::SqlitePrefsStore(sqlite3* db, std::string path, std::map<std::string, std::int32_t> values)
+    : db_(db), path_(std::move(path)), values_(std::move(values)) {}
+
+SqlitePrefsStore::~SqlitePrefsStore() {
+    sqlite3_finalize(upsert_);
+    sqlite3_close_v2(db_);
+}
+
+std::int32_t SqlitePrefsStore::getInt(const std::string& key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? 0 : it->second;
+}
+
+void SqlitePrefsStore::setInt(const std::string& key, std::int32_t value) {
+    values_[key] = value;
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(upsert_, 2, value);
+    // Outside a transaction the statement commits when it completes.
+    const int rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    if (rc != SQLITE_DONE) failWrite("cannot save preference \"" + key + "\"");
+}
+
+void SqlitePrefsStore::deleteAll() {
+    values_.clear();
+    // One statement, so one transaction: either every row goes or none does.
+    if (sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr) != SQLITE_OK)
+        failWrite("cannot delete the preferences");
+}
+
+void SqlitePrefsStore::failWrite(const std::string& what) const {
+    throw std::runtime_error(what + " in " + path_ + ": " + sqlite3_errmsg(db_));
+}
+
+}  // namespace barrage

@@ -1,0 +1,51 @@
+#pragma once
+// The store in a SQLite file: one table of (key, value), each write its own committed transaction.
+#include <stdexcept>
+
+#include "engine/prefs/prefs_store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace barrage {
+
+// The file is there but is not a store of ours; what() says why.
+class PrefsFileFault : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The file cannot be opened or written at all; `values` holds what could still be read.
+class PrefsFileUnavailable : public std::runtime_error {
+public:
+    explicit PrefsFileUnavailable(const std::string& why, std::map<std::string, std::int32_t> readable = {})
+        : std::runtime_error(why), values(std::move(readable)) {}
+    std::map<std::string, std::int32_t> values;
+};
+
+class SqlitePrefsStore final : public PrefsStore {
+public:
+    // Opens or creates the store at `path` (its folder must exist). Throws PrefsFileFault or
+    // PrefsFileUnavailable; a faulty file is left exactly as it was.
+    static std::unique_ptr<SqlitePrefsStore> attach(const std::string& path);
+    ~SqlitePrefsStore() override;
+
+    std::int32_t getInt(const std::string& key) const override;
+    // Both throw std::runtime_error when the file cannot be written; the value still holds for
+    // the rest of the run.
+    void setInt(const std::string& key, std::int32_t value) override;
+    void deleteAll() override;
+    std::map<std::string, std::int32_t> all() const override { return values_; }
+
+private:
+    SqlitePrefsStore(sqlite3* db, std::string path, std::map<std::string, std::int32_t> values);
+    [[noreturn]] void failWrite(const std::string& what) const;
+
+    sqlite3* db_;
+    sqlite3_stmt* upsert_ = nullptr;
+    std::string path_;
+    // Reads come from here: the file is only ever written by this store.
+    std::map<std::string, std::int32_t> values_;
+};
+
+}  // namespace barrage

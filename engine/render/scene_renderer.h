@@ -1,0 +1,42 @@
+#pragma once
+// Draws a RenderFrame: the sky gradient, then every item lit by the sun and the sky, one
+// instanced draw call per mesh kind. Needs a current GL ES 3.0 context for its whole life.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <GLES3/gl3.h>
+
+#include "engine/render/render_frame.h"
+
+namespace barrage {
+
+class SceneRenderer {
+public:
+    // Null, with the reason, when the shaders do not build.
+    static std::unique_ptr<SceneRenderer> create(std::string& error);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Into the bound framebuffer, `width` x `height` pixels. Returns the draw calls it made.
+    int draw(const RenderFrame& frame, int width, int height);
+
+private:
+    SceneRenderer() = default;
+    bool init(std::string& error);
+
+    static constexpr std::size_t kMeshKinds = 6;  // indexed by ShapeKind
+    struct GpuMesh {
+        GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
+        GLsizei indexCount = 0;
+    };
+    std::array<GpuMesh, kMeshKinds> meshes_{};
+    std::array<std::vector<float>, kMeshKinds> batches_;  // per-instance data, reused each frame
+    GLuint litProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
+    GLint viewProjection_ = -1, toSun_ = -1, litSkyTop_ = -1, litSkyBottom_ = -1;
+    GLint skyTop_ = -1, skyBottom_ = -1;
+};
+
+}  // namespace barrage

@@ -1,0 +1,123 @@
+// The file side of the scene loader: reading files, finding scene lists, `barrage check`.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+
+#include "engine/scene/scene_loader.h"
+#include "engine/scene/scene_messages.h"
+#include "engine/scene/scene_text.h"
+
+namespace barrage {
+namespace fs = std::filesystem;
+using scene_internal::addError;
+
+namespace {
+
+bool readTextFile(const fs::path& path, const std::string& displayName, std::string& out, LoadErrors& errors) {
+    std::error_code ec;
+    fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) {
+        addError(errors, displayName, {}, "no such file");
+        return false;
+    }
+    if (fs::is_directory(status)) {
+        addError(errors, displayName, {}, "is a folder, expected a file");
+        return false;
+    }
+    std::uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > scene_internal::kMaxFileBytes) {
+        addError(errors, displayName, {}, "larger than 16 MiB, the most a scene file may be");
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        addError(errors, displayName, {}, "cannot be opened for reading");
+        return false;
+    }
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        addError(errors, displayName, {}, "could not be read");
+        return false;
+    }
+    return true;
+}
+
+// Reads a scene list file; listed scenes that do not exist are faults of the list.
+bool loadListFile(const fs::path& listPath, const std::string& displayName, SceneListDef& out,
+                  LoadErrors& errors) {
+    std::size_t before = errors.lines.size();
+    out = SceneListDef{};
+    out.folder = listPath.parent_path().string();
+    std::string text;
+    if (!readTextFile(listPath, displayName, text, errors)) return false;
+    if (!scene_internal::loadSceneListText(text, displayName, out, errors)) return false;
+    for (std::size_t i = 0; i < out.scenes.size(); ++i) {
+        std::error_code ec;
+        if (!fs::is_regular_file(listPath.parent_path() / out.scenes[i], ec))
+            addError(errors, displayName, "/scenes/" + std::to_string(i),
+                     "no scene file \"" + out.scenes[i] + "\" in the list's folder");
+    }
+    return errors.lines.size() == before;
+}
+
+void checkList(const fs::path& listPath, const std::string& displayName, const Registry& registry,
+               LoadErrors& errors) {
+    SceneListDef list;
+    loadListFile(listPath, displayName, list, errors);
+    for (const std::string& scene : list.scenes) {
+        fs::path file = fs::path(list.folder) / scene;
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec)) continue;  // the list's fault, reported above
+        SceneDef def;
+        loadSceneFile(file.string(), scene, registry, def, errors);
+    }
+}
+
+}  // namespace
+
+bool loadSceneFile(const std::string& path, const std::string& displayName, const Registry& registry,
+                   SceneDef& out, LoadErrors& errors) {
+    std::string text;
+    if (!readTextFile(path, displayName, text, errors)) {
+        out = SceneDef{};
+        out.file = displayName;
+        return false;
+    }
+    return loadSceneText(text, displayName, registry, out, errors);
+}
+
+bool loadSceneList(const std::string& assetsFolder, SceneListDef& out, LoadErrors& errors) {
+    fs::path listPath = fs::path(assetsFolder) / "scenes" / "scenes.json";
+    return loadListFile(listPath, listPath.string(), out, errors);
+}
+
+bool checkScenes(const std::vector<std::string>& paths, const Registry& registry, LoadErrors& errors) {
+    std::size_t before = errors.lines.size();
+    for (const std::string& given : paths) {
+        fs::path path(given);
+        std::error_code ec;
+        fs::file_status status = fs::status(path, ec);
+        if (!fs::exists(status)) {
+            addError(errors, given, {}, "no such file or folder");
+        } else if (fs::is_directory(status)) {
+            fs::path inAssets = path / "scenes" / "scenes.json";
+            fs::path inScenes = path / "scenes.json";
+            if (fs::is_regular_file(inAssets, ec))
+                checkList(inAssets, inAssets.string(), registry, errors);
+            else if (fs::is_regular_file(inScenes, ec))
+                checkList(inScenes, inScenes.string(), registry, errors);
+            else
+                addError(errors, given, {}, "no scenes.json in this folder or in its scenes folder");
+        } else if (path.filename() == "scenes.json") {
+            checkList(path, given, registry, errors);
+        } else {
+            SceneDef def;
+            loadSceneFile(given, given, registry, def, errors);
+        }
+    }
+    return errors.lines.size() == before;
+}
+
+}  // namespace barrage

@@ -1,0 +1,174 @@
+#include "engine/scene/scene_references.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/scene_messages.h"
+#include "platform/behaviour.h"
+
+namespace barrage::scene_internal {
+namespace {
+
+using IdTable = std::unordered_map<std::string, const ObjectDef*>;
+
+class ReferenceChecker {
+public:
+    ReferenceChecker(const SceneDef& scene, const Registry& registry, LoadErrors& errors)
+        : scene_(scene), registry_(registry), errors_(errors) {}
+
+    void run() {
+        for (const ObjectDef& o : scene_.objects) collectIds(o, sceneIds_);
+        for (const auto& [name, root] : scene_.templates) {
+            IdTable& ids = templateIds_[name];
+            collectIds(root, ids);
+        }
+        for (const ObjectDef& o : scene_.objects) checkObject(o, nullptr);
+        for (const auto& [name, root] : scene_.templates) checkObject(root, &templateIds_[name]);
+    }
+
+private:
+    void error(const std::string& path, const std::string& message) {
+        addError(errors_, scene_.file, path, message);
+    }
+
+    void collectIds(const ObjectDef& o, IdTable& ids) {
+        if (!o.id.empty()) {
+            auto [it, fresh] = ids.emplace(o.id, &o);
+            if (!fresh) error(o.jsonPath + "/id", "id \"" + o.id + "\" is already used at " + it->second->jsonPath);
+        }
+        for (const ObjectDef& c : o.children) collectIds(c, ids);
+    }
+
+    // `local` is the id table of the template being checked, null for scene objects.
+    void checkObject(const ObjectDef& o, const IdTable* local) {
+        for (const BehaviourDef& b : o.behaviours) {
+            const ClassInfo* cls = registry_.find(b.type);
+            if (!cls) continue;  // already reported
+            for (const FieldDef& f : b.fields) {
+                const FieldInfo* field = cls->field(f.name);
+                if (!f.ref || !field) continue;
+                if (const ObjectDef* target = find(*f.ref, local)) checkProvides(*target, *f.ref, field->type);
+            }
+        }
+        if (o.ui)
+            for (const auto* binding : {&o.ui->onClick, &o.ui->onPress, &o.ui->onRelease})
+                if (*binding && (*binding)->target) checkBindingTarget(**binding, local);
+        for (const ObjectDef& c : o.children) checkObject(c, local);
+    }
+
+    const ObjectDef* find(const RefDef& ref, const IdTable* local) {
+        if (ref.kind == RefDef::Kind::Template) {
+            auto it = scene_.templates.find(ref.name);
+            if (it != scene_.templates.end()) return &it->second;
+            std::vector<std::string_view> names;
+            for (const auto& [name, root] : scene_.templates) names.push_back(name);
+            error(ref.jsonPath, "no template named \"" + ref.name + "\"" + suggestion(ref.name, names));
+            return nullptr;
+        }
+        if (local) {
+            auto it = local->find(ref.name);
+            if (it != local->end()) return it->second;
+        }
+        auto it = sceneIds_.find(ref.name);
+        if (it != sceneIds_.end()) return it->second;
+        std::vector<std::string_view> names;
+        for (const IdTable* table : {local, static_cast<const IdTable*>(&sceneIds_)})
+            if (table)
+                for (const auto& [id, object] : *table) names.push_back(id);
+        error(ref.jsonPath, "no object with id \"" + ref.name + "\" in this " +
+                                (local ? "template or the scene" : "scene") + suggestion(ref.name, names));
+        return nullptr;
+    }
+
+    static std::string refText(const RefDef& ref) {
+        return (ref.kind == RefDef::Kind::Object ? "@" : "$") + ref.name;
+    }
+
+    void checkProvides(const ObjectDef& o, const RefDef& ref, const FieldType& type) {
+        bool ok = true;
+        std::string need = detail::poolName(type.pool);
+        auto uiIs = [&](UiDef::Kind kind) { return o.ui && o.ui->kind == kind; };
+        switch (type.pool) {
+            case PoolKind::Object: break;
+            case PoolKind::RigidBody: ok = o.body.has_value(); break;
+            case PoolKind::Collider: ok = o.collider.has_value(); break;
+            case PoolKind::Renderer: ok = o.shape.kind != ShapeKind::None; break;
+            case PoolKind::AudioSource: ok = o.audio.has_value(); break;
+            case PoolKind::Label: ok = uiIs(UiDef::Kind::Label); break;
+            case PoolKind::Button: ok = uiIs(UiDef::Kind::Button); break;
+            case PoolKind::Slider: ok = uiIs(UiDef::Kind::Slider); break;
+            case PoolKind::Panel: ok = uiIs(UiDef::Kind::Panel); break;
+            case PoolKind::Camera: ok = o.camera.has_value(); break;
+            case PoolKind::Animation: ok = o.animation; break;
+            case PoolKind::Behaviour:
+                ok = hasBehaviour(o, type.isA);
+                if (type.isA) need = behaviourClassesText(type.isA);
+                break;
+            case PoolKind::AudioClip:  // the reader refuses these
+            case PoolKind::Count: break;
+        }
+        if (!ok) error(ref.jsonPath, "expected " + refText(ref) + " to have " + need);
+    }
+
+    void checkBindingTarget(const BindingDef& b, const IdTable* local) {
+        const ObjectDef* o = find(*b.target, local);
+        if (!o) return;
+        for (const BehaviourDef& behaviour : o->behaviours)
+            if (behaviour.type == b.className || !registry_.find(behaviour.type)) return;
+        error(b.target->jsonPath, "expected " + refText(*b.target) + " to have a " + b.className + " behaviour");
+    }
+
+    bool hasBehaviour(const ObjectDef& o, bool (*isA)(const Behaviour*)) {
+        if (!isA) return !o.behaviours.empty();
+        for (const BehaviourDef& b : o.behaviours) {
+            const ClassInfo* cls = registry_.find(b.type);
+            if (!cls || is(*cls, isA)) return true;  // an unknown class was reported already
+        }
+        return false;
+    }
+
+    bool is(const ClassInfo& cls, bool (*isA)(const Behaviour*)) {
+        auto [it, fresh] = samples_.try_emplace(&cls);
+        if (fresh && cls.create) {
+            try {
+                it->second = cls.create();
+            } catch (...) {
+                it->second = nullptr;
+            }
+        }
+        return it->second && isA(it->second.get());
+    }
+
+    // "a Cannon behaviour", naming the registered classes a reference of this kind accepts.
+    std::string behaviourClassesText(bool (*isA)(const Behaviour*)) {
+        std::vector<std::string> names;
+        for (const auto& c : registry_.classes())
+            if (is(*c, isA)) names.push_back(c->name);
+        if (names.empty()) return "a behaviour of the field's class";
+        constexpr std::size_t kNamed = 3;
+        std::string text = "a ";
+        for (std::size_t i = 0; i < names.size() && i < kNamed; ++i) {
+            if (i > 0) text += i + 1 == names.size() || i + 1 == kNamed ? " or " : ", ";
+            text += names[i];
+        }
+        if (names.size() > kNamed) text += " or similar";
+        return text + " behaviour";
+    }
+
+    const SceneDef& scene_;
+    const Registry& registry_;
+    LoadErrors& errors_;
+    IdTable sceneIds_;
+    std::unordered_map<std::string, IdTable> templateIds_;
+    std::unordered_map<const ClassInfo*, std::unique_ptr<Behaviour>> samples_;  // for isA
+};
+
+}  // namespace
+
+void checkSceneReferences(const SceneDef& scene, const Registry& registry, LoadErrors& errors) {
+    ReferenceChecker(scene, registry, errors).run();
+}
+
+}  // namespace barrage::scene_internal

@@ -1,0 +1,159 @@
+#include "engine/window/sdl_input.h"
+
+#include <cmath>
+
+#include "engine/input/input_state.h"
+
+namespace barrage {
+
+namespace {
+constexpr float kDeadZone = 0.2f;
+constexpr float kAway = -1e9f;  // a pointer outside the window
+}  // namespace
+
+std::optional<Key> keyFromSdl(SDL_Keycode code) {
+    if (code >= SDLK_a && code <= SDLK_z)
+        return static_cast<Key>(static_cast<int>(Key::A) + static_cast<int>(code - SDLK_a));
+    switch (code) {
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_F3: return Key::F3;
+        case SDLK_F12: return Key::F12;
+        default: return std::nullopt;
+    }
+}
+
+float stickWithDeadZone(float raw) {
+    const float magnitude = std::fabs(raw);
+    if (magnitude < kDeadZone) return 0;
+    const float stretched = std::fmin((magnitude - kDeadZone) / (1 - kDeadZone), 1.0f);
+    return raw < 0 ? -stretched : stretched;
+}
+
+SdlInput::~SdlInput() {
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+}
+
+void SdlInput::pushStick(InputState& input) {
+    if (dpadLeft_ != dpadRight_)
+        input.setStickX(dpadLeft_ ? -1.0f : 1.0f);
+    else
+        input.setStickX(stickX_);
+}
+
+void SdlInput::padButton(const SDL_ControllerButtonEvent& event, bool down, InputState& input) {
+    switch (event.button) {
+        case SDL_CONTROLLER_BUTTON_A: input.setGamepadJump(down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            dpadLeft_ = down;
+            pushStick(input);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            dpadRight_ = down;
+            pushStick(input);
+            break;
+        default: break;
+    }
+}
+
+void SdlInput::pointerDown(float x, float y) {
+    pointer_ = {x, y, true};
+    pressLatched_ = true;
+}
+
+void SdlInput::handle(const SDL_Event& event, int width, int height, InputState& input, WindowEvents& events) {
+    switch (event.type) {
+        case SDL_QUIT: events.quit = true; break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const bool down = event.type == SDL_KEYDOWN;
+            if (event.key.repeat != 0) break;
+            const auto key = keyFromSdl(event.key.keysym.sym);
+            if (!key) break;
+            input.setKey(*key, down);
+            if (down && *key == Key::F12) events.screenshotKey = true;
+            if (down && *key == Key::F3) events.overlayKey = true;
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which))
+                pads_.emplace_back(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)), pad);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            for (auto it = pads_.begin(); it != pads_.end(); ++it)
+                if (it->first == event.cdevice.which) {
+                    SDL_GameControllerClose(it->second);
+                    pads_.erase(it);
+                    stickX_ = 0;
+                    dpadLeft_ = dpadRight_ = false;
+                    pushStick(input);
+                    input.setGamepadJump(false);
+                    break;
+                }
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+                stickX_ = stickWithDeadZone(static_cast<float>(event.caxis.value) / 32767.0f);
+                pushStick(input);
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN: padButton(event.cbutton, true, input); break;
+        case SDL_CONTROLLERBUTTONUP: padButton(event.cbutton, false, input); break;
+
+        // Touches arrive both as fingers and as mouse events SDL makes from them; fingers are
+        // used, the copies are skipped.
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            pointer_.x = static_cast<float>(event.motion.x);
+            pointer_.y = static_cast<float>(event.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            pointerDown(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            pointer_ = {static_cast<float>(event.button.x), static_cast<float>(event.button.y), false};
+            break;
+        case SDL_FINGERDOWN:
+            if (finger_) break;
+            finger_ = event.tfinger.fingerId;
+            pointerDown(event.tfinger.x * static_cast<float>(width), event.tfinger.y * static_cast<float>(height));
+            break;
+        case SDL_FINGERMOTION:
+            if (finger_ != event.tfinger.fingerId) break;
+            pointer_.x = event.tfinger.x * static_cast<float>(width);
+            pointer_.y = event.tfinger.y * static_cast<float>(height);
+            break;
+        case SDL_FINGERUP:
+            if (finger_ != event.tfinger.fingerId) break;
+            finger_.reset();
+            pointer_ = {event.tfinger.x * static_cast<float>(width), event.tfinger.y * static_cast<float>(height),
+                        false};
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE && !pointer_.down) pointer_.x = pointer_.y = kAway;
+            break;
+        default: break;
+    }
+}
+
+void SdlInput::injectPointer(float x, float y, bool down) {
+    if (down && !pointer_.down) pressLatched_ = true;
+    pointer_ = {x, y, down};
+}
+
+PointerState SdlInput::takePointer() {
+    PointerState state = pointer_;
+    if (pressLatched_) state.down = true;
+    pressLatched_ = false;
+    return state;
+}
+
+}  // namespace barrage

@@ -1,0 +1,162 @@
+#include "engine/window/ui_layer.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include "engine/window/stats_overlay.h"
+#include "engine/window/ui_theme.h"
+#include "engine/window/ui_widgets.h"
+
+namespace barrage {
+
+namespace {
+
+// Whole file into ImGui's allocator (the atlas takes ownership); null unless it looks like a font,
+// because ImGui asserts on data it cannot parse.
+void* readFontFile(const std::string& path, int& size) {
+    if (path.empty()) return nullptr;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return nullptr;
+    std::fseek(file, 0, SEEK_END);
+    const long length = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    void* data = nullptr;
+    if (length >= 12) {
+        data = ImGui::MemAlloc(static_cast<std::size_t>(length));
+        if (std::fread(data, 1, static_cast<std::size_t>(length), file) != static_cast<std::size_t>(length)) {
+            ImGui::MemFree(data);
+            data = nullptr;
+        }
+    }
+    std::fclose(file);
+    if (data == nullptr) return nullptr;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    const bool known = std::memcmp(bytes, "\x00\x01\x00\x00", 4) == 0 || std::memcmp(bytes, "true", 4) == 0 ||
+                       std::memcmp(bytes, "OTTO", 4) == 0;
+    if (!known) {
+        ImGui::MemFree(data);
+        return nullptr;
+    }
+    size = static_cast<int>(length);
+    return data;
+}
+
+void applyStyle() {
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.FrameRounding = theme::kCornerRadius;
+    style.GrabRounding = theme::kCornerRadius;
+    style.WindowRounding = 6;
+    style.FrameBorderSize = 0;
+    style.ButtonTextAlign = ImVec2(0.5f, 0.5f);
+    style.DisabledAlpha = 0.9f;  // disabled controls carry their own grey colours
+}
+
+}  // namespace
+
+std::unique_ptr<UiLayer> UiLayer::create(SDL_Window* window, void* glContext, const std::string& fontPath,
+                                         std::string& error) {
+    std::unique_ptr<UiLayer> layer(new UiLayer());
+    IMGUI_CHECKVERSION();
+    layer->context_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(layer->context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsDark();
+    applyStyle();
+    layer->loadFont(fontPath);
+    layer->platformReady_ = ImGui_ImplSDL2_InitForOpenGL(window, glContext);
+    if (!layer->platformReady_) {
+        error = "the UI could not attach to the window";
+        return nullptr;
+    }
+    layer->rendererReady_ = ImGui_ImplOpenGL3_Init("#version 300 es");
+    if (!layer->rendererReady_) {
+        error = "the UI could not start drawing with OpenGL ES 3.0";
+        return nullptr;
+    }
+    return layer;
+}
+
+void UiLayer::loadFont(const std::string& path) {
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    int size = 0;
+    if (void* data = readFontFile(path, size)) {
+        ImFontConfig config;
+        config.OversampleH = 2;
+        config.OversampleV = 1;
+        font_ = atlas.AddFontFromMemoryTTF(data, size, theme::kFontRasterPx, &config);
+        if (font_ != nullptr && atlas.Build()) return;
+        atlas.Clear();
+    }
+    // The built-in font: small and blurry when scaled up, but always there.
+    font_ = atlas.AddFontDefault();
+    atlas.Build();
+}
+
+UiLayer::~UiLayer() {
+    if (context_ == nullptr) return;
+    ImGui::SetCurrentContext(context_);
+    if (rendererReady_) ImGui_ImplOpenGL3_Shutdown();
+    if (platformReady_) ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext(context_);
+}
+
+void UiLayer::processEvent(const SDL_Event& event) {
+    ImGui::SetCurrentContext(context_);
+    ImGui_ImplSDL2_ProcessEvent(&event);
+}
+
+int UiLayer::draw(const UiFrame& ui, const FrameStats& stats, bool overlay, const PointerState& pointer,
+                  float dpScale, std::vector<UiEvent>& events) {
+    ImGui::SetCurrentContext(context_);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    // The back end reads the mouse from SDL's global state, which misses touches and injected
+    // pointers; the window tracks the pointer from events and has the last word.
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(pointer.x, pointer.y);
+    io.MouseDown[0] = pointer.down;
+    ImGui::NewFrame();
+
+    const int width = static_cast<int>(io.DisplaySize.x);
+    const int height = static_cast<int>(io.DisplaySize.y);
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    // Behind every other window and never focused, so it takes no clicks from them.
+    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                                       ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                                       ImGuiWindowFlags_NoBringToFrontOnFocus |
+                                       ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
+                                       ImGuiWindowFlags_NoScrollWithMouse;
+    ImGui::Begin("##ui", nullptr, flags);
+    ImGui::PopStyleVar(2);
+    UiDrawContext context{font_, width, height, uiScale(width, height), kMinButtonDp * dpScale};
+    for (const UiWidget& widget : ui.widgets) drawWidget(widget, context, events);
+    ImGui::SetWindowFontScale(1);
+    ImGui::End();
+
+    if (overlay) drawStatsOverlay(stats, font_, dpScale);
+
+    ImGui::Render();
+    ImDrawData* data = ImGui::GetDrawData();
+    ImGui_ImplOpenGL3_RenderDrawData(data);
+    // Its ES path raises harmless errors (polygon mode, primitive restart); keep ours meaningful.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    int calls = 0;
+    for (int i = 0; i < data->CmdListsCount; ++i)
+        for (const ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer)
+            if (cmd.UserCallback == nullptr && cmd.ElemCount > 0) ++calls;
+    return calls;
+}
+
+}  // namespace barrage

@@ -1,0 +1,45 @@
+#pragma once
+// Dear ImGui on the SDL window: the game's UI widgets and the stats overlay.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/window/window.h"
+
+struct SDL_Window;
+typedef union SDL_Event SDL_Event;
+struct ImGuiContext;
+struct ImFont;
+
+namespace barrage {
+
+// Where the pointer (mouse or first finger) is, in window pixels, and whether it is down.
+struct PointerState {
+    float x = -1e9f, y = -1e9f;
+    bool down = false;
+};
+
+class UiLayer {
+public:
+    // Null, with the reason, when ImGui's back ends do not start.
+    static std::unique_ptr<UiLayer> create(SDL_Window* window, void* glContext, const std::string& fontPath,
+                                           std::string& error);
+    ~UiLayer();
+    UiLayer(const UiLayer&) = delete;
+    UiLayer& operator=(const UiLayer&) = delete;
+
+    void processEvent(const SDL_Event& event);
+    // Builds and renders the UI into the bound framebuffer. Returns ImGui's draw calls.
+    int draw(const UiFrame& ui, const FrameStats& stats, bool overlay, const PointerState& pointer,
+             float dpScale, std::vector<UiEvent>& events);
+
+private:
+    UiLayer() = default;
+    void loadFont(const std::string& path);
+
+    ImGuiContext* context_ = nullptr;
+    ImFont* font_ = nullptr;
+    bool platformReady_ = false, rendererReady_ = false;
+};
+
+}  // namespace barrage

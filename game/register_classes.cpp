@@ -1,0 +1,13 @@
+#include "game/register_classes.h"
+
+namespace barrage {
+
+void registerFlowClasses(Registry& registry);
+void registerPlayerClasses(Registry& registry);
+
+void registerGameClasses(Registry& registry) {
+    registerFlowClasses(registry);
+    registerPlayerClasses(registry);
+}
+
+}  // namespace barrage

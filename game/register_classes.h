@@ -1,0 +1,9 @@
+#pragma once
+#include "platform/registry.h"
+
+namespace barrage {
+
+// Every behaviour class of the game, in one explicit list.
+void registerGameClasses(Registry& registry);
+
+}  // namespace barrage

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Sets everything up and runs the whole test suite (window tests under a virtual display).
+# Usage: scripts/test.sh [debug|release|asan]   (default: debug)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset="${1:-debug}"
+scripts/setup.sh "$preset"
+# Saves, screenshots and audio stay inside the build tree.
+export XDG_DATA_HOME="$PWD/build/$preset/xdg-data"
+export ALSOFT_DRIVERS=null
+mkdir -p "$XDG_DATA_HOME"
+xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset "$preset" -j"$(nproc)" "${@:2}"

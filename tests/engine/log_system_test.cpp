@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/log/log_system.h"
+
+namespace barrage {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path tempPath(const std::string& name) {
+    return fs::temp_directory_path() / ("barrage-log-" + std::to_string(::getpid()) + "-" + name);
+}
+
+std::string readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Sends fd 2 into a file until finish().
+class StderrCapture {
+public:
+    StderrCapture() : file_(tempPath("stderr")) {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~StderrCapture() { finish(); }
+    std::string finish() {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, 2);
+            ::close(saved_);
+            saved_ = -1;
+        }
+        std::string text = readBytes(file_);
+        fs::remove(file_);
+        return text;
+    }
+
+private:
+    fs::path file_;
+    int saved_ = -1;
+};
+
+// Steps: "I:text", "W:text", "E:text" write a line; "flush" flushes.
+void play(LogSystem& log, const std::vector<std::string>& steps) {
+    for (const auto& s : steps) {
+        if (s == "flush") {
+            log.flush();
+            continue;
+        }
+        const LogLevel level = s[0] == 'E' ? LogLevel::Error : s[0] == 'W' ? LogLevel::Warn : LogLevel::Info;
+        log.write(level, s.substr(2));
+    }
+}
+
+TEST(LogSystemTest, MemoryKeepsEveryLineAndCountsExactText) {
+    LogSystem log({.console = false, .file = "", .memory = true});
+    play(log, {"I:Health :3", "I:Health :3", "I:Health :3", "W:Health :3", "I:Health :30", "I:health :3",
+               "E:Missing reference", "I:"});
+    EXPECT_EQ(log.count("Health :3"), 4u);
+    EXPECT_EQ(log.count("Health :30"), 1u);
+    EXPECT_EQ(log.count("Health"), 0u);
+    EXPECT_EQ(log.count(""), 1u);
+    ASSERT_EQ(log.lines().size(), 8u);
+    EXPECT_EQ(log.lines()[3].level, LogLevel::Warn);
+    EXPECT_EQ(log.lines()[6].level, LogLevel::Error);
+    EXPECT_EQ(log.lines()[6].text, "Missing reference");  // the level is kept apart from the text
+    log.clearMemory();
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(log.count("Health :3"), 0u);
+}
+
+TEST(LogSystemTest, FileGetsEveryLineAndStartsEmpty) {
+    const fs::path file = tempPath("run.log");
+    {
+        std::ofstream(file) << "from an earlier run\n";
+        LogSystem log({.console = false, .file = file.string(), .memory = false});
+        play(log, {"I:same", "I:same", "I:same", "E:boom", "W:careful", "I:same", "I:Ünïcode مرحبا"});
+    }
+    EXPECT_EQ(readBytes(file), "same\nsame\nsame\nerror: boom\nwarning: careful\nsame\nÜnïcode مرحبا\n");
+    fs::remove(file);
+}
+
+TEST(LogSystemTest, ProblemsReachTheFileBeforeAFlush) {
+    const fs::path file = tempPath("early.log");
+    LogSystem log({.console = false, .file = file.string(), .memory = false});
+    log.write(LogLevel::Error, "cannot load scene 7");
+    EXPECT_EQ(readBytes(file), "error: cannot load scene 7\n");
+    fs::remove(file);
+}
+
+TEST(LogSystemTest, AFileThatCannotBeOpenedIsAClearError) {
+    const fs::path blocker = tempPath("plain-file");
+    std::ofstream(blocker) << "x";
+    const std::string bad = (blocker / "run.log").string();
+    try {
+        LogSystem log({.console = false, .file = bad, .memory = false});
+        ADD_FAILURE() << "no error for " << bad;
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot open log file " + bad + ": Not a directory");
+    }
+    fs::remove(blocker);
+}
+
+struct ConsoleCase {
+    const char* name;
+    std::vector<std::string> steps;
+    const char* shown;
+};
+
+class ConsoleTest : public ::testing::TestWithParam<ConsoleCase> {};
+
+TEST_P(ConsoleTest, CollapsesRunsOfIdenticalLines) {
+    StderrCapture capture;
+    {
+        LogSystem log({.console = true, .file = "", .memory = false});
+        play(log, GetParam().steps);
+    }
+    EXPECT_EQ(capture.finish(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConsoleTest,
+    ::testing::Values(
+        ConsoleCase{"FiveThenAnother",
+                    {"I:same", "I:same", "I:same", "I:same", "I:same", "I:other"},
+                    "same\n… repeated 4 times\nother\n"},
+        ConsoleCase{"OneRepeat", {"I:a", "I:a", "I:b"}, "a\n… repeated 1 time\nb\n"},
+        ConsoleCase{"NoRepeat", {"I:a", "I:b", "I:a"}, "a\nb\na\n"},
+        ConsoleCase{"LevelsDiffer", {"I:x", "E:x", "E:x", "W:x"}, "x\nerror: x\n… repeated 1 time\nwarning: x\n"},
+        ConsoleCase{"EndedByDestruction", {"E:boom", "E:boom", "E:boom"}, "error: boom\n… repeated 2 times\n"},
+        ConsoleCase{"FlushEndsTheCountNotTheRun",
+                    {"I:a", "I:a", "I:a", "flush", "I:a", "I:a", "I:b"},
+                    "a\n… repeated 2 times\n… repeated 2 times\nb\n"},
+        ConsoleCase{"FlushWithNothingPending", {"I:a", "flush", "I:b"}, "a\nb\n"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace barrage

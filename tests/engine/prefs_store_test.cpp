@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "engine/prefs/prefs_store.h"
+
+namespace barrage {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+std::string readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeBytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+void makeDatabase(const fs::path& p, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+std::vector<fs::path> brokenFiles(const fs::path& dir) {
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().find(".broken-") != std::string::npos) found.push_back(e.path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+class PrefsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int serial = 0;
+        dir_ = fs::temp_directory_path() /
+               ("barrage-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Opens and expects neither a notice nor an error.
+    std::unique_ptr<PrefsStore> openClean(const fs::path& p) {
+        std::string notice, error;
+        auto store = PrefsStore::open(p.string(), notice, error);
+        EXPECT_EQ(notice, "");
+        EXPECT_EQ(error, "");
+        return store;
+    }
+
+    fs::path dir_;
+};
+
+// The same contract for the file store and the in-memory one.
+class PrefsContractTest : public PrefsFileTest, public ::testing::WithParamInterface<bool> {
+protected:
+    std::unique_ptr<PrefsStore> make() {
+        return GetParam() ? openClean(dir_ / "prefs.sqlite") : PrefsStore::inMemory();
+    }
+};
+
+TEST_P(PrefsContractTest, ReadsWritesOverwritesAndDeletes) {
+    auto store = make();
+    EXPECT_EQ(store->getInt("LevelPassed"), 0);
+    store->setInt("LevelPassed", 3);
+    store->setInt("LevelPassed", 4);
+    EXPECT_EQ(store->getInt("LevelPassed"), 4);
+    for (std::int32_t v : {kMin, kMin + 1, -1, 0, 1, kMax - 1, kMax}) {
+        store->setInt("SavedScane", v);
+        EXPECT_EQ(store->getInt("SavedScane"), v);
+    }
+    store->setInt("Käse Ä", -7);
+    EXPECT_EQ(store->all(), (std::map<std::string, std::int32_t>{
+                                {"Käse Ä", -7}, {"LevelPassed", 4}, {"SavedScane", kMax}}));
+    store->deleteAll();
+    EXPECT_EQ(store->getInt("LevelPassed"), 0);
+    EXPECT_TRUE(store->all().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, PrefsContractTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Sqlite" : "Memory"; });
+
+TEST_F(PrefsFileTest, ValuesSurviveReopeningAndDeleteAllToo) {
+    const fs::path p = dir_ / "nested" / "folders" / "prefs.sqlite";  // folders are created
+    openClean(p)->setInt("LevelPassed", kMin);
+    {
+        auto store = openClean(p);
+        EXPECT_EQ(store->getInt("LevelPassed"), kMin);
+        store->setInt("SavedScane", kMax);
+    }
+    auto store = openClean(p);
+    EXPECT_EQ(store->all(), (std::map<std::string, std::int32_t>{{"LevelPassed", kMin}, {"SavedScane", kMax}}));
+    store->deleteAll();
+    store.reset();
+    EXPECT_TRUE(openClean(p)->all().empty());
+    EXPECT_TRUE(brokenFiles(p.parent_path()).empty());
+}
+
+TEST_F(PrefsFileTest, AnEmptyFileIsAFreshStore) {
+    const fs::path p = dir_ / "prefs.sqlite";
+    writeBytes(p, "");
+    openClean(p)->setInt("LevelPassed", 2);
+    EXPECT_EQ(openClean(p)->getInt("LevelPassed"), 2);
+    EXPECT_TRUE(brokenFiles(dir_).empty());
+}
+
+struct BadFile {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* reason;  // how the notice's reason starts
+};
+
+class BadPrefsFileTest : public PrefsFileTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadPrefsFileTest, IsMovedAsideIntactAndAFreshStoreIsUsed) {
+    const fs::path p = dir_ / "prefs.sqlite";
+    GetParam().make(p);
+    const std::string original = readBytes(p);
+    const bool hadLog = fs::exists(dir_ / "prefs.sqlite-wal");
+    const std::string originalLog = hadLog ? readBytes(dir_ / "prefs.sqlite-wal") : "";
+
+    std::string notice, error;
+    auto store = PrefsStore::open(p.string(), notice, error);
+    EXPECT_EQ(error, "");
+    const auto moved = brokenFiles(dir_);
+    ASSERT_EQ(moved.size(), hadLog ? 2u : 1u) << notice;
+    const fs::path& target = moved[0];
+    const std::string head = "preference store " + p.string() + " was not readable (" + GetParam().reason;
+    const std::string tail = "); moved it to " + target.string() + " and started with an empty store";
+    EXPECT_EQ(notice.substr(0, head.size()), head) << notice;
+    EXPECT_TRUE(notice.size() > tail.size() && notice.ends_with(tail)) << notice;
+    EXPECT_EQ(notice.find('\n'), std::string::npos) << notice;
+    EXPECT_EQ(readBytes(target), original);
+    if (hadLog) {
+        EXPECT_EQ(readBytes(target.string() + "-wal"), originalLog);
+    }
+
+    EXPECT_TRUE(store->all().empty());
+    store->setInt("LevelPassed", 5);
+    store.reset();
+    EXPECT_EQ(openClean(p)->getInt("LevelPassed"), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadPrefsFileTest,
+    ::testing::Values(
+        BadFile{"Garbage", [](const fs::path& p) { writeBytes(p, "LevelPassed=3\n\xff\x00junk"); },
+                "it is not a SQLite database"},
+        BadFile{"GarbageWithLog",
+                [](const fs::path& p) {
+                    writeBytes(p, std::string(4096, 'x'));
+                    writeBytes(p.string() + "-wal", "not a log either");
+                },
+                "it is not a SQLite database"},
+        BadFile{"ForeignSchema",
+                [](const fs::path& p) {
+                    makeDatabase(p, "CREATE TABLE players (name TEXT, score INTEGER);"
+                                    "INSERT INTO players VALUES ('ann', 12);");
+                },
+                "it holds other data: table \"players\""},
+        BadFile{"OtherColumns",
+                [](const fs::path& p) { makeDatabase(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY, v REAL);"); },
+                "its table \"prefs\" has other columns"},
+        BadFile{"DamagedPages",
+                [](const fs::path& p) {
+                    makeDatabase(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER);"
+                                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)"
+                                    " INSERT INTO prefs SELECT 'key' || i, i FROM n;");
+                    std::string bytes = readBytes(p);
+                    ASSERT_GT(bytes.size(), 3 * 4096u);
+                    bytes.replace(2 * 4096, 16, std::string(16, '\x5a'));  // a page header
+                    writeBytes(p, bytes);
+                },
+                "its integrity check failed: "},
+        BadFile{"TextValue",
+                [](const fs::path& p) {
+                    makeDatabase(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER);"
+                                    "INSERT INTO prefs VALUES ('LevelPassed', 'three');");
+                },
+                "the value of \"LevelPassed\" is not an integer"},
+        BadFile{"ValueBeyond32Bits",
+                [](const fs::path& p) {
+                    makeDatabase(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER);"
+                                    "INSERT INTO prefs VALUES ('SavedScane', 2147483648);");
+                },
+                "the value of \"SavedScane\" is outside the 32-bit range"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(PrefsFileTest, ASecondBadFileNeverReplacesTheFirst) {
+    const fs::path p = dir_ / "prefs.sqlite";
+    std::string notice, error;
+    writeBytes(p, "first");
+    PrefsStore::open(p.string(), notice, error);
+    writeBytes(p, "second");
+    PrefsStore::open(p.string(), notice, error);
+    const auto moved = brokenFiles(dir_);
+    ASSERT_EQ(moved.size(), 2u);
+    std::set<std::string> contents{readBytes(moved[0]), readBytes(moved[1])};
+    EXPECT_EQ(contents, (std::set<std::string>{"first", "second"}));
+}
+
+TEST_F(PrefsFileTest, AnUnopenablePlaceGivesAMemoryStoreAndAReason) {
+    writeBytes(dir_ / "plain-file", "x");
+    for (const fs::path& p : {dir_ / "plain-file" / "prefs.sqlite", dir_})  // under a file; a folder
+    {
+        std::string notice, error;
+        auto store = PrefsStore::open(p.string(), notice, error);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(notice, "");
+        EXPECT_NE(error.find(p.string()), std::string::npos) << error;
+        EXPECT_NE(error.find("progress will not be saved"), std::string::npos) << error;
+        store->setInt("LevelPassed", 1);
+        EXPECT_EQ(store->getInt("LevelPassed"), 1);
+    }
+    EXPECT_EQ(readBytes(dir_ / "plain-file"), "x");
+}
+
+// A child keeps a best score the way the game does (written only when larger) and is killed at
+// random moments; every reopening must find a valid store holding at least the last value the
+// child was told was saved.
+TEST_F(PrefsFileTest, KilledWriterNeverLosesOrTearsAValue) {
+    const fs::path p = dir_ / "prefs.sqlite";
+    openClean(p);
+    std::mt19937 random(20240611);
+    std::int32_t floor = 0;
+    for (int round = 0; round < 50; ++round) {
+        int acks[2];
+        ASSERT_EQ(::pipe(acks), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(acks[0]);
+            try {
+                std::string notice, error;
+                auto store = PrefsStore::open(p.string(), notice, error);
+                if (!notice.empty() || !error.empty()) ::_exit(2);
+                for (std::int32_t v = store->getInt("Best") + 1;; ++v) {
+                    if (v <= store->getInt("Best")) continue;
+                    store->setInt("Best", v);
+                    if (::write(acks[1], &v, sizeof v) != sizeof v) ::_exit(3);
+                }
+            } catch (...) {
+                ::_exit(4);
+            }
+        }
+        ::close(acks[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        std::int32_t acked = floor, v = 0;
+        while (::read(acks[0], &v, sizeof v) == sizeof v) acked = v;
+        ::close(acks[0]);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "round " << round << ": the writer stopped by itself with status " << status;
+
+        std::string notice, error;
+        auto store = PrefsStore::open(p.string(), notice, error);
+        ASSERT_EQ(notice, "") << "round " << round;
+        ASSERT_EQ(error, "") << "round " << round;
+        const std::int32_t now = store->getInt("Best");
+        ASSERT_GE(now, acked) << "round " << round << ": a saved value was lost";
+        floor = now;
+    }
+    EXPECT_GT(floor, 0) << "the writer never got to write";
+    EXPECT_TRUE(brokenFiles(dir_).empty());
+}
+
+class EnvVar {
+public:
+    explicit EnvVar(const char* name) : name_(name) {
+        if (const char* v = std::getenv(name)) old_ = v;
+    }
+    ~EnvVar() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(PrefsFileTest, DefaultPathIsInTheUserDataFolderElseTheWorkingFolder) {
+    EnvVar home("HOME"), data("XDG_DATA_HOME");
+    ::setenv("XDG_DATA_HOME", dir_.c_str(), 1);
+    EXPECT_EQ(defaultPrefsPath(), (dir_ / "Barrage" / "Barrage" / "prefs.sqlite").string());
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("HOME");
+    EXPECT_EQ(defaultPrefsPath(), "./prefs.sqlite");
+}
+
+}  // namespace
+}  // namespace barrage

@@ -1,0 +1,80 @@
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/audio/audio_device.h"
+#include "engine/scene/scene_loader.h"
+#include "game/register_classes.h"
+
+namespace barrage::test {
+
+std::string assetsDir() { return std::string(BARRAGE_BINARY_DIR) + "/assets"; }
+std::string fixturePath(const std::string& name) { return std::string(BARRAGE_SOURCE_DIR) + "/tests/fixtures/" + name; }
+
+TestEngine::TestEngine(std::function<void(Registry&)> registerClasses, std::unique_ptr<PrefsStore> prefs) {
+    if (registerClasses)
+        registerClasses(registry_);
+    else
+        registerGameClasses(registry_);
+    LogConfig config;
+    config.console = false;
+    config.memory = true;
+    log_ = std::make_unique<LogSystem>(config);
+    EngineOptions options;
+    options.assetsDir = assetsDir();
+    engine_ = std::make_unique<Engine>(registry_, *log_, prefs ? std::move(prefs) : PrefsStore::inMemory(),
+                                       makeNullAudioDevice(), options);
+}
+
+TestEngine::~TestEngine() = default;
+
+void TestEngine::loadSceneText(const std::string& json, int buildIndex) {
+    auto def = std::make_shared<SceneDef>();
+    LoadErrors errors;
+    bool ok = barrage::loadSceneText(json, "test.json", registry_, *def, errors);
+    std::string all;
+    for (const auto& l : errors.lines) all += l + "\n";
+    ASSERT_TRUE(ok) << all;
+    engine_->startSceneDef(def, buildIndex);
+}
+
+void TestEngine::loadShipped(int buildIndex) {
+    std::string error;
+    ASSERT_TRUE(engine_->loadSceneList(error)) << error;
+    ASSERT_TRUE(engine_->startScene(buildIndex, error)) << error;
+}
+
+void TestEngine::frames(int count, float dt) {
+    for (int i = 0; i < count; ++i) {
+        engine_->input().beginFrame();
+        engine_->runFrame(dt);
+    }
+}
+
+std::string TestEngine::play(const std::string& scriptText) {
+    ScriptPlayer player(InputScript::parse(scriptText, "test script"));
+    std::ostringstream dumps;
+    HeadlessRun run;
+    run.script = &player;
+    run.dump = &dumps;
+    runHeadless(*engine_, run);
+    return dumps.str();
+}
+
+Handle<GameObject> TestEngine::find(const std::string& path) { return engine_->world().findPath(path); }
+
+GameObject& TestEngine::object(const std::string& path) {
+    GameObject* o = engine_->world().object(find(path));
+    if (!o) throw std::runtime_error("no object at " + path);
+    return *o;
+}
+
+bool TestEngine::logContains(const std::string& fragment) const {
+    for (const auto& l : log_->lines())
+        if (l.text.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace barrage::test

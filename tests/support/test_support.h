@@ -1,0 +1,56 @@
+#pragma once
+// A small in-process harness: an engine with a memory log, scenes given as JSON text or taken
+// from the shipped assets, and frames run at the headless frame time.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/headless_run.h"
+#include "engine/log/log_system.h"
+#include "engine/prefs/prefs_store.h"
+#include "platform/platform.h"
+
+namespace barrage::test {
+
+// The assets folder of the build tree, and the source tree's test fixtures.
+std::string assetsDir();
+std::string fixturePath(const std::string& name);
+
+class TestEngine {
+public:
+    // `registerClasses` fills the registry (default: every game class).
+    explicit TestEngine(std::function<void(Registry&)> registerClasses = {},
+                        std::unique_ptr<PrefsStore> prefs = nullptr);
+    ~TestEngine();
+
+    // A scene from JSON text as build index `buildIndex`; fails the test on load errors.
+    void loadSceneText(const std::string& json, int buildIndex = 1);
+    // The shipped scene list, starting in `buildIndex`.
+    void loadShipped(int buildIndex = 0);
+
+    void frames(int count = 1, float dt = 1.0f / 60.0f);
+    // Plays a script (input-script text) to its end; returns the dumps written.
+    std::string play(const std::string& scriptText);
+
+    GameObject& object(const std::string& path);
+    Handle<GameObject> find(const std::string& path);
+    template <class C>
+    C& part(const std::string& path) {
+        Handle<C> h = object(path).getComponent<C>();
+        return *h;
+    }
+    std::size_t logCount(const std::string& text) const { return log_->count(text); }
+    const std::vector<LogLine>& logLines() const { return log_->lines(); }
+    bool logContains(const std::string& fragment) const;
+
+    Engine& engine() { return *engine_; }
+    Registry& registry() { return registry_; }
+
+private:
+    Registry registry_;
+    std::unique_ptr<LogSystem> log_;
+    std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace barrage::test

@@ -1,0 +1,528 @@
+// The window, renderer and UI layer, checked through screenshots and injected input. Each test
+// opens its own window and skips (with the reason) where none can be opened.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include "engine/input/input_state.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/render_math.h"
+#include "engine/window/ui_theme.h"
+#include "engine/window/window.h"
+
+namespace barrage {
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+
+std::string fontPath() {
+#ifdef BARRAGE_BINARY_DIR
+    return BARRAGE_BINARY_DIR "/assets/fonts/DejaVuSans.ttf";
+#else
+    return {};
+#endif
+}
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    Color at(int x, int y) const {
+        const auto* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+    }
+};
+
+float difference(Color a, Color b) {
+    return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+}
+
+UiWidget button(std::uint32_t id, bool interactable = true) {
+    UiWidget w;
+    w.kind = UiWidget::Kind::Button;
+    w.id = id;
+    w.text = "PLAY";
+    w.interactable = interactable;
+    w.layout.anchorX = 0.5f;
+    w.layout.anchorY = 0.2f;
+    w.layout.width = 320;
+    w.layout.height = 96;
+    w.layout.fontSize = 48;
+    return w;
+}
+
+UiWidget slider(std::uint32_t id) {
+    UiWidget w;
+    w.kind = UiWidget::Kind::Slider;
+    w.id = id;
+    w.layout.anchorY = 0.7f;
+    w.layout.width = 600;
+    w.layout.height = 60;
+    w.value = 0.2f;
+    return w;
+}
+
+DrawItem item(ShapeKind mesh, Vec3 position, Vec3 scale, Color color) {
+    DrawItem d;
+    d.mesh = mesh;
+    d.position = position;
+    d.scale = scale;
+    d.color = color;
+    return d;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WindowOptions options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.fontPath = fontPath();
+        options.vsync = false;
+        std::string why;
+        window_ = Window::open(options, why);
+        if (!window_) GTEST_SKIP() << "no window can be opened here: " << why;
+        ASSERT_EQ(window_->width(), kWidth);
+        ASSERT_EQ(window_->height(), kHeight);
+    }
+
+    std::vector<UiEvent> frame(const RenderFrame& scene = {}, const UiFrame& ui = {}) {
+        window_->poll(input_);
+        std::vector<UiEvent> events;
+        window_->draw(scene, ui, FrameStats{}, false, events);
+        window_->present();
+        return events;
+    }
+
+    Image screenshot(const std::string& name) {
+        const std::string path = ::testing::TempDir() + "window_test_" + name + ".png";
+        std::string error;
+        EXPECT_TRUE(window_->saveScreenshot(path, error)) << error;
+        Image image;
+        int channels = 0;
+        unsigned char* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 3);
+        if (data == nullptr) {
+            ADD_FAILURE() << "cannot read back " << path;
+            return image;
+        }
+        image.rgb.assign(data, data + static_cast<std::size_t>(image.width) * image.height * 3);
+        stbi_image_free(data);
+        return image;
+    }
+
+    // Pixels whose colour is within `tolerance` of `color`, and the mean x of them.
+    static int countNear(const Image& image, Color color, float tolerance, float* meanX = nullptr,
+                         float* meanY = nullptr) {
+        int count = 0;
+        double sumX = 0, sumY = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                if (difference(image.at(x, y), color) <= tolerance) {
+                    ++count;
+                    sumX += x;
+                    sumY += y;
+                }
+        if (meanX != nullptr) *meanX = count > 0 ? static_cast<float>(sumX / count) : -1;
+        if (meanY != nullptr) *meanY = count > 0 ? static_cast<float>(sumY / count) : -1;
+        return count;
+    }
+
+    std::unique_ptr<Window> window_;
+    InputState input_;
+};
+
+TEST_F(WindowTest, DrawsSkyLitGroundAndButton) {
+    RenderFrame scene;
+    const Color ground{0.30f, 0.65f, 0.30f, 1};
+    scene.items.push_back(item(ShapeKind::Box, {0, -0.5f, 10}, {60, 1, 60}, ground));
+    UiFrame ui;
+    ui.widgets.push_back(button(1));
+    frame(scene, ui);
+    const Image image = screenshot("scene");
+    ASSERT_EQ(image.width, kWidth);
+    ASSERT_EQ(image.height, kHeight);
+
+    const Color top = image.at(kWidth / 2, 2);
+    EXPECT_LT(difference(top, scene.skyTop), 0.05f);
+    // A gradient: lower down the sky is nearer its bottom colour.
+    const Color lower = image.at(kWidth / 8, kHeight * 2 / 5);
+    EXPECT_LT(difference(lower, scene.skyBottom), difference(top, scene.skyBottom));
+
+    // The ground's top faces the sun: lit, close to its own colour, still green.
+    const Color lit = image.at(kWidth / 2, kHeight * 7 / 8);
+    EXPECT_LT(difference(lit, ground), 0.2f);
+    EXPECT_GT(lit.g, lit.r + 0.2f);
+    EXPECT_GT(lit.g, lit.b + 0.2f);
+
+    const PixelRect rect = layoutRect(ui.widgets[0].layout, kWidth, kHeight);
+    const int cy = static_cast<int>(rect.y + rect.h / 2);
+    EXPECT_LT(difference(image.at(static_cast<int>(rect.x + 12), cy), theme::kButton), 0.03f);
+    int textPixels = 0;
+    for (int y = static_cast<int>(rect.y); y < static_cast<int>(rect.y + rect.h); ++y)
+        for (int x = static_cast<int>(rect.x); x < static_cast<int>(rect.x + rect.w); ++x)
+            textPixels += difference(image.at(x, y), theme::kButtonText) < 0.1f ? 1 : 0;
+    EXPECT_GT(textPixels, 100) << "the button's text is missing";
+}
+
+TEST_F(WindowTest, WorldIsLeftHandedOnScreen) {
+    struct Case {
+        Vec3 position;
+        bool right, up;
+    };
+    const Case cases[] = {
+        {{3, 2, 0}, true, false},
+        {{-3, 2, 0}, false, false},
+        {{0, 5, 0}, false, true},
+    };
+    const Color red = Color::red();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "box at " << c.position.x << ", " << c.position.y);
+        RenderFrame scene;  // camera at (0, 2, -10), looking along +z
+        scene.items.push_back(item(ShapeKind::Box, c.position, {1, 1, 1}, red));
+        frame(scene);
+        const Image image = screenshot("handed");
+        float meanX = 0, meanY = 0;
+        ASSERT_GT(countNear(image, {0.5f, 0, 0, 1}, 0.5f, &meanX, &meanY), 50);
+        if (c.position.x != 0) {
+            EXPECT_EQ(meanX > kWidth / 2.0f, c.right);
+        }
+        if (c.up) {
+            EXPECT_LT(meanY, kHeight / 2.0f);
+        }
+    }
+}
+
+TEST_F(WindowTest, ThousandsOfSpheresTakeAFewDrawCalls) {
+    RenderFrame scene;
+    const Color orange{1.0f, 0.5f, 0.0f, 1};
+    for (int i = 0; i < 5000; ++i) {
+        const float x = static_cast<float>(i % 100) * 0.4f - 20;
+        const float y = static_cast<float>((i / 100) % 50) * 0.4f - 8;
+        scene.items.push_back(item(ShapeKind::Sphere, {x, y, 15.0f + static_cast<float>(i % 7)}, {0.3f, 0.3f, 0.3f},
+                                   orange));
+    }
+    for (int i = 0; i < 20; ++i)
+        scene.items.push_back(item(ShapeKind::Box, {static_cast<float>(i) - 10, -3, 5}, {0.5f, 0.5f, 0.5f}, {}));
+    frame(scene);
+    EXPECT_LE(window_->drawCalls(), 4);  // sky, spheres, boxes (and nothing for an empty UI)
+    const Image image = screenshot("instanced");
+    EXPECT_GT(countNear(image, {0.8f, 0.4f, 0.0f, 1}, 0.3f), kWidth * kHeight / 20);
+}
+
+struct PointerStep {
+    float x, y;
+    bool down;
+};
+
+TEST_F(WindowTest, PointerOnButtonsGivesPressReleaseClick) {
+    const PixelRect rect = layoutRect(button(7).layout, kWidth, kHeight);
+    const float bx = rect.x + rect.w / 2, by = rect.y + rect.h / 2;
+    const float ox = 20, oy = kHeight - 20;  // outside any widget
+    using K = UiEvent::Kind;
+    struct Case {
+        const char* name;
+        bool interactable;
+        std::vector<PointerStep> steps;
+        std::vector<K> expected;
+    };
+    const Case cases[] = {
+        {"click", true, {{bx, by, false}, {bx, by, true}, {bx, by, true}, {bx, by, false}}, {K::Press, K::Release, K::Click}},
+        {"slide off before release", true, {{bx, by, false}, {bx, by, true}, {ox, oy, true}, {ox, oy, false}},
+         {K::Press, K::Release}},
+        {"press outside, release on it", true, {{ox, oy, true}, {bx, by, true}, {bx, by, false}}, {}},
+        {"not interactable", false, {{bx, by, false}, {bx, by, true}, {bx, by, false}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiFrame ui;
+        ui.widgets.push_back(button(7, c.interactable));
+        window_->injectPointer(ox, oy, false);
+        frame({}, ui);
+        std::vector<K> seen;
+        for (const PointerStep& step : c.steps) {
+            window_->injectPointer(step.x, step.y, step.down);
+            for (const UiEvent& e : frame({}, ui)) {
+                EXPECT_EQ(e.widget, 7u);
+                seen.push_back(e.kind);
+            }
+        }
+        EXPECT_EQ(seen, c.expected);
+    }
+}
+
+TEST_F(WindowTest, SliderReportsTheNewValue) {
+    UiFrame ui;
+    ui.widgets.push_back(slider(3));
+    const PixelRect rect = layoutRect(ui.widgets[0].layout, kWidth, kHeight);
+    const float y = rect.y + rect.h / 2;
+    frame({}, ui);
+    window_->injectPointer(rect.x + rect.w * 0.9f, y, true);
+    std::vector<UiEvent> events = frame({}, ui);
+    window_->injectPointer(rect.x + rect.w * 0.9f, y, false);
+    frame({}, ui);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, UiEvent::Kind::Slide);
+    EXPECT_EQ(events[0].widget, 3u);
+    EXPECT_GT(events[0].value, 0.8f);
+    EXPECT_LE(events[0].value, 1.0f);
+}
+
+void pushFinger(Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 1;
+    e.tfinger.x = x / kWidth;
+    e.tfinger.y = y / kHeight;
+    e.tfinger.pressure = 1;
+    SDL_PushEvent(&e);
+}
+
+TEST_F(WindowTest, FingerOnButtonGivesPressAndRelease) {
+    UiFrame ui;
+    ui.widgets.push_back(button(5));
+    const PixelRect rect = layoutRect(ui.widgets[0].layout, kWidth, kHeight);
+    const float bx = rect.x + rect.w / 2, by = rect.y + rect.h / 2;
+    using K = UiEvent::Kind;
+    auto kinds = [](const std::vector<UiEvent>& events) {
+        std::vector<K> out;
+        for (const UiEvent& e : events) out.push_back(e.kind);
+        return out;
+    };
+    frame({}, ui);
+    pushFinger(SDL_FINGERDOWN, bx, by);
+    EXPECT_EQ(kinds(frame({}, ui)), std::vector<K>{K::Press});
+    EXPECT_TRUE(kinds(frame({}, ui)).empty()) << "a held finger keeps the button down";
+    pushFinger(SDL_FINGERUP, bx, by);
+    EXPECT_EQ(kinds(frame({}, ui)), (std::vector<K>{K::Release, K::Click}));
+
+    // A tap quicker than a frame still presses for one frame.
+    pushFinger(SDL_FINGERDOWN, bx, by);
+    pushFinger(SDL_FINGERUP, bx, by);
+    EXPECT_EQ(kinds(frame({}, ui)), std::vector<K>{K::Press});
+    EXPECT_EQ(kinds(frame({}, ui)), (std::vector<K>{K::Release, K::Click}));
+}
+
+void pushKey(Uint32 type, SDL_Keycode code) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = code;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(code);
+    SDL_PushEvent(&e);
+}
+
+TEST_F(WindowTest, KeysAndWindowEventsReachTheGame) {
+    const std::pair<SDL_Keycode, Key> keys[] = {
+        {SDLK_ESCAPE, Key::Escape}, {SDLK_LEFT, Key::Left}, {SDLK_RIGHT, Key::Right}, {SDLK_UP, Key::Up},
+        {SDLK_DOWN, Key::Down},     {SDLK_SPACE, Key::Space}, {SDLK_RETURN, Key::Enter}, {SDLK_a, Key::A},
+        {SDLK_d, Key::D},           {SDLK_z, Key::Z},       {SDLK_F3, Key::F3},       {SDLK_F12, Key::F12},
+    };
+    for (const auto& [code, key] : keys) {
+        SCOPED_TRACE(SDL_GetKeyName(code));
+        input_.beginFrame();
+        pushKey(SDL_KEYDOWN, code);
+        const WindowEvents down = window_->poll(input_);
+        EXPECT_TRUE(input_.key(key));
+        EXPECT_EQ(down.screenshotKey, key == Key::F12);
+        EXPECT_EQ(down.overlayKey, key == Key::F3);
+        EXPECT_FALSE(down.quit);
+        input_.beginFrame();
+        pushKey(SDL_KEYUP, code);
+        window_->poll(input_);
+        EXPECT_FALSE(input_.key(key));
+    }
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_TRUE(window_->poll(input_).quit);
+}
+
+TEST_F(WindowTest, GamepadStickDpadAndJump) {
+    // SDL drops pad events while no window has focus, and a test window may never get it.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (device < 0) GTEST_SKIP() << "no virtual gamepad: " << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(device);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    window_->poll(input_);  // the window opens the pad as it arrives
+
+    struct Case {
+        const char* name;
+        Sint16 stick;
+        int button;  // held with the stick, or -1
+        float expected;
+    };
+    const Case cases[] = {
+        {"stick inside the dead zone", 5000, -1, 0.0f},
+        {"stick full right", 32767, -1, 1.0f},
+        {"stick half left", -19660, -1, -0.5f},
+        {"d-pad left", 0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, -1.0f},
+        {"d-pad right", 0, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, c.stick);
+        if (c.button >= 0) SDL_JoystickSetVirtualButton(pad, c.button, 1);
+        input_.beginFrame();
+        window_->poll(input_);
+        EXPECT_NEAR(input_.axisRaw("Horizontal"), c.expected, 0.02f);
+        if (c.button >= 0) SDL_JoystickSetVirtualButton(pad, c.button, 0);
+        window_->poll(input_);
+    }
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+    input_.beginFrame();
+    window_->poll(input_);
+    EXPECT_TRUE(input_.button("Jump"));
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
+    input_.beginFrame();
+    window_->poll(input_);
+    EXPECT_FALSE(input_.button("Jump"));
+
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(device);
+    window_->poll(input_);
+}
+
+TEST_F(WindowTest, ScreenshotFailuresAreReported) {
+    std::string error;
+    EXPECT_FALSE(window_->saveScreenshot(::testing::TempDir() + "before_any_frame.png", error));
+    EXPECT_NE(error.find("no frame"), std::string::npos) << error;
+    frame();
+    error.clear();
+    const std::string bad = ::testing::TempDir() + "no/such/folder/shot.png";
+    EXPECT_FALSE(window_->saveScreenshot(bad, error));
+    EXPECT_NE(error.find(bad), std::string::npos) << error;
+}
+
+TEST(WindowOpen, UnreadableFontsFallBackToTheBuiltInOne) {
+    const std::string junk = ::testing::TempDir() + "not_a_font.ttf";
+    std::ofstream(junk) << "this is not a font file at all";
+    for (const std::string& path : {junk, std::string("no-such-font.ttf")}) {
+        SCOPED_TRACE(path);
+        WindowOptions options;
+        options.width = 320;
+        options.height = 180;
+        options.fontPath = path;
+        std::string why;
+        auto window = Window::open(options, why);
+        if (!window) GTEST_SKIP() << "no window can be opened here: " << why;
+        UiFrame ui;
+        ui.widgets.push_back(button(1));
+        std::vector<UiEvent> events;
+        window->draw({}, ui, {}, true, events);
+        EXPECT_GT(window->drawCalls(), 1);
+    }
+}
+
+// --- Pure maths: no window ---
+
+TEST(LayoutRect, ScalesTheReferenceScreenUniformlyAndCentresIt) {
+    UiLayout layout;
+    layout.anchorX = 1;  // right edge, 100 px in, 50 px down from the top
+    layout.anchorY = 0;
+    layout.offsetX = -100;
+    layout.offsetY = 50;
+    layout.width = 160;
+    layout.height = 40;
+    struct Case {
+        int width, height;
+        float scale;
+        PixelRect expected;
+    };
+    const Case cases[] = {
+        {1280, 720, 1, {1100, 30, 160, 40}},
+        {2560, 1440, 2, {2200, 60, 320, 80}},
+        {640, 360, 0.5f, {550, 15, 80, 20}},
+        {1280, 1024, 1, {1100, 182, 160, 40}},    // taller: bars above and below
+        {1920, 720, 1, {1420, 30, 160, 40}},      // wider: bars left and right
+        {960, 1080, 0.75f, {825, 292.5f, 120, 30}},  // portrait phone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
+        EXPECT_FLOAT_EQ(uiScale(c.width, c.height), c.scale);
+        const PixelRect r = layoutRect(layout, c.width, c.height);
+        EXPECT_FLOAT_EQ(r.x, c.expected.x);
+        EXPECT_FLOAT_EQ(r.y, c.expected.y);
+        EXPECT_FLOAT_EQ(r.w, c.expected.w);
+        EXPECT_FLOAT_EQ(r.h, c.expected.h);
+    }
+}
+
+TEST(LayoutRect, SmallButtonsGrowAboutTheirCentre) {
+    UiLayout layout;  // centred, 160 x 48
+    const PixelRect r = layoutRect(layout, 640, 360, 48);  // scaled to 80 x 24
+    EXPECT_FLOAT_EQ(r.w, 80);
+    EXPECT_FLOAT_EQ(r.h, 48);
+    EXPECT_FLOAT_EQ(r.x + r.w / 2, 320);
+    EXPECT_FLOAT_EQ(r.y + r.h / 2, 180);
+    EXPECT_FLOAT_EQ(uiScale(0, 720), 0);
+}
+
+TEST(Meshes, HaveEditorSizesAndFaceOutward) {
+    struct Case {
+        ShapeKind kind;
+        Vec3 size;
+    };
+    const Case cases[] = {
+        {ShapeKind::Box, {1, 1, 1}},      {ShapeKind::Sphere, {1, 1, 1}}, {ShapeKind::Capsule, {1, 2, 1}},
+        {ShapeKind::Cylinder, {1, 2, 1}}, {ShapeKind::Plane, {10, 0, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        const MeshData mesh = buildMesh(c.kind);
+        ASSERT_FALSE(mesh.indices.empty());
+        ASSERT_EQ(mesh.indices.size() % 3, 0u);
+        Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+        for (const MeshVertex& v : mesh.vertices) {
+            lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+            hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+            EXPECT_NEAR(v.normal.length(), 1, 1e-4f);
+        }
+        EXPECT_NEAR(hi.x - lo.x, c.size.x, 1e-4f);
+        EXPECT_NEAR(hi.y - lo.y, c.size.y, 1e-4f);
+        EXPECT_NEAR(hi.z - lo.z, c.size.z, 1e-4f);
+        EXPECT_NEAR(hi.y + lo.y, 0, 1e-4f) << "centred on the origin";
+        // Every shape is convex around the origin (the plane faces +y): a triangle's winding
+        // normal points away from the centre.
+        for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
+            const Vec3 a = mesh.vertices[mesh.indices[i]].position;
+            const Vec3 b = mesh.vertices[mesh.indices[i + 1]].position;
+            const Vec3 cc = mesh.vertices[mesh.indices[i + 2]].position;
+            const Vec3 face = cross(b - a, cc - a);
+            const Vec3 out = c.kind == ShapeKind::Plane ? Vec3{0, 1, 0} : (a + b + cc) * (1.0f / 3);
+            ASSERT_GT(dot(face, out), 0) << "triangle " << i / 3;
+        }
+    }
+}
+
+TEST(ViewMatrix, CameraLooksAlongItsForwardWithRightOnTheRight) {
+    // Turned 90 degrees about y: forward is world +x, right is world -z.
+    const float h = std::sqrt(0.5f);
+    const Mat4 view = viewMatrix({1, 2, 3}, Quat{0, h, 0, h});
+    const Vec3 ahead = view.transformPoint({11, 2, 3});
+    EXPECT_NEAR(ahead.x, 0, 1e-4f);
+    EXPECT_NEAR(ahead.y, 0, 1e-4f);
+    EXPECT_NEAR(ahead.z, -10, 1e-4f);  // GL eye space looks along -z
+    const Vec3 right = view.transformPoint({1, 2, -2});
+    EXPECT_NEAR(right.x, 5, 1e-4f);
+    const Vec3 up = view.transformPoint({1, 6, 3});
+    EXPECT_NEAR(up.y, 4, 1e-4f);
+    // An all-zero rotation is no rotation.
+    const Vec3 plain = viewMatrix({0, 0, 0}, Quat{0, 0, 0, 0}).transformPoint({3, 0, 5});
+    EXPECT_NEAR(plain.x, 3, 1e-4f);
+    EXPECT_NEAR(plain.z, -5, 1e-4f);
+}
+
+}  // namespace
+}  // namespace barrage
