@@ -21,10 +21,6 @@ constexpr std::size_t kMaxLines = 1'000'000;
 constexpr std::size_t kMaxLineBytes = 4096;
 constexpr std::size_t kQuoteLimit = 40;
 
-constexpr std::array<const char*, static_cast<std::size_t>(Key::Count)> kKeyNames{
-    "Escape", "Left", "Right", "Up", "Down", "Space", "Enter", "F3", "F12", "A", "B", "C", "D", "E", "F", "G", "H",
-    "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
-
 constexpr const char* kKeyList = "(keys: Escape, Left, Right, Up, Down, Space, Enter, F3, F12, A..Z)";
 constexpr const char* kActionList =
     "(actions: press, hold, release, axis, click, down, up, slide, ad, dump, quit)";
@@ -49,12 +45,15 @@ bool validUtf8(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
         const auto b = static_cast<unsigned char>(s[i]);
-        std::size_t extra;
-        char32_t cp, min;
         if (b < 0x80) {
             ++i;
             continue;
-        } else if ((b & 0xE0) == 0xC0) {
+        }
+        // Lead byte: how many continuation bytes follow, its payload bits, the least code point
+        // that needs this length (anything lower is an overlong form).
+        std::size_t extra = 0;
+        char32_t cp = 0, min = 0;
+        if ((b & 0xE0) == 0xC0) {
             extra = 1, cp = b & 0x1F, min = 0x80;
         } else if ((b & 0xF0) == 0xE0) {
             extra = 2, cp = b & 0x0F, min = 0x800;
@@ -128,9 +127,9 @@ public:
         const std::string_view action = r.token();
         if (action.empty()) fail(fmt::format("missing the action after frame {} {}", a.frame, kActionList));
         if (action == "press" || action == "hold" || action == "release") {
-            a.kind = action == "press" ? ScriptAction::Kind::Press
-                   : action == "hold"  ? ScriptAction::Kind::Hold
-                                       : ScriptAction::Kind::Release;
+            a.kind = action == "press"  ? ScriptAction::Kind::Press
+                     : action == "hold" ? ScriptAction::Kind::Hold
+                                        : ScriptAction::Kind::Release;
             const std::string_view key = r.token();
             if (key.empty()) fail("missing the key after \"" + std::string(action) + "\" " + kKeyList);
             if (!parseKey(key, a.key)) fail("unknown key " + inQuotes(key) + " " + kKeyList);
@@ -147,9 +146,9 @@ public:
                 fail("axis value must be a number from -1 to 1, got " + inQuotes(v));
             end(r, "the value");
         } else if (action == "click" || action == "down" || action == "up") {
-            a.kind = action == "click" ? ScriptAction::Kind::Click
-                   : action == "down"  ? ScriptAction::Kind::Down
-                                       : ScriptAction::Kind::Up;
+            a.kind = action == "click"  ? ScriptAction::Kind::Click
+                     : action == "down" ? ScriptAction::Kind::Down
+                                        : ScriptAction::Kind::Up;
             a.text = r.remainder();
             if (a.text.empty()) fail("missing the object path after \"" + std::string(action) + "\"");
         } else if (action == "slide") {
@@ -196,7 +195,9 @@ private:
         const std::string_view v = rest.substr(blank);
         float value = 0;
         const bool isNumber = parseFloat(v, value);
-        if (blank == 0) fail(isNumber ? "missing the object path before the value" : "missing the value after the object path");
+        if (blank == 0)
+            fail(isNumber ? "missing the object path before the value"
+                          : "missing the value after the object path");
         if (!isNumber) fail("slider value must be a number, got " + inQuotes(v));
         a.text = trim(rest.substr(0, blank));
         a.value = value;
@@ -211,12 +212,14 @@ const char* unwritablePath(std::string_view path) {
     if (path.empty()) return "it is empty";
     if (isBlank(path.front()) || isBlank(path.back())) return "it starts or ends with a blank";
     if (path.find('\n') != std::string_view::npos) return "it holds a line break";
-    if (path.front() == '#' || withoutComment(path).size() != path.size()) return "a '#' after a blank would start a comment";
+    if (path.front() == '#' || withoutComment(path).size() != path.size())
+        return "a '#' after a blank would start a comment";
     return nullptr;
 }
 
 std::string writeValue(float v) {
-    if (!std::isfinite(v)) throw ScriptError(fmt::format("cannot write the value {} into an input script", v));
+    if (!std::isfinite(v))
+        throw ScriptError(fmt::format("cannot write the value {} into an input script", v));
     return fmt::format("{}", v);  // shortest form that reads back as the same float
 }
 
@@ -235,13 +238,14 @@ InputScript InputScript::parse(std::string_view text, const std::string& name) {
         LineParser parser(name, number);
         if (static_cast<std::size_t>(number) > kMaxLines)
             parser.fail(fmt::format("too many lines (at most {})", kMaxLines));
-        if (line.size() > kMaxLineBytes) parser.fail(fmt::format("line is too long (at most {} bytes)", kMaxLineBytes));
+        if (line.size() > kMaxLineBytes)
+            parser.fail(fmt::format("line is too long (at most {} bytes)", kMaxLineBytes));
         if (!validUtf8(line)) parser.fail("the line is not valid UTF-8 text");
         ScriptAction action;
         if (!parser.parse(line, action)) continue;
         if (action.frame < lastFrame)
-            parser.fail(fmt::format("frame {} comes after frame {}: actions must be in frame order", action.frame,
-                                    lastFrame));
+            parser.fail(fmt::format("frame {} comes after frame {}: actions must be in frame order",
+                                    action.frame, lastFrame));
         lastFrame = action.frame;
         script.actions.push_back(std::move(action));
     }
@@ -249,7 +253,9 @@ InputScript InputScript::parse(std::string_view text, const std::string& name) {
 }
 
 InputScript InputScript::load(const std::string& path) {
-    auto fail = [&](const std::string& why) { return ScriptError("cannot read input script " + path + ": " + why); };
+    auto fail = [&](const std::string& why) {
+        return ScriptError("cannot read input script " + path + ": " + why);
+    };
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) throw fail("it is a folder");
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
@@ -274,15 +280,17 @@ std::string InputScript::toText() const {
             case ScriptAction::Kind::Hold:
             case ScriptAction::Kind::Release: {
                 const char* verb = a.kind == ScriptAction::Kind::Press  ? "press"
-                                 : a.kind == ScriptAction::Kind::Hold   ? "hold"
+                                   : a.kind == ScriptAction::Kind::Hold ? "hold"
                                                                         : "release";
-                if (a.key >= Key::Count) throw ScriptError(std::string("cannot write \"") + verb + "\" without a key");
+                if (a.key >= Key::Count)
+                    throw ScriptError(std::string("cannot write \"") + verb + "\" without a key");
                 out += fmt::format("{} {}", verb, keyName(a.key));
                 break;
             }
             case ScriptAction::Kind::Axis:
                 if (a.text.empty() || LineReader(a.text).token() != a.text)
-                    throw ScriptError("cannot write the axis name " + inQuotes(a.text) + " into an input script");
+                    throw ScriptError("cannot write the axis name " + inQuotes(a.text) +
+                                      " into an input script");
                 out += "axis " + a.text + " " + writeValue(a.value);
                 break;
             case ScriptAction::Kind::Click:
@@ -290,18 +298,20 @@ std::string InputScript::toText() const {
             case ScriptAction::Kind::Up:
             case ScriptAction::Kind::Slide: {
                 if (const char* why = unwritablePath(a.text))
-                    throw ScriptError("cannot write the object path " + inQuotes(a.text) + " into an input script: " + why);
-                const char* verb = a.kind == ScriptAction::Kind::Click ? "click"
-                                 : a.kind == ScriptAction::Kind::Down  ? "down"
-                                 : a.kind == ScriptAction::Kind::Up    ? "up"
-                                                                       : "slide";
+                    throw ScriptError("cannot write the object path " + inQuotes(a.text) +
+                                      " into an input script: " + why);
+                const char* verb = a.kind == ScriptAction::Kind::Click  ? "click"
+                                   : a.kind == ScriptAction::Kind::Down ? "down"
+                                   : a.kind == ScriptAction::Kind::Up   ? "up"
+                                                                        : "slide";
                 out += std::string(verb) + " " + a.text;
                 if (a.kind == ScriptAction::Kind::Slide) out += " " + writeValue(a.value);
                 break;
             }
             case ScriptAction::Kind::Ad:
                 if (a.text != "finish" && a.text != "skip" && a.text != "fail")
-                    throw ScriptError("cannot write the ad outcome " + inQuotes(a.text) + " into an input script");
+                    throw ScriptError("cannot write the ad outcome " + inQuotes(a.text) +
+                                      " into an input script");
                 out += "ad " + a.text;
                 break;
             case ScriptAction::Kind::Dump: out += "dump"; break;
@@ -310,21 +320,6 @@ std::string InputScript::toText() const {
         out += '\n';
     }
     return out;
-}
-
-bool parseKey(std::string_view name, Key& out) {
-    for (std::size_t i = 0; i < kKeyNames.size(); ++i) {
-        if (name == kKeyNames[i]) {
-            out = static_cast<Key>(i);
-            return true;
-        }
-    }
-    return false;
-}
-
-const char* keyName(Key key) {
-    const auto i = static_cast<std::size_t>(key);
-    return i < kKeyNames.size() ? kKeyNames[i] : "";
 }
 
 }  // namespace barrage

@@ -80,7 +80,9 @@ float InputState::axisRaw(std::string_view name) const {
     return std::clamp(right - left + stickX_, -1.0f, 1.0f);
 }
 
-bool InputState::button(std::string_view name) const { return name == "Jump" && (key(Key::Space) || padJump_); }
+bool InputState::button(std::string_view name) const {
+    return name == "Jump" && (key(Key::Space) || padJump_);
+}
 
 // Down once when the button as a whole goes down: Space and the pad together still make one press.
 bool InputState::buttonDown(std::string_view name) const { return name == "Jump" && jumpDown_; }

@@ -33,7 +33,8 @@ void CollapsingSink::flush_() {
 // The line itself stays the one to compare with: after a flush, more of the same keep collapsing.
 void CollapsingSink::endRun() {
     if (repeats_ == 0) return;
-    const std::string note = fmt::format("\u2026 repeated {} {}\n", repeats_, repeats_ == 1 ? "time" : "times");
+    const std::string note =
+        fmt::format("\u2026 repeated {} {}\n", repeats_, repeats_ == 1 ? "time" : "times");
     std::fwrite(note.data(), 1, note.size(), out_);
     repeats_ = 0;
 }

@@ -14,9 +14,7 @@ void ContactPairs::beginStep(const std::vector<std::uint8_t>* removed) {
 }
 
 void ContactPairs::finishStep() {
-    // Manifolds come in a nearly stable order from step to step; a cheap check skips most sorts
-    // of a settled scene's pairs only when they happen to be in order already.
-    if (!std::is_sorted(current_.begin(), current_.end())) std::sort(current_.begin(), current_.end());
+    std::sort(current_.begin(), current_.end());
     // Compound shapes give one manifold per child, so a pair can come more than once.
     current_.erase(std::unique(current_.begin(), current_.end()), current_.end());
 

@@ -12,7 +12,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::array<const char*, 3> kSidecars{"-wal", "-shm", "-journal"};
-constexpr const char* kNotSaved = "; progress will not be saved this run";
 
 std::string timestamp() {
     const std::time_t now = std::time(nullptr);
@@ -49,11 +48,12 @@ std::string moveAside(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path, std::string& notice, std::string& error) {
+std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path, std::string& notice,
+                                             std::string& error) {
     notice.clear();
     error.clear();
     if (path.empty()) {
-        error = std::string("no preference store path was given") + kNotSaved;
+        error = "no preference store path was given";
         return inMemory();
     }
     const fs::path file(path);
@@ -61,13 +61,13 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path, std::strin
     if (file.has_parent_path()) {
         fs::create_directories(file.parent_path(), ec);
         if (ec) {
-            error = "cannot create the folder " + file.parent_path().string() + " for preference store " + path +
-                    ": " + ec.message() + kNotSaved;
+            error = "cannot create the folder " + file.parent_path().string() + " for preference store " +
+                    path + ": " + ec.message();
             return inMemory();
         }
     }
     if (fs::is_directory(file, ec)) {
-        error = "cannot open preference store " + path + ": it is a folder" + kNotSaved;
+        error = "cannot open preference store " + path + ": it is a folder";
         return inMemory();
     }
 
@@ -75,7 +75,7 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path, std::strin
     try {
         return SqlitePrefsStore::attach(path);
     } catch (const PrefsFileUnavailable& e) {
-        error = "cannot open preference store " + path + ": " + e.what() + kNotSaved;
+        error = "cannot open preference store " + path + ": " + e.what();
         // Whatever could be read still counts for this run.
         return std::make_unique<MemoryPrefsStore>(e.values);
     } catch (const PrefsFileFault& e) {
@@ -86,8 +86,8 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path, std::strin
     try {
         movedTo = moveAside(path);
     } catch (const fs::filesystem_error& e) {
-        error = "preference store " + path + " was not readable (" + fault + ") and could not be moved aside: " +
-                e.code().message() + kNotSaved;
+        error = "preference store " + path + " was not readable (" + fault +
+                ") and could not be moved aside: " + e.code().message();
         return inMemory();
     }
     notice = "preference store " + path + " was not readable (" + fault + "); moved it to " + movedTo +
@@ -95,7 +95,7 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path, std::strin
     try {
         return SqlitePrefsStore::attach(path);
     } catch (const std::runtime_error& e) {
-        error = "cannot open preference store " + path + ": " + e.what() + kNotSaved;
+        error = "cannot open preference store " + path + ": " + e.what();
         return inMemory();
     }
 }

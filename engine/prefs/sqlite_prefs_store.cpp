@@ -177,7 +177,8 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::attach(const std::string& pa
         exec(c.db, "PRAGMA journal_mode = WAL");
         exec(c.db, "PRAGMA synchronous = FULL");
         if (empty) exec(c.db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, value INTEGER)");
-        const int prc = sqlite3_prepare_v3(c.db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert.stmt, nullptr);
+        const int prc =
+            sqlite3_prepare_v3(c.db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert.stmt, nullptr);
         if (prc != SQLITE_OK) fail(c.db, prc);
     } catch (const std::runtime_error& e) {
         throw PrefsFileUnavailable(e.what(), values);

@@ -7,9 +7,20 @@ namespace barrage {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-// Enough to look round at the sizes the game shows; thousands of projectiles share this cost.
-constexpr int kSegments = 16;
-constexpr int kRings = 12;  // pole to pole
+
+struct Cuts {
+    int segments;  // around y
+    int rings;     // pole to pole, even
+};
+
+Cuts cutsFor(MeshDetail detail) {
+    switch (detail) {
+        case MeshDetail::Tiny: return {6, 4};
+        case MeshDetail::Small: return {12, 8};
+        case MeshDetail::Full: break;
+    }
+    return {24, 16};
+}
 
 std::uint16_t addVertex(MeshData& mesh, Vec3 position, Vec3 normal) {
     mesh.vertices.push_back({position, normal});
@@ -51,47 +62,49 @@ MeshData box() {
 
 // A sphere of radius 0.5 whose upper half is lifted by `halfGap` and lower half lowered by it:
 // 0 gives the sphere, 0.5 the capsule (the band between the halves is its straight part).
-MeshData roundShape(float halfGap) {
+MeshData roundShape(float halfGap, Cuts cuts) {
+    const int segments = cuts.segments, rings = cuts.rings;
     MeshData mesh;
     std::vector<std::vector<std::uint16_t>> rings;
     auto addRing = [&](float theta, float lift) {
         std::vector<std::uint16_t> ring;
-        for (int s = 0; s <= kSegments; ++s) {
-            const float phi = 2 * kPi * static_cast<float>(s) / kSegments;
+        for (int s = 0; s <= segments; ++s) {
+            const float phi = 2 * kPi * static_cast<float>(s) / segments;
             const Vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
             ring.push_back(addVertex(mesh, n * 0.5f + Vec3{0, lift, 0}, n));
         }
         rings.push_back(std::move(ring));
     };
-    for (int r = 0; r <= kRings / 2; ++r) addRing(kPi * static_cast<float>(r) / kRings, halfGap);
-    for (int r = kRings / 2; r <= kRings; ++r) addRing(kPi * static_cast<float>(r) / kRings, -halfGap);
+    for (int r = 0; r <= rings / 2; ++r) addRing(kPi * static_cast<float>(r) / rings, halfGap);
+    for (int r = rings / 2; r <= rings; ++r) addRing(kPi * static_cast<float>(r) / rings, -halfGap);
     for (std::size_t r = 0; r + 1 < rings.size(); ++r)
-        for (int s = 0; s < kSegments; ++s) {
+        for (int s = 0; s < segments; ++s) {
             const auto i = static_cast<std::size_t>(s);
             addQuad(mesh, rings[r][i], rings[r][i + 1], rings[r + 1][i + 1], rings[r + 1][i]);
         }
     return mesh;
 }
 
-MeshData cylinder() {
+MeshData cylinder(Cuts cuts) {
+    const auto segments = static_cast<std::size_t>(cuts.segments);
     MeshData mesh;
     std::vector<std::uint16_t> top, bottom;
-    for (int s = 0; s <= kSegments; ++s) {
-        const float phi = 2 * kPi * static_cast<float>(s) / kSegments;
+    for (std::size_t s = 0; s <= segments; ++s) {
+        const float phi = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
         const Vec3 n{std::cos(phi), 0, std::sin(phi)};
         top.push_back(addVertex(mesh, n * 0.5f + Vec3{0, 1, 0}, n));
         bottom.push_back(addVertex(mesh, n * 0.5f + Vec3{0, -1, 0}, n));
     }
-    for (std::size_t s = 0; s < kSegments; ++s) addQuad(mesh, top[s], top[s + 1], bottom[s + 1], bottom[s]);
+    for (std::size_t s = 0; s < segments; ++s) addQuad(mesh, top[s], top[s + 1], bottom[s + 1], bottom[s]);
     for (float y : {1.0f, -1.0f}) {
         const Vec3 n{0, y, 0};
         const auto centre = addVertex(mesh, n, n);
         std::vector<std::uint16_t> rim;
-        for (int s = 0; s <= kSegments; ++s) {
-            const float phi = 2 * kPi * static_cast<float>(s) / kSegments;
+        for (std::size_t s = 0; s <= segments; ++s) {
+            const float phi = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
             rim.push_back(addVertex(mesh, Vec3{std::cos(phi) * 0.5f, y, std::sin(phi) * 0.5f}, n));
         }
-        for (std::size_t s = 0; s < kSegments; ++s) addTriangle(mesh, centre, rim[s], rim[s + 1]);
+        for (std::size_t s = 0; s < segments; ++s) addTriangle(mesh, centre, rim[s], rim[s + 1]);
     }
     return mesh;
 }
@@ -109,12 +122,17 @@ MeshData plane() {
 
 }  // namespace
 
-MeshData buildMesh(ShapeKind kind) {
+bool isRound(ShapeKind kind) {
+    return kind == ShapeKind::Sphere || kind == ShapeKind::Capsule || kind == ShapeKind::Cylinder;
+}
+
+MeshData buildMesh(ShapeKind kind, MeshDetail detail) {
+    const Cuts cuts = cutsFor(detail);
     switch (kind) {
         case ShapeKind::Box: return box();
-        case ShapeKind::Sphere: return roundShape(0);
-        case ShapeKind::Capsule: return roundShape(0.5f);
-        case ShapeKind::Cylinder: return cylinder();
+        case ShapeKind::Sphere: return roundShape(0, cuts);
+        case ShapeKind::Capsule: return roundShape(0.5f, cuts);
+        case ShapeKind::Cylinder: return cylinder(cuts);
         case ShapeKind::Plane: return plane();
         case ShapeKind::None: break;
     }

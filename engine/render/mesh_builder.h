@@ -20,7 +20,13 @@ struct MeshData {
     std::vector<std::uint16_t> indices;
 };
 
+// How finely round shapes are cut: far-away projectiles need few triangles, a close ball many.
+// Boxes and planes are the same at every level.
+enum class MeshDetail : std::uint8_t { Tiny, Small, Full };
+inline constexpr int kMeshDetails = 3;
+
+bool isRound(ShapeKind kind);
 // Empty for ShapeKind::None.
-MeshData buildMesh(ShapeKind kind);
+MeshData buildMesh(ShapeKind kind, MeshDetail detail = MeshDetail::Full);
 
 }  // namespace barrage

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <functional>
 #include <limits>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,31 +45,56 @@ using NumberCheck = bool (*)(double);
 
 class JsonReader {
 public:
-    JsonReader(std::string_view file, LoadErrors& errors) : file_(file), errors_(errors) {}
+    JsonReader(std::string_view file, LoadErrors& errors) : file_(file), errors_(&errors) {}
 
-    void error(const std::string& path, std::string_view message) { addError(errors_, file_, path, message); }
+    void error(const std::string& path, std::string_view message) { addError(*errors_, file_, path, message); }
     void expected(const std::string& path, std::string_view what, const Json& got) {
         error(path, "expected " + std::string(what) + ", got " + describe(got));
     }
 
-    // Reports every key of `object` that is not in `allowed`.
+    // Reports every key of `object` that is not in `allowed`. A key that is a likely typo of an
+    // allowed key the object lacks is then read as that key, so the typo is one fault instead of
+    // one more for everything that counted on the key.
     void checkKeys(const Json& object, const std::string& path, std::initializer_list<std::string_view> allowed) {
         std::vector<std::string_view> names(allowed);
         for (auto it = object.begin(); it != object.end(); ++it) {
             const std::string& key = it.key();
             bool known = false;
             for (std::string_view a : allowed) known = known || a == key;
-            if (!known)
-                error(path + "/" + pointerToken(key),
-                      "unknown key \"" + clipText(key, 40) + "\"" + suggestion(key, names));
+            if (known) continue;
+            std::string_view meant = closestName(key, names);
+            error(path + "/" + pointerToken(key), "unknown key \"" + clipText(key, 40) + "\"" + suggestion(key, names));
+            if (!meant.empty() && !object.contains(meant)) aliases_.emplace(Alias{&object, std::string(meant)}, &*it);
         }
     }
 
-    // Calls `read(value, path)` when `object` has `key`.
+    // The member `key` of `object` (or what a typo of it holds), else null. `viaTypo` tells which.
+    const Json* lookup(const Json& object, std::string_view key, bool* viaTypo = nullptr) {
+        if (viaTypo) *viaTypo = false;
+        auto it = object.find(key);
+        if (it != object.end()) return &*it;
+        if (aliases_.empty()) return nullptr;
+        auto alias = aliases_.find(Alias{&object, std::string(key)});
+        if (alias == aliases_.end()) return nullptr;
+        if (viaTypo) *viaTypo = true;
+        return alias->second;
+    }
+
+    // Calls `read(value, path)` when `object` has `key`. What a mistyped key holds is read
+    // quietly: its fault is already told.
     template <class Read>
     void member(const Json& object, const char* key, const std::string& path, Read read) {
-        auto it = object.find(key);
-        if (it != object.end()) read(*it, path + "/" + key);
+        bool viaTypo = false;
+        const Json* value = lookup(object, key, &viaTypo);
+        if (!value) return;
+        if (!viaTypo) {
+            read(*value, path + "/" + key);
+            return;
+        }
+        LoadErrors muted;
+        LoadErrors* told = std::exchange(errors_, &muted);
+        read(*value, path + "/" + key);
+        errors_ = told;
     }
 
     bool isObject(const Json& j, const std::string& path) {
@@ -220,22 +247,35 @@ public:
     }
 
     // The format version every file starts with; nothing else is read when it is wrong.
-    bool readFormat(const Json& root, const std::string& what) {
-        auto it = root.find("format");
-        if (it == root.end()) {
+    // Call once before and once after checkKeys: a file of another format is judged by nothing
+    // else, and a mistyped "format" is only the unknown key.
+    bool readFormat(const Json& root, const std::string& what, bool afterKeys) {
+        bool viaTypo = false;
+        const Json* format = lookup(root, "format", &viaTypo);
+        if (!afterKeys && !format) return true;
+        if (!format) {
             error({}, "missing \"format\": expected 1 at the top of " + what);
             return false;
         }
-        if (!it->is_number_integer() || it->get<std::int64_t>() != 1) {
-            expected("/format", "format 1", *it);
+        if (!format->is_number_integer() || format->get<std::int64_t>() != 1) {
+            if (!viaTypo) expected("/format", "format 1", *format);
             return false;
         }
         return true;
     }
 
 private:
+    struct Alias {
+        const Json* object;
+        std::string key;
+        friend bool operator<(const Alias& a, const Alias& b) {
+            return a.object != b.object ? std::less<const Json*>()(a.object, b.object) : a.key < b.key;
+        }
+    };
+
     std::string_view file_;
-    LoadErrors& errors_;
+    LoadErrors* errors_;
+    std::map<Alias, const Json*> aliases_;  // (object, meant key) -> the mistyped member
 };
 
 }  // namespace barrage::scene_internal

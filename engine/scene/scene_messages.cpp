@@ -83,7 +83,7 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 }
 }  // namespace
 
-std::string suggestion(std::string_view name, const std::vector<std::string_view>& candidates) {
+std::string_view closestName(std::string_view name, const std::vector<std::string_view>& candidates) {
     constexpr std::size_t kLongest = 64;  // typos of long names are not worth the work
     if (name.empty() || name.size() > kLongest) return {};
     std::size_t limit = name.size() <= 4 ? 1 : 2;
@@ -97,6 +97,11 @@ std::string suggestion(std::string_view name, const std::vector<std::string_view
             bestDistance = d;
         }
     }
+    return best;
+}
+
+std::string suggestion(std::string_view name, const std::vector<std::string_view>& candidates) {
+    std::string_view best = closestName(name, candidates);
     if (best.empty()) return {};
     return " (did you mean \"" + std::string(best) + "\"?)";
 }

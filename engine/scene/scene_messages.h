@@ -21,6 +21,8 @@ std::string clipText(std::string_view text, std::size_t maxBytes);
 // Bytes that are not UTF-8 become '?', so a message never carries broken text.
 std::string makeValidUtf8(std::string_view text);
 
+// The candidate `name` is most likely a typo of, or empty when none is close.
+std::string_view closestName(std::string_view name, const std::vector<std::string_view>& candidates);
 // ` (did you mean "x"?)` when a candidate is a likely typo of `name`, else empty.
 std::string suggestion(std::string_view name, const std::vector<std::string_view>& candidates);
 

@@ -69,6 +69,7 @@ public:
     bool read(const Json& root, SceneDef& scene);
     // False when reading stopped at the object limit, so references cannot be judged.
     bool complete() const { return !tooMany_; }
+    const ReadDoubts& doubts() const { return doubts_; }
 
 private:
     void readPhysics(const Json& j, const std::string& path, PhysicsDef& out);
@@ -79,7 +80,7 @@ private:
     void readCollider(const Json& j, const std::string& path, ColliderDef& c, ShapeKind drawn);
     void readAudio(const Json& j, const std::string& path, AudioDef& a);
     void readCamera(const Json& j, const std::string& path, CameraDef& c);
-    void readUi(const Json& j, const std::string& path, UiDef& ui);
+    bool readUi(const Json& j, const std::string& path, UiDef& ui);
     bool readUiKind(const Json& j, const std::string& path, UiDef::Kind& out);
     void readBinding(const Json& j, const std::string& path, std::optional<BindingDef>& out);
     bool readBehaviour(const Json& j, const std::string& path, BehaviourDef& b);
@@ -90,6 +91,7 @@ private:
 
     const Registry& registry_;
     std::vector<std::string_view> classNames_;
+    ReadDoubts doubts_;
     std::size_t objects_ = 0;
     bool tooMany_ = false;
 };
@@ -99,8 +101,9 @@ bool SceneReader::read(const Json& root, SceneDef& scene) {
         expected({}, "a scene {\"format\": 1, ...}", root);
         return false;
     }
-    if (!readFormat(root, "a scene file")) return false;
+    if (!readFormat(root, "a scene file", false)) return false;
     checkKeys(root, {}, {"format", "name", "physics", "sky", "templates", "objects"});
+    if (!readFormat(root, "a scene file", true)) return false;
     member(root, "name", {}, [&](const Json& v, const std::string& p) { readString(v, p, scene.name); });
     member(root, "physics", {}, [&](const Json& v, const std::string& p) { readPhysics(v, p, scene.physics); });
     member(root, "sky", {}, [&](const Json& v, const std::string& p) { readSky(v, p, scene); });
@@ -141,12 +144,16 @@ void SceneReader::readSky(const Json& j, const std::string& path, SceneDef& scen
 void SceneReader::readObjects(const Json& j, const std::string& path, std::vector<ObjectDef>& out) {
     if (!j.is_array()) {
         expected(path, "an array of objects", j);
+        doubts_.objectsMissing = true;
         return;
     }
     out.reserve(j.size());
     for (std::size_t i = 0; i < j.size() && !tooMany_; ++i) {
         ObjectDef o;
-        if (readObject(j[i], path + "/" + std::to_string(i), o)) out.push_back(std::move(o));
+        if (readObject(j[i], path + "/" + std::to_string(i), o))
+            out.push_back(std::move(o));
+        else
+            doubts_.objectsMissing = true;
     }
 }
 
@@ -161,13 +168,15 @@ bool SceneReader::readObject(const Json& j, const std::string& path, ObjectDef& 
     checkKeys(j, path,
               {"name", "id", "tag", "active", "position", "rotation", "scale", "shape", "color", "body", "collider",
                "audio", "ui", "camera", "animation", "behaviours", "children"});
-    if (!j.contains("name")) error(path, "missing \"name\"");
+    if (!lookup(j, "name")) error(path, "missing \"name\"");
     member(j, "name", path, [&](const Json& v, const std::string& p) { readString(v, p, o.name); });
     member(j, "id", path, [&](const Json& v, const std::string& p) {
-        if (v.is_string() && !v.get_ref<const std::string&>().empty())
+        if (v.is_string() && !v.get_ref<const std::string&>().empty()) {
             o.id = v.get<std::string>();
-        else
+        } else {
             expected(p, "a non-empty text", v);
+            doubts_.objectsMissing = true;
+        }
     });
     member(j, "tag", path, [&](const Json& v, const std::string& p) { readString(v, p, o.tag); });
     member(j, "active", path, [&](const Json& v, const std::string& p) { readBool(v, p, o.active); });
@@ -186,17 +195,23 @@ bool SceneReader::readObject(const Json& j, const std::string& path, ObjectDef& 
         if (!o.collider) error(p, "a body needs a collider");
     });
     member(j, "audio", path, [&](const Json& v, const std::string& p) { readAudio(v, p, o.audio.emplace()); });
-    member(j, "ui", path, [&](const Json& v, const std::string& p) { readUi(v, p, o.ui.emplace()); });
+    member(j, "ui", path, [&](const Json& v, const std::string& p) {
+        if (!readUi(v, p, o.ui.emplace())) doubts_.objects.insert(path);
+    });
     member(j, "camera", path, [&](const Json& v, const std::string& p) { readCamera(v, p, o.camera.emplace()); });
     member(j, "animation", path, [&](const Json& v, const std::string& p) { readBool(v, p, o.animation); });
     member(j, "behaviours", path, [&](const Json& v, const std::string& p) {
         if (!v.is_array()) {
             expected(p, "an array of behaviours", v);
+            doubts_.objects.insert(path);
             return;
         }
         for (std::size_t i = 0; i < v.size(); ++i) {
             BehaviourDef b;
-            if (readBehaviour(v[i], p + "/" + std::to_string(i), b)) o.behaviours.push_back(std::move(b));
+            if (readBehaviour(v[i], p + "/" + std::to_string(i), b))
+                o.behaviours.push_back(std::move(b));
+            else
+                doubts_.objects.insert(path);
         }
     });
     member(j, "children", path, [&](const Json& v, const std::string& p) { readObjects(v, p, o.children); });
@@ -278,13 +293,14 @@ bool SceneReader::readUiKind(const Json& j, const std::string& path, UiDef::Kind
     return false;
 }
 
-void SceneReader::readUi(const Json& j, const std::string& path, UiDef& ui) {
-    if (!isObject(j, path)) return;
+// False when the kind of element could not be made out.
+bool SceneReader::readUi(const Json& j, const std::string& path, UiDef& ui) {
+    if (!isObject(j, path)) return false;
     checkKeys(j, path,
               {"type", "anchor", "offset", "size", "fontSize", "text", "color", "interactable", "value", "min", "max",
                "onClick", "onPress", "onRelease"});
     bool kindKnown = false;
-    if (!j.contains("type")) error(path, "missing \"type\": panel, label, button or slider");
+    if (!lookup(j, "type")) error(path, "missing \"type\": panel, label, button or slider");
     member(j, "type", path, [&](const Json& v, const std::string& p) { kindKnown = readUiKind(v, p, ui.kind); });
     UiLayout& l = ui.layout;
     member(j, "anchor", path, [&](const Json& v, const std::string& p) {
@@ -310,7 +326,7 @@ void SceneReader::readUi(const Json& j, const std::string& path, UiDef& ui) {
         if (ui.min < ui.max)
             ui.value = ui.value < ui.min ? ui.min : (ui.value > ui.max ? ui.max : ui.value);
         else
-            error(path + (j.contains("max") ? "/max" : "/min"),
+            error(path + (lookup(j, "max") ? "/max" : "/min"),
                   "expected max above min, got min " + formatNumber(ui.min) + " and max " + formatNumber(ui.max));
     }
     auto binding = [&](const char* key, std::optional<BindingDef>& slot) {
@@ -325,13 +341,14 @@ void SceneReader::readUi(const Json& j, const std::string& path, UiDef& ui) {
     binding("onClick", ui.onClick);
     binding("onPress", ui.onPress);
     binding("onRelease", ui.onRelease);
+    return kindKnown;
 }
 
 void SceneReader::readBinding(const Json& j, const std::string& path, std::optional<BindingDef>& out) {
     if (!isObject(j, path)) return;
     checkKeys(j, path, {"target", "call", "arg"});
-    auto call = j.find("call");
-    if (call == j.end()) {
+    const Json* call = lookup(j, "call");
+    if (!call) {
         error(path, "missing \"call\": expected \"Class.operation\"");
         return;
     }
@@ -357,26 +374,26 @@ void SceneReader::readBinding(const Json& j, const std::string& path, std::optio
         return;
     }
     bool ok = true;
-    auto target = j.find("target");
+    const Json* target = lookup(j, "target");
     if (op->classWide) {
-        if (target != j.end()) {
+        if (target) {
             error(path + "/target", text + " is class-wide and takes no target");
             ok = false;
         }
-    } else if (target == j.end()) {
+    } else if (!target) {
         error(path, text + " needs a \"target\": the \"@id\" of an object with a " + cls->name + " behaviour");
         ok = false;
     } else {
         b.target = readRef(*target, path + "/target", false);
         ok = b.target.has_value();
     }
-    auto arg = j.find("arg");
+    const Json* arg = lookup(j, "arg");
     if (op->arg == ValueKind::None) {
-        if (arg != j.end()) {
+        if (arg) {
             error(path + "/arg", text + " takes no argument, got " + describe(*arg));
             ok = false;
         }
-    } else if (arg == j.end()) {
+    } else if (!arg) {
         error(path, text + " needs an \"arg\": " + kindText(op->arg));
         ok = false;
     } else {
@@ -527,10 +544,11 @@ bool loadSceneListText(const std::string& text, const std::string& displayName, 
         r.expected({}, "a scene list {\"format\": 1, \"scenes\": [...]}", root);
         return false;
     }
-    if (!r.readFormat(root, "a scene list")) return false;
+    if (!r.readFormat(root, "a scene list", false)) return false;
     r.checkKeys(root, {}, {"format", "scenes"});
-    auto scenes = root.find("scenes");
-    if (scenes == root.end()) {
+    if (!r.readFormat(root, "a scene list", true)) return false;
+    const Json* scenes = r.lookup(root, "scenes");
+    if (!scenes) {
         r.error({}, "missing \"scenes\": the scene files, main menu first");
     } else if (!scenes->is_array()) {
         r.expected("/scenes", "an array of scene file names", *scenes);
@@ -562,7 +580,7 @@ bool loadSceneText(const std::string& text, const std::string& displayName, cons
     Json root;
     if (!parseDocument(text, displayName, errors, root)) return false;
     SceneReader reader(displayName, registry, errors);
-    if (reader.read(root, out) && reader.complete()) checkSceneReferences(out, registry, errors);
+    if (reader.read(root, out) && reader.complete()) checkSceneReferences(out, registry, reader.doubts(), errors);
     return errors.lines.size() == before;
 }
 

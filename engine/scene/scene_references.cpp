@@ -15,8 +15,8 @@ using IdTable = std::unordered_map<std::string, const ObjectDef*>;
 
 class ReferenceChecker {
 public:
-    ReferenceChecker(const SceneDef& scene, const Registry& registry, LoadErrors& errors)
-        : scene_(scene), registry_(registry), errors_(errors) {}
+    ReferenceChecker(const SceneDef& scene, const Registry& registry, const ReadDoubts& doubts, LoadErrors& errors)
+        : scene_(scene), registry_(registry), doubts_(doubts), errors_(errors) {}
 
     void run() {
         for (const ObjectDef& o : scene_.objects) collectIds(o, sceneIds_);
@@ -73,6 +73,7 @@ private:
         }
         auto it = sceneIds_.find(ref.name);
         if (it != sceneIds_.end()) return it->second;
+        if (doubts_.objectsMissing) return nullptr;
         std::vector<std::string_view> names;
         for (const IdTable* table : {local, static_cast<const IdTable*>(&sceneIds_)})
             if (table)
@@ -87,6 +88,7 @@ private:
     }
 
     void checkProvides(const ObjectDef& o, const RefDef& ref, const FieldType& type) {
+        if (doubts_.objects.count(o.jsonPath)) return;
         bool ok = true;
         std::string need = detail::poolName(type.pool);
         auto uiIs = [&](UiDef::Kind kind) { return o.ui && o.ui->kind == kind; };
@@ -114,7 +116,7 @@ private:
 
     void checkBindingTarget(const BindingDef& b, const IdTable* local) {
         const ObjectDef* o = find(*b.target, local);
-        if (!o) return;
+        if (!o || doubts_.objects.count(o->jsonPath)) return;
         for (const BehaviourDef& behaviour : o->behaviours)
             if (behaviour.type == b.className || !registry_.find(behaviour.type)) return;
         error(b.target->jsonPath, "expected " + refText(*b.target) + " to have a " + b.className + " behaviour");
@@ -159,6 +161,7 @@ private:
 
     const SceneDef& scene_;
     const Registry& registry_;
+    const ReadDoubts& doubts_;
     LoadErrors& errors_;
     IdTable sceneIds_;
     std::unordered_map<std::string, IdTable> templateIds_;
@@ -167,8 +170,9 @@ private:
 
 }  // namespace
 
-void checkSceneReferences(const SceneDef& scene, const Registry& registry, LoadErrors& errors) {
-    ReferenceChecker(scene, registry, errors).run();
+void checkSceneReferences(const SceneDef& scene, const Registry& registry, const ReadDoubts& doubts,
+                          LoadErrors& errors) {
+    ReferenceChecker(scene, registry, doubts, errors).run();
 }
 
 }  // namespace barrage::scene_internal

@@ -15,8 +15,8 @@ using Kind = ScriptAction::Kind;
 
 std::string describe(const ScriptAction& a) {
     std::ostringstream s;
-    s << "frame " << a.frame << " kind " << static_cast<int>(a.kind) << " key " << keyName(a.key) << " text \""
-      << a.text << "\" value " << a.value;
+    s << "frame " << a.frame << " kind " << static_cast<int>(a.kind) << " key " << keyName(a.key)
+      << " text \"" << a.text << "\" value " << a.value;
     return s.str();
 }
 
@@ -40,9 +40,9 @@ struct GoodLine {
 
 void PrintTo(const GoodLine& g, std::ostream* os) { *os << g.text; }
 
-class GoodLineTest : public ::testing::TestWithParam<GoodLine> {};
+class ScriptGoodLineTest : public ::testing::TestWithParam<GoodLine> {};
 
-TEST_P(GoodLineTest, ParsesToItsAction) {
+TEST_P(ScriptGoodLineTest, ParsesToItsAction) {
     const auto script = InputScript::parse(GetParam().text, "test.script");
     ASSERT_EQ(script.actions.size(), 1u);
     EXPECT_EQ(describe(script.actions[0]), describe(GetParam().expected));
@@ -50,7 +50,7 @@ TEST_P(GoodLineTest, ParsesToItsAction) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, GoodLineTest,
+    Lines, ScriptGoodLineTest,
     ::testing::Values(
         GoodLine{"at 0 press Space", action(0, Kind::Press, Key::Space)},
         GoodLine{"at 12 hold Left", action(12, Kind::Hold, Key::Left)},
@@ -60,22 +60,24 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"at 5 axis Horizontal -1", action(5, Kind::Axis, "Horizontal", -1)},
         GoodLine{"at 5 axis Horizontal 0.25", action(5, Kind::Axis, "Horizontal", 0.25f)},
         GoodLine{"at 5 axis Horizontal 1e-1", action(5, Kind::Axis, "Horizontal", 0.1f)},
-        GoodLine{"at 7 click Canvas/Main Menu/Play Button", action(7, Kind::Click, "Canvas/Main Menu/Play Button")},
+        GoodLine{"at 7 click Canvas/Main Menu/Play Button",
+                 action(7, Kind::Click, "Canvas/Main Menu/Play Button")},
         GoodLine{"  at   7   down\tCanvas/Left  Arrow \t", action(7, Kind::Down, "Canvas/Left  Arrow")},
         GoodLine{"at 7 up Canvas/Level#2", action(7, Kind::Up, "Canvas/Level#2")},
         GoodLine{"at 7 click Canvas/Play # the big button", action(7, Kind::Click, "Canvas/Play")},
-        GoodLine{"at 9 slide Canvas/Volume Slider 0.75", action(9, Kind::Slide, "Canvas/Volume Slider", 0.75f)},
+        GoodLine{"at 9 slide Canvas/Volume Slider 0.75",
+                 action(9, Kind::Slide, "Canvas/Volume Slider", 0.75f)},
         GoodLine{"at 9 slide Canvas/Volume -3", action(9, Kind::Slide, "Canvas/Volume", -3)},
         GoodLine{"at 10 ad finish", action(10, Kind::Ad, "finish")},
         GoodLine{"at 10 ad skip", action(10, Kind::Ad, "skip")},
         GoodLine{"at 10 ad fail", action(10, Kind::Ad, "fail")},
-        GoodLine{"at 11 dump", action(11, Kind::Dump)},
-        GoodLine{"at 11 quit # done", action(11, Kind::Quit)},
+        GoodLine{"at 11 dump", action(11, Kind::Dump)}, GoodLine{"at 11 quit # done", action(11, Kind::Quit)},
         GoodLine{"at 18446744073709551615 dump", action(18446744073709551615u, Kind::Dump)}));
 
 TEST(InputScriptTest, SkipsBlankAndCommentLinesAndKeepsLineNumbers) {
     const auto script = InputScript::parse(
-        "\xEF\xBB\xBF# solution for level 1\n\n   \t\nat 0 hold Right\r\n  # wait\nat 0 press Space\nat 60 quit",
+        "\xEF\xBB\xBF# solution for level 1\n\n   \t\nat 0 hold Right\r\n  # wait\nat 0 press Space\nat 60 "
+        "quit",
         "level01.solution");
     ASSERT_EQ(script.actions.size(), 3u);
     EXPECT_EQ(script.actions[0].line, 4);
@@ -92,9 +94,9 @@ struct BadScript {
 
 void PrintTo(const BadScript& b, std::ostream* os) { *os << b.text; }
 
-class BadScriptTest : public ::testing::TestWithParam<BadScript> {};
+class ScriptBadLineTest : public ::testing::TestWithParam<BadScript> {};
 
-TEST_P(BadScriptTest, NamesTheLineAndTheProblem) {
+TEST_P(ScriptBadLineTest, NamesTheLineAndTheProblem) {
     try {
         InputScript::parse(GetParam().text, "level01.solution");
         ADD_FAILURE() << "accepted: " << GetParam().text;
@@ -105,17 +107,21 @@ TEST_P(BadScriptTest, NamesTheLineAndTheProblem) {
 
 #define KEYS "(keys: Escape, Left, Right, Up, Down, Space, Enter, F3, F12, A..Z)"
 INSTANTIATE_TEST_SUITE_P(
-    Lines, BadScriptTest,
+    Lines, ScriptBadLineTest,
     ::testing::Values(
-        BadScript{"press Space", "level01.solution:1: expected \"at FRAME ACTION\", but the line starts with \"press\""},
+        BadScript{"press Space",
+                  "level01.solution:1: expected \"at FRAME ACTION\", but the line starts with \"press\""},
         BadScript{"at 0 dump\n\nat", "level01.solution:3: missing the frame number after \"at\""},
         BadScript{"at -1 dump", "level01.solution:1: frame must be a whole number, 0 or more, got \"-1\""},
         BadScript{"at 1.5 dump", "level01.solution:1: frame must be a whole number, 0 or more, got \"1.5\""},
-        BadScript{"at 99999999999999999999 dump", "level01.solution:1: frame number \"99999999999999999999\" is too large"},
-        BadScript{"at 3", "level01.solution:1: missing the action after frame 3 (actions: press, hold, release, "
-                          "axis, click, down, up, slide, ad, dump, quit)"},
-        BadScript{"at 3 jump", "level01.solution:1: unknown action \"jump\" (actions: press, hold, release, axis, "
-                               "click, down, up, slide, ad, dump, quit)"},
+        BadScript{"at 99999999999999999999 dump",
+                  "level01.solution:1: frame number \"99999999999999999999\" is too large"},
+        BadScript{"at 3",
+                  "level01.solution:1: missing the action after frame 3 (actions: press, hold, release, "
+                  "axis, click, down, up, slide, ad, dump, quit)"},
+        BadScript{"at 3 jump",
+                  "level01.solution:1: unknown action \"jump\" (actions: press, hold, release, axis, "
+                  "click, down, up, slide, ad, dump, quit)"},
         BadScript{"# keys\nat 3 press Esc", "level01.solution:2: unknown key \"Esc\" " KEYS},
         BadScript{"at 3 hold space", "level01.solution:1: unknown key \"space\" " KEYS},
         BadScript{"at 3 release", "level01.solution:1: missing the key after \"release\" " KEYS},
@@ -132,10 +138,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"at 3 slide", "level01.solution:1: missing the object path and value after \"slide\""},
         BadScript{"at 3 slide Canvas/Volume", "level01.solution:1: missing the value after the object path"},
         BadScript{"at 3 slide 0.5", "level01.solution:1: missing the object path before the value"},
-        BadScript{"at 3 slide Canvas/Volume loud", "level01.solution:1: slider value must be a number, got \"loud\""},
-        BadScript{"at 3 slide Canvas/Volume inf", "level01.solution:1: slider value must be a number, got \"inf\""},
-        BadScript{"at 3 ad done", "level01.solution:1: unknown ad outcome \"done\" (outcomes: finish, skip, fail)"},
-        BadScript{"at 3 ad", "level01.solution:1: missing the outcome after \"ad\" (outcomes: finish, skip, fail)"},
+        BadScript{"at 3 slide Canvas/Volume loud",
+                  "level01.solution:1: slider value must be a number, got \"loud\""},
+        BadScript{"at 3 slide Canvas/Volume inf",
+                  "level01.solution:1: slider value must be a number, got \"inf\""},
+        BadScript{"at 3 ad done",
+                  "level01.solution:1: unknown ad outcome \"done\" (outcomes: finish, skip, fail)"},
+        BadScript{"at 3 ad",
+                  "level01.solution:1: missing the outcome after \"ad\" (outcomes: finish, skip, fail)"},
         BadScript{"at 3 dump now", "level01.solution:1: unexpected \"now\" after \"dump\""},
         BadScript{"at 10 dump\nat 10 quit\nat 5 dump",
                   "level01.solution:3: frame 5 comes after frame 10: actions must be in frame order"},
@@ -149,8 +159,9 @@ TEST(InputScriptTest, LongTextIsCutShortInMessagesAndOverlongLinesRefused) {
         InputScript::parse("at 1 press " + word, "s");
         ADD_FAILURE();
     } catch (const ScriptError& e) {
-        EXPECT_EQ(std::string(e.what()), "s:1: unknown key \"" + word.substr(0, 40) + "\u2026\" (keys: Escape, Left, "
-                                         "Right, Up, Down, Space, Enter, F3, F12, A..Z)");
+        EXPECT_EQ(std::string(e.what()), "s:1: unknown key \"" + word.substr(0, 40) +
+                                             "\u2026\" (keys: Escape, Left, "
+                                             "Right, Up, Down, Space, Enter, F3, F12, A..Z)");
     }
     EXPECT_THROW(InputScript::parse("at 1 click " + std::string(5000, 'a'), "s"), ScriptError);
 }
@@ -176,8 +187,9 @@ TEST(InputScriptTest, RoundTripsThroughItsTextForm) {
     for (std::size_t i = 0; i < back.actions.size(); ++i)
         EXPECT_EQ(describe(back.actions[i]), describe(script.actions[i]));
     EXPECT_EQ(back.toText(), text);
-    EXPECT_TRUE(text.starts_with("at 0 hold Right\nat 0 press Space\nat 3 release Right\n"
-                                 "at 4 axis Horizontal -0.1\nat 4 axis Horizontal 0.33333334\n"))
+    EXPECT_TRUE(
+        text.starts_with("at 0 hold Right\nat 0 press Space\nat 3 release Right\n"
+                         "at 4 axis Horizontal -0.1\nat 4 axis Horizontal 0.33333334\n"))
         << text;
     EXPECT_NE(text.find("at 5 click " + arabic + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("at 7 slide Canvas/Volume Slider 0.3\n"), std::string::npos) << text;
@@ -235,7 +247,8 @@ TEST_F(ScriptFileTest, UnreadableFilesAreClearErrors) {
     const struct {
         fs::path path;
         std::string why;
-    } cases[] = {{dir_ / "missing.script", "No such file or directory"}, {dir_, "it is a folder"},
+    } cases[] = {{dir_ / "missing.script", "No such file or directory"},
+                 {dir_, "it is a folder"},
                  {big, "it is larger than 16 MiB"}};
     for (const auto& c : cases) {
         try {

@@ -121,9 +121,9 @@ struct ConsoleCase {
     const char* shown;
 };
 
-class ConsoleTest : public ::testing::TestWithParam<ConsoleCase> {};
+class LogConsoleTest : public ::testing::TestWithParam<ConsoleCase> {};
 
-TEST_P(ConsoleTest, CollapsesRunsOfIdenticalLines) {
+TEST_P(LogConsoleTest, CollapsesRunsOfIdenticalLines) {
     StderrCapture capture;
     {
         LogSystem log({.console = true, .file = "", .memory = false});
@@ -133,19 +133,22 @@ TEST_P(ConsoleTest, CollapsesRunsOfIdenticalLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ConsoleTest,
-    ::testing::Values(
-        ConsoleCase{"FiveThenAnother",
-                    {"I:same", "I:same", "I:same", "I:same", "I:same", "I:other"},
-                    "same\n… repeated 4 times\nother\n"},
-        ConsoleCase{"OneRepeat", {"I:a", "I:a", "I:b"}, "a\n… repeated 1 time\nb\n"},
-        ConsoleCase{"NoRepeat", {"I:a", "I:b", "I:a"}, "a\nb\na\n"},
-        ConsoleCase{"LevelsDiffer", {"I:x", "E:x", "E:x", "W:x"}, "x\nerror: x\n… repeated 1 time\nwarning: x\n"},
-        ConsoleCase{"EndedByDestruction", {"E:boom", "E:boom", "E:boom"}, "error: boom\n… repeated 2 times\n"},
-        ConsoleCase{"FlushEndsTheCountNotTheRun",
-                    {"I:a", "I:a", "I:a", "flush", "I:a", "I:a", "I:b"},
-                    "a\n… repeated 2 times\n… repeated 2 times\nb\n"},
-        ConsoleCase{"FlushWithNothingPending", {"I:a", "flush", "I:b"}, "a\nb\n"}),
+    Cases, LogConsoleTest,
+    ::testing::Values(ConsoleCase{"FiveThenAnother",
+                                  {"I:same", "I:same", "I:same", "I:same", "I:same", "I:other"},
+                                  "same\n… repeated 4 times\nother\n"},
+                      ConsoleCase{"OneRepeat", {"I:a", "I:a", "I:b"}, "a\n… repeated 1 time\nb\n"},
+                      ConsoleCase{"NoRepeat", {"I:a", "I:b", "I:a"}, "a\nb\na\n"},
+                      ConsoleCase{"LevelsDiffer",
+                                  {"I:x", "E:x", "E:x", "W:x"},
+                                  "x\nerror: x\n… repeated 1 time\nwarning: x\n"},
+                      ConsoleCase{"EndedByDestruction",
+                                  {"E:boom", "E:boom", "E:boom"},
+                                  "error: boom\n… repeated 2 times\n"},
+                      ConsoleCase{"FlushEndsTheCountNotTheRun",
+                                  {"I:a", "I:a", "I:a", "flush", "I:a", "I:a", "I:b"},
+                                  "a\n… repeated 2 times\n… repeated 2 times\nb\n"},
+                      ConsoleCase{"FlushWithNothingPending", {"I:a", "flush", "I:b"}, "a\nb\n"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -36,9 +36,7 @@ std::string readBytes(const fs::path& p) {
     return s.str();
 }
 
-void writeBytes(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+void writeBytes(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 void makeDatabase(const fs::path& p, const char* sql) {
     sqlite3* db = nullptr;
@@ -115,7 +113,8 @@ TEST_F(PrefsFileTest, ValuesSurviveReopeningAndDeleteAllToo) {
         store->setInt("SavedScane", kMax);
     }
     auto store = openClean(p);
-    EXPECT_EQ(store->all(), (std::map<std::string, std::int32_t>{{"LevelPassed", kMin}, {"SavedScane", kMax}}));
+    EXPECT_EQ(store->all(),
+              (std::map<std::string, std::int32_t>{{"LevelPassed", kMin}, {"SavedScane", kMax}}));
     store->deleteAll();
     store.reset();
     EXPECT_TRUE(openClean(p)->all().empty());
@@ -180,18 +179,22 @@ INSTANTIATE_TEST_SUITE_P(
                 "it is not a SQLite database"},
         BadFile{"ForeignSchema",
                 [](const fs::path& p) {
-                    makeDatabase(p, "CREATE TABLE players (name TEXT, score INTEGER);"
-                                    "INSERT INTO players VALUES ('ann', 12);");
+                    makeDatabase(p,
+                                 "CREATE TABLE players (name TEXT, score INTEGER);"
+                                 "INSERT INTO players VALUES ('ann', 12);");
                 },
                 "it holds other data: table \"players\""},
-        BadFile{"OtherColumns",
-                [](const fs::path& p) { makeDatabase(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY, v REAL);"); },
-                "its table \"prefs\" has other columns"},
+        BadFile{
+            "OtherColumns",
+            [](const fs::path& p) { makeDatabase(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY, v REAL);"); },
+            "its table \"prefs\" has other columns"},
         BadFile{"DamagedPages",
                 [](const fs::path& p) {
-                    makeDatabase(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER);"
-                                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)"
-                                    " INSERT INTO prefs SELECT 'key' || i, i FROM n;");
+                    makeDatabase(
+                        p,
+                        "CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER);"
+                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)"
+                        " INSERT INTO prefs SELECT 'key' || i, i FROM n;");
                     std::string bytes = readBytes(p);
                     ASSERT_GT(bytes.size(), 3 * 4096u);
                     bytes.replace(2 * 4096, 16, std::string(16, '\x5a'));  // a page header
@@ -200,14 +203,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "its integrity check failed: "},
         BadFile{"TextValue",
                 [](const fs::path& p) {
-                    makeDatabase(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER);"
-                                    "INSERT INTO prefs VALUES ('LevelPassed', 'three');");
+                    makeDatabase(p,
+                                 "CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER);"
+                                 "INSERT INTO prefs VALUES ('LevelPassed', 'three');");
                 },
                 "the value of \"LevelPassed\" is not an integer"},
         BadFile{"ValueBeyond32Bits",
                 [](const fs::path& p) {
-                    makeDatabase(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER);"
-                                    "INSERT INTO prefs VALUES ('SavedScane', 2147483648);");
+                    makeDatabase(p,
+                                 "CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER);"
+                                 "INSERT INTO prefs VALUES ('SavedScane', 2147483648);");
                 },
                 "the value of \"SavedScane\" is outside the 32-bit range"}),
     [](const auto& info) { return info.param.name; });
@@ -226,19 +231,24 @@ TEST_F(PrefsFileTest, ASecondBadFileNeverReplacesTheFirst) {
 }
 
 TEST_F(PrefsFileTest, AnUnopenablePlaceGivesAMemoryStoreAndAReason) {
-    writeBytes(dir_ / "plain-file", "x");
-    for (const fs::path& p : {dir_ / "plain-file" / "prefs.sqlite", dir_})  // under a file; a folder
-    {
+    const fs::path plain = dir_ / "plain-file";
+    writeBytes(plain, "x");
+    const struct {
+        fs::path path;
+        std::string error;
+    } cases[] = {{plain / "prefs.sqlite", "cannot create the folder " + plain.string() + " for preference store " +
+                                              (plain / "prefs.sqlite").string() + ": Not a directory"},
+                 {dir_, "cannot open preference store " + dir_.string() + ": it is a folder"}};
+    for (const auto& c : cases) {
         std::string notice, error;
-        auto store = PrefsStore::open(p.string(), notice, error);
+        auto store = PrefsStore::open(c.path.string(), notice, error);
         ASSERT_NE(store, nullptr);
         EXPECT_EQ(notice, "");
-        EXPECT_NE(error.find(p.string()), std::string::npos) << error;
-        EXPECT_NE(error.find("progress will not be saved"), std::string::npos) << error;
+        EXPECT_EQ(error, c.error);
         store->setInt("LevelPassed", 1);
         EXPECT_EQ(store->getInt("LevelPassed"), 1);
     }
-    EXPECT_EQ(readBytes(dir_ / "plain-file"), "x");
+    EXPECT_EQ(readBytes(plain), "x");
 }
 
 // A child keeps a best score the way the game does (written only when larger) and is killed at
