@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
     barrage::WindowOptions options;
     options.title = "Barrage render benchmark";
     options.vsync = false;
-    options.fontPath = BARRAGE_SOURCE_DIR "/assets/fonts/DejaVuSans.ttf";
+    // The build copies the assets beside its executables.
+    options.fontPath = (std::filesystem::path(argv[0]).parent_path() / "assets/fonts/DejaVuSans.ttf").string();
     std::string why;
     auto window = barrage::Window::open(options, why);
     if (!window) {

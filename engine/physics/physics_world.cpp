@@ -22,7 +22,7 @@ constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
 constexpr int kAllGroups = btBroadphaseProxy::AllFilter;
 
 // Editors spin bodies down a little by default; the scene data has no setting for it.
-constexpr float kAngularDamping = 0.05f;
+constexpr float kAngularDrag = 0.05f;
 // Continuous collision starts when a step moves a body by more than this share of its size.
 constexpr float kCcdThresholdShare = 0.5f;
 constexpr float kCcdSweptRadiusShare = 0.5f;
@@ -41,6 +41,11 @@ btQuaternion toBt(Quat q) {
     return r / std::sqrt(len2);
 }
 
+// 1 on each axis that may move, 0 on a locked one: Bullet's linear and angular factors.
+btVector3 freeAxes(const std::array<bool, 3>& locked) {
+    return {locked[0] ? 0.0f : 1.0f, locked[1] ? 0.0f : 1.0f, locked[2] ? 0.0f : 1.0f};
+}
+
 bool isFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 btTransform toBt(Vec3 position, Quat rotation) {
@@ -57,6 +62,13 @@ btScalar meanRestitution(const btCollisionObject* a, const btCollisionObject* b)
 }
 
 float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
+// Scene data gives drag as editors do, a rate per second (speed falls by e^-drag each second, any
+// value >= 0); Bullet wants the share of speed lost per second, and at 1 it loses all of it.
+float bulletDamping(float drag) {
+    if (std::isnan(drag) || drag <= 0) return 0;
+    return std::isinf(drag) ? 1.0f : 1.0f - std::exp(-drag);
+}
 
 // Wakes dynamic bodies whose bounds overlap a box, for a static collider teleported into or out of
 // their way: a sleeping body would otherwise ignore it.
@@ -79,18 +91,19 @@ struct PhysicsWorld::Impl {
         ShapeCache::Ref shape;
     };
 
+    // Declared before the world so they outlive it: Bullet's teardown still reads the bodies.
+    ShapeCache shapes;
+    std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 is never used: id 0 means "none"
+    std::vector<std::uint32_t> freeIds;
+    std::size_t count = 0;
+
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
-    ShapeCache shapes;
-    std::vector<Slot> slots{1};  // slot 0 is never used: id 0 means "none"
-    std::vector<std::uint32_t> freeIds;
-    std::size_t count = 0;
-
-    std::vector<std::uint8_t> removedSinceStep;
+    std::vector<std::uint8_t> removedSinceStep = std::vector<std::uint8_t>(1);
     bool anyRemoved = false;
     ContactPairs pairs;
     std::vector<PhysicsEvent> events;
@@ -116,14 +129,18 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld(Vec3 gravity) : impl_(std::make_unique<Impl>()) {
     gCalculateCombinedFrictionCallback = &meanFriction;
     gCalculateCombinedRestitutionCallback = &meanRestitution;
-    impl_->world.setGravity(toBt(gravity));
+    impl_->world.setGravity(toBt(isFinite(gravity) ? gravity : Vec3{}));
     // Only moving bodies need their bounds refreshed each step; teleports refresh their own.
     impl_->world.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    for (Impl::Slot& s : impl_->slots)
-        if (s.body) impl_->world.removeRigidBody(s.body.get());
+    // Bullet tears a world down one proxy at a time, each walking every pair: dropping all pairs
+    // first in one pass keeps the end of a crowded scene from taking a noticeable time.
+    struct DropAll : btOverlapCallback {
+        bool processOverlap(btBroadphasePair&) override { return true; }
+    } dropAll;
+    impl_->broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&dropAll, &impl_->dispatcher);
 }
 
 std::uint32_t PhysicsWorld::add(const PhysicsBodyDesc& desc) {
@@ -145,6 +162,7 @@ std::uint32_t PhysicsWorld::add(const PhysicsBodyDesc& desc) {
     btCollisionShape* shape = ShapeCache::shape(slot.shape);
 
     const bool dynamic = slot.motion == Motion::Dynamic;
+    // A moving body needs a mass; none at all is taken as the default of 1.
     float mass = dynamic ? finiteOr(desc.mass, 1) : 0;
     if (dynamic && mass <= 0) mass = 1;
     btVector3 inertia(0, 0, 0);
@@ -154,8 +172,8 @@ std::uint32_t PhysicsWorld::add(const PhysicsBodyDesc& desc) {
     info.m_startWorldTransform = toBt(desc.position, desc.rotation);
     info.m_friction = std::max(0.0f, finiteOr(desc.friction, 0.5f));
     info.m_restitution = std::clamp(finiteOr(desc.restitution, 0), 0.0f, 1.0f);
-    info.m_linearDamping = std::clamp(finiteOr(desc.linearDamping, 0), 0.0f, 1.0f);
-    info.m_angularDamping = kAngularDamping;
+    info.m_linearDamping = bulletDamping(desc.linearDamping);
+    info.m_angularDamping = bulletDamping(kAngularDrag);
     slot.body = std::make_unique<btRigidBody>(info);
     btRigidBody& body = *slot.body;
     body.setUserIndex(static_cast<int>(id));
@@ -183,8 +201,8 @@ std::uint32_t PhysicsWorld::add(const PhysicsBodyDesc& desc) {
     if (desc.trigger) group |= kTriggerGroup;
 
     if (dynamic) {
-        btVector3 linear(desc.lockPosition[0] ? 0 : 1, desc.lockPosition[1] ? 0 : 1, desc.lockPosition[2] ? 0 : 1);
-        btVector3 angular(desc.lockRotation[0] ? 0 : 1, desc.lockRotation[1] ? 0 : 1, desc.lockRotation[2] ? 0 : 1);
+        btVector3 linear = freeAxes(desc.lockPosition);
+        btVector3 angular = freeAxes(desc.lockRotation);
         body.setLinearFactor(linear);
         body.setAngularFactor(angular);
         if (isFinite(desc.velocity)) body.setLinearVelocity(toBt(desc.velocity) * linear);

@@ -13,6 +13,7 @@ namespace barrage {
 
 struct PhysicsShape {
     ShapeKind kind = ShapeKind::Box;  // Box, Sphere, Capsule (along y), Cylinder (along y), Plane
+    // A Plane is a slab under halfExtents.x by halfExtents.z with its top face through the center.
     Vec3 halfExtents{0.5f, 0.5f, 0.5f};
     float radius = 0.5f;
     float height = 2;   // full height of capsule and cylinder
@@ -34,7 +35,7 @@ struct PhysicsBodyDesc {
     bool ccd = false;
     float friction = 0.5f;
     float restitution = 0;
-    float linearDamping = 0;
+    float linearDamping = 0;  // drag per second, as editors give it: speed falls by e^-d a second
     Vec3 velocity{};
 };
 

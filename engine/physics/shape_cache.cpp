@@ -87,8 +87,8 @@ ShapeCache::Ref ShapeCache::acquire(const PhysicsShape& in) {
         std::unique_ptr<btCollisionShape> primitive = makePrimitive(s);
         // Bullet keeps a margin inside boxes and cylinders; a thin one needs a thinner margin.
         float smallest = characteristicSize(s);
-        if (s.kind != ShapeKind::Sphere && s.kind != ShapeKind::Capsule && primitive->getMargin() > smallest / 2)
-            primitive->setMargin(smallest / 2);
+        bool roundShape = s.kind == ShapeKind::Sphere || s.kind == ShapeKind::Capsule;
+        if (!roundShape && primitive->getMargin() > smallest / 2) primitive->setMargin(smallest / 2);
         btVector3 offset(s.center.x, s.center.y, s.center.z);
         if (s.kind == ShapeKind::Plane) offset.setY(offset.y() - kPlaneThickness / 2);
         if (offset.isZero()) {

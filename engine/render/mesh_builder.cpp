@@ -9,13 +9,13 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 struct Cuts {
-    int segments;  // around y
+    int segments;  // around y; a multiple of 4, so the outline reaches the full width on x and z
     int rings;     // pole to pole, even
 };
 
 Cuts cutsFor(MeshDetail detail) {
     switch (detail) {
-        case MeshDetail::Tiny: return {6, 4};
+        case MeshDetail::Tiny: return {8, 4};
         case MeshDetail::Small: return {12, 8};
         case MeshDetail::Full: break;
     }
@@ -63,25 +63,23 @@ MeshData box() {
 // A sphere of radius 0.5 whose upper half is lifted by `halfGap` and lower half lowered by it:
 // 0 gives the sphere, 0.5 the capsule (the band between the halves is its straight part).
 MeshData roundShape(float halfGap, Cuts cuts) {
-    const int segments = cuts.segments, rings = cuts.rings;
     MeshData mesh;
-    std::vector<std::vector<std::uint16_t>> rings;
+    std::vector<std::vector<std::uint16_t>> bands;
     auto addRing = [&](float theta, float lift) {
         std::vector<std::uint16_t> ring;
-        for (int s = 0; s <= segments; ++s) {
-            const float phi = 2 * kPi * static_cast<float>(s) / segments;
+        for (int s = 0; s <= cuts.segments; ++s) {
+            const float phi = 2 * kPi * static_cast<float>(s) / static_cast<float>(cuts.segments);
             const Vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
             ring.push_back(addVertex(mesh, n * 0.5f + Vec3{0, lift, 0}, n));
         }
-        rings.push_back(std::move(ring));
+        bands.push_back(std::move(ring));
     };
-    for (int r = 0; r <= rings / 2; ++r) addRing(kPi * static_cast<float>(r) / rings, halfGap);
-    for (int r = rings / 2; r <= rings; ++r) addRing(kPi * static_cast<float>(r) / rings, -halfGap);
-    for (std::size_t r = 0; r + 1 < rings.size(); ++r)
-        for (int s = 0; s < segments; ++s) {
-            const auto i = static_cast<std::size_t>(s);
-            addQuad(mesh, rings[r][i], rings[r][i + 1], rings[r + 1][i + 1], rings[r + 1][i]);
-        }
+    const auto angle = [&](int r) { return kPi * static_cast<float>(r) / static_cast<float>(cuts.rings); };
+    for (int r = 0; r <= cuts.rings / 2; ++r) addRing(angle(r), halfGap);
+    for (int r = cuts.rings / 2; r <= cuts.rings; ++r) addRing(angle(r), -halfGap);
+    for (std::size_t r = 0; r + 1 < bands.size(); ++r)
+        for (std::size_t i = 0; i < static_cast<std::size_t>(cuts.segments); ++i)
+            addQuad(mesh, bands[r][i], bands[r][i + 1], bands[r + 1][i + 1], bands[r + 1][i]);
     return mesh;
 }
 

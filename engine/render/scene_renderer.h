@@ -8,6 +8,7 @@
 
 #include <GLES3/gl3.h>
 
+#include "engine/render/mesh_builder.h"
 #include "engine/render/render_frame.h"
 
 namespace barrage {
@@ -28,12 +29,15 @@ private:
     bool init(std::string& error);
 
     static constexpr std::size_t kMeshKinds = 6;  // indexed by ShapeKind
+    // One per mesh kind and detail level (only round kinds use more than the full one).
+    static constexpr std::size_t kSlots = kMeshKinds * kMeshDetails;
     struct GpuMesh {
         GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
         GLsizei indexCount = 0;
     };
-    std::array<GpuMesh, kMeshKinds> meshes_{};
-    std::array<std::vector<float>, kMeshKinds> batches_;  // per-instance data, reused each frame
+    bool uploadMesh(GpuMesh& mesh, const MeshData& data);
+    std::array<GpuMesh, kSlots> meshes_{};
+    std::array<std::vector<float>, kSlots> batches_;  // per-instance data, reused each frame
     GLuint litProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
     GLint viewProjection_ = -1, toSun_ = -1, litSkyTop_ = -1, litSkyBottom_ = -1;
     GLint skyTop_ = -1, skyBottom_ = -1;

@@ -33,8 +33,8 @@ public:
     bool number_float(number_float_t v, const string_t&) override { return place(v) != nullptr; }
     bool string(string_t& v) override {
         if (v.size() > kMaxStringBytes)
-            fault(pathOfNext(), "expected a text of at most " + std::to_string(kMaxStringBytes) + " bytes, got " +
-                                    std::to_string(v.size()) + " bytes");
+            fault(pathOfNext(), "expected a text of at most " + std::to_string(kMaxStringBytes) +
+                                    " bytes, got " + std::to_string(v.size()) + " bytes");
         return place(std::move(v)) != nullptr;
     }
     bool binary(binary_t&) override { return place(nullptr) != nullptr; }  // JSON text has none
@@ -48,7 +48,7 @@ public:
         Frame& top = frames_.back();
         if (k.size() > kMaxStringBytes) {
             fault(pathOf(frames_.size() - 1), "expected keys of at most " + std::to_string(kMaxStringBytes) +
-                                                   " bytes, got one of " + std::to_string(k.size()));
+                                                  " bytes, got one of " + std::to_string(k.size()));
             k = clipText(k, 40);
         }
         top.key = k;
@@ -56,7 +56,8 @@ public:
         return true;
     }
 
-    bool parse_error(std::size_t, const std::string& lastToken, const nlohmann::detail::exception& ex) override {
+    bool parse_error(std::size_t, const std::string& lastToken,
+                     const nlohmann::detail::exception& ex) override {
         constexpr int kNumberOverflow = 406;
         if (ex.id == kNumberOverflow) {
             fault(pathOfNext(), "expected a finite number, got " + clipText(lastToken, 40));
@@ -79,7 +80,9 @@ private:
         std::string key;  // objects: the key of the member being read
     };
 
-    void fault(std::string path, std::string message) { faults.push_back({std::move(path), std::move(message)}); }
+    void fault(std::string path, std::string message) {
+        faults.push_back({std::move(path), std::move(message)});
+    }
 
     // Path of the container at depth `n` (0 = the root value).
     std::string pathOf(std::size_t n) const {

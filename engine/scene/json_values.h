@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <string>
@@ -47,25 +47,35 @@ class JsonReader {
 public:
     JsonReader(std::string_view file, LoadErrors& errors) : file_(file), errors_(&errors) {}
 
-    void error(const std::string& path, std::string_view message) { addError(*errors_, file_, path, message); }
+    void error(const std::string& path, std::string_view message) {
+        addError(*errors_, file_, path, message);
+    }
     void expected(const std::string& path, std::string_view what, const Json& got) {
         error(path, "expected " + std::string(what) + ", got " + describe(got));
     }
 
     // Reports every key of `object` that is not in `allowed`. A key that is a likely typo of an
     // allowed key the object lacks is then read as that key, so the typo is one fault instead of
-    // one more for everything that counted on the key.
-    void checkKeys(const Json& object, const std::string& path, std::initializer_list<std::string_view> allowed) {
+    // one more for everything that counted on the key. Returns the values of unknown keys that
+    // could not be placed so.
+    std::vector<const Json*> checkKeys(const Json& object, const std::string& path,
+                                       std::initializer_list<std::string_view> allowed) {
         std::vector<std::string_view> names(allowed);
+        std::vector<const Json*> unplaced;
         for (auto it = object.begin(); it != object.end(); ++it) {
             const std::string& key = it.key();
             bool known = false;
             for (std::string_view a : allowed) known = known || a == key;
             if (known) continue;
             std::string_view meant = closestName(key, names);
-            error(path + "/" + pointerToken(key), "unknown key \"" + clipText(key, 40) + "\"" + suggestion(key, names));
-            if (!meant.empty() && !object.contains(meant)) aliases_.emplace(Alias{&object, std::string(meant)}, &*it);
+            error(path + "/" + pointerToken(key),
+                  "unknown key \"" + clipText(key, 40) + "\"" + suggestion(key, names));
+            if (!meant.empty() && !object.contains(meant) &&
+                aliases_.emplace(Alias{&object, std::string(meant)}, &*it).second)
+                continue;
+            unplaced.push_back(&*it);
         }
+        return unplaced;
     }
 
     // The member `key` of `object` (or what a typo of it holds), else null. `viaTypo` tells which.
@@ -176,8 +186,9 @@ public:
     }
 
     // A fixed-size array of numbers; `shape` words it, e.g. "[x, y, z]".
-    bool readNumbers(const Json& j, const std::string& path, float* out, std::size_t count, std::string_view shape,
-                     std::string_view what = "a number", NumberCheck check = nullptr) {
+    bool readNumbers(const Json& j, const std::string& path, float* out, std::size_t count,
+                     std::string_view shape, std::string_view what = "a number",
+                     NumberCheck check = nullptr) {
         if (!j.is_array() || j.size() != count) {
             expected(path, std::string(shape), j);
             return false;
@@ -234,8 +245,11 @@ public:
 
     bool readShape(const Json& j, const std::string& path, ShapeKind& out) {
         static constexpr std::pair<std::string_view, ShapeKind> kShapes[] = {
-            {"box", ShapeKind::Box},           {"sphere", ShapeKind::Sphere}, {"capsule", ShapeKind::Capsule},
-            {"cylinder", ShapeKind::Cylinder}, {"plane", ShapeKind::Plane}};
+            {"box", ShapeKind::Box},
+            {"sphere", ShapeKind::Sphere},
+            {"capsule", ShapeKind::Capsule},
+            {"cylinder", ShapeKind::Cylinder},
+            {"plane", ShapeKind::Plane}};
         if (j.is_string())
             for (const auto& [name, kind] : kShapes)
                 if (j.get_ref<const std::string&>() == name) {

@@ -15,7 +15,8 @@ using scene_internal::addError;
 
 namespace {
 
-bool readTextFile(const fs::path& path, const std::string& displayName, std::string& out, LoadErrors& errors) {
+bool readTextFile(const fs::path& path, const std::string& displayName, std::string& out,
+                  LoadErrors& errors) {
     std::error_code ec;
     fs::file_status status = fs::status(path, ec);
     if (!fs::exists(status)) {

@@ -34,8 +34,12 @@ bool parseDocument(const std::string& text, const std::string& file, LoadErrors&
         addError(errors, file, {}, makeValidUtf8(e.what()));
         return false;
     }
+    if (!parsed) {  // the syntax fault alone: what came before it may be its echo
+        const DocumentFault& f = builder.faults.back();
+        addError(errors, file, f.path, f.message);
+        return false;
+    }
     for (const DocumentFault& f : builder.faults) addError(errors, file, f.path, f.message);
-    if (!parsed) return false;
     out = std::move(builder.root);
     return true;
 }
@@ -105,7 +109,8 @@ bool SceneReader::read(const Json& root, SceneDef& scene) {
     checkKeys(root, {}, {"format", "name", "physics", "sky", "templates", "objects"});
     if (!readFormat(root, "a scene file", true)) return false;
     member(root, "name", {}, [&](const Json& v, const std::string& p) { readString(v, p, scene.name); });
-    member(root, "physics", {}, [&](const Json& v, const std::string& p) { readPhysics(v, p, scene.physics); });
+    member(root, "physics", {},
+           [&](const Json& v, const std::string& p) { readPhysics(v, p, scene.physics); });
     member(root, "sky", {}, [&](const Json& v, const std::string& p) { readSky(v, p, scene); });
     member(root, "templates", {}, [&](const Json& v, const std::string& p) {
         if (!isObject(v, p)) return;
@@ -119,7 +124,8 @@ bool SceneReader::read(const Json& root, SceneDef& scene) {
             if (readObject(it.value(), at, o)) scene.templates.emplace(it.key(), std::move(o));
         }
     });
-    member(root, "objects", {}, [&](const Json& v, const std::string& p) { readObjects(v, p, scene.objects); });
+    member(root, "objects", {},
+           [&](const Json& v, const std::string& p) { readObjects(v, p, scene.objects); });
     return true;
 }
 
@@ -128,7 +134,8 @@ void SceneReader::readPhysics(const Json& j, const std::string& path, PhysicsDef
     checkKeys(j, path, {"gravity", "fixedStep", "maxStepsPerFrame"});
     member(j, "gravity", path, [&](const Json& v, const std::string& p) { readVec3(v, p, out.gravity); });
     member(j, "fixedStep", path, [&](const Json& v, const std::string& p) {
-        readFloat(v, p, out.fixedStep, "a number above 0 and at most 0.1", [](double x) { return x > 0 && x <= 0.1; });
+        readFloat(v, p, out.fixedStep, "a number above 0 and at most 0.1",
+                  [](double x) { return x > 0 && x <= 0.1; });
     });
     member(j, "maxStepsPerFrame", path,
            [&](const Json& v, const std::string& p) { readInt(v, p, out.maxStepsPerFrame, 1, 20); });
@@ -165,9 +172,16 @@ bool SceneReader::readObject(const Json& j, const std::string& path, ObjectDef& 
         return false;
     }
     o.jsonPath = path;
-    checkKeys(j, path,
-              {"name", "id", "tag", "active", "position", "rotation", "scale", "shape", "color", "body", "collider",
-               "audio", "ui", "camera", "animation", "behaviours", "children"});
+    auto unplaced =
+        checkKeys(j, path,
+                  {"name", "id", "tag", "active", "position", "rotation", "scale", "shape", "color", "body",
+                   "collider", "audio", "ui", "camera", "animation", "behaviours", "children"});
+    // A garbled key may have been a component, the behaviours, the children or the id that
+    // references are looking for.
+    for (const Json* v : unplaced) {
+        if (v->is_array() || v->is_object()) doubts_.objects.insert(path);
+        if (v->is_array() || (v->is_string() && !lookup(j, "id"))) doubts_.objectsMissing = true;
+    }
     if (!lookup(j, "name")) error(path, "missing \"name\"");
     member(j, "name", path, [&](const Json& v, const std::string& p) { readString(v, p, o.name); });
     member(j, "id", path, [&](const Json& v, const std::string& p) {
@@ -194,11 +208,13 @@ bool SceneReader::readObject(const Json& j, const std::string& path, ObjectDef& 
         readBody(v, p, o.body.emplace());
         if (!o.collider) error(p, "a body needs a collider");
     });
-    member(j, "audio", path, [&](const Json& v, const std::string& p) { readAudio(v, p, o.audio.emplace()); });
+    member(j, "audio", path,
+           [&](const Json& v, const std::string& p) { readAudio(v, p, o.audio.emplace()); });
     member(j, "ui", path, [&](const Json& v, const std::string& p) {
         if (!readUi(v, p, o.ui.emplace())) doubts_.objects.insert(path);
     });
-    member(j, "camera", path, [&](const Json& v, const std::string& p) { readCamera(v, p, o.camera.emplace()); });
+    member(j, "camera", path,
+           [&](const Json& v, const std::string& p) { readCamera(v, p, o.camera.emplace()); });
     member(j, "animation", path, [&](const Json& v, const std::string& p) { readBool(v, p, o.animation); });
     member(j, "behaviours", path, [&](const Json& v, const std::string& p) {
         if (!v.is_array()) {
@@ -223,13 +239,16 @@ void SceneReader::readBody(const Json& j, const std::string& path, BodyDef& b) {
     checkKeys(j, path,
               {"mass", "kinematic", "gravity", "ccd", "lockPosition", "lockRotation", "velocity", "friction",
                "restitution", "damping"});
-    member(j, "mass", path,
-           [&](const Json& v, const std::string& p) { readFloat(v, p, b.mass, "a number above 0", aboveZero); });
+    member(j, "mass", path, [&](const Json& v, const std::string& p) {
+        readFloat(v, p, b.mass, "a number above 0", aboveZero);
+    });
     member(j, "kinematic", path, [&](const Json& v, const std::string& p) { readBool(v, p, b.kinematic); });
     member(j, "gravity", path, [&](const Json& v, const std::string& p) { readBool(v, p, b.useGravity); });
     member(j, "ccd", path, [&](const Json& v, const std::string& p) { readBool(v, p, b.ccd); });
-    member(j, "lockPosition", path, [&](const Json& v, const std::string& p) { readBool3(v, p, b.lockPosition); });
-    member(j, "lockRotation", path, [&](const Json& v, const std::string& p) { readBool3(v, p, b.lockRotation); });
+    member(j, "lockPosition", path,
+           [&](const Json& v, const std::string& p) { readBool3(v, p, b.lockPosition); });
+    member(j, "lockRotation", path,
+           [&](const Json& v, const std::string& p) { readBool3(v, p, b.lockRotation); });
     member(j, "velocity", path, [&](const Json& v, const std::string& p) { readVec3(v, p, b.velocity); });
     member(j, "friction", path, [&](const Json& v, const std::string& p) {
         readFloat(v, p, b.friction, "a number of at least 0", atLeastZero);
@@ -251,8 +270,9 @@ void SceneReader::readCollider(const Json& j, const std::string& path, ColliderD
     member(j, "size", path, [&](const Json& v, const std::string& p) {
         readVec3(v, p, c.size, "a number of at least 0", atLeastZero);
     });
-    member(j, "radius", path,
-           [&](const Json& v, const std::string& p) { readFloat(v, p, c.radius, "a number above 0", aboveZero); });
+    member(j, "radius", path, [&](const Json& v, const std::string& p) {
+        readFloat(v, p, c.radius, "a number above 0", aboveZero);
+    });
     member(j, "height", path, [&](const Json& v, const std::string& p) {
         readFloat(v, p, c.height, "a number of at least 0", atLeastZero);
     });
@@ -266,7 +286,8 @@ void SceneReader::readAudio(const Json& j, const std::string& path, AudioDef& a)
     member(j, "volume", path, [&](const Json& v, const std::string& p) {
         readFloat(v, p, a.volume, "a number from 0 to 1", zeroToOne);
     });
-    member(j, "playOnAwake", path, [&](const Json& v, const std::string& p) { readBool(v, p, a.playOnAwake); });
+    member(j, "playOnAwake", path,
+           [&](const Json& v, const std::string& p) { readBool(v, p, a.playOnAwake); });
     member(j, "loop", path, [&](const Json& v, const std::string& p) { readBool(v, p, a.loop); });
 }
 
@@ -280,9 +301,9 @@ void SceneReader::readCamera(const Json& j, const std::string& path, CameraDef& 
 
 bool SceneReader::readUiKind(const Json& j, const std::string& path, UiDef::Kind& out) {
     static constexpr std::pair<std::string_view, UiDef::Kind> kKinds[] = {{"panel", UiDef::Kind::Panel},
-                                                                         {"label", UiDef::Kind::Label},
-                                                                         {"button", UiDef::Kind::Button},
-                                                                         {"slider", UiDef::Kind::Slider}};
+                                                                          {"label", UiDef::Kind::Label},
+                                                                          {"button", UiDef::Kind::Button},
+                                                                          {"slider", UiDef::Kind::Slider}};
     if (j.is_string())
         for (const auto& [name, kind] : kKinds)
             if (j.get_ref<const std::string&>() == name) {
@@ -297,11 +318,12 @@ bool SceneReader::readUiKind(const Json& j, const std::string& path, UiDef::Kind
 bool SceneReader::readUi(const Json& j, const std::string& path, UiDef& ui) {
     if (!isObject(j, path)) return false;
     checkKeys(j, path,
-              {"type", "anchor", "offset", "size", "fontSize", "text", "color", "interactable", "value", "min", "max",
-               "onClick", "onPress", "onRelease"});
+              {"type", "anchor", "offset", "size", "fontSize", "text", "color", "interactable", "value",
+               "min", "max", "onClick", "onPress", "onRelease"});
     bool kindKnown = false;
     if (!lookup(j, "type")) error(path, "missing \"type\": panel, label, button or slider");
-    member(j, "type", path, [&](const Json& v, const std::string& p) { kindKnown = readUiKind(v, p, ui.kind); });
+    member(j, "type", path,
+           [&](const Json& v, const std::string& p) { kindKnown = readUiKind(v, p, ui.kind); });
     UiLayout& l = ui.layout;
     member(j, "anchor", path, [&](const Json& v, const std::string& p) {
         readPair(v, p, l.anchorX, l.anchorY, "[x, y]", "a number from 0 to 1", zeroToOne);
@@ -315,19 +337,25 @@ bool SceneReader::readUi(const Json& j, const std::string& path, UiDef& ui) {
         readFloat(v, p, l.fontSize, "a number above 0", aboveZero);
     });
     member(j, "text", path, [&](const Json& v, const std::string& p) { readString(v, p, ui.text); });
-    member(j, "color", path,
-           [&](const Json& v, const std::string& p) { ui.hasColor = readColor(v, p, ui.color) || ui.hasColor; });
-    member(j, "interactable", path, [&](const Json& v, const std::string& p) { readBool(v, p, ui.interactable); });
+    member(j, "color", path, [&](const Json& v, const std::string& p) {
+        ui.hasColor = readColor(v, p, ui.color) || ui.hasColor;
+    });
+    member(j, "interactable", path,
+           [&](const Json& v, const std::string& p) { readBool(v, p, ui.interactable); });
     bool rangeRead = true;
-    member(j, "value", path, [&](const Json& v, const std::string& p) { rangeRead = readFloat(v, p, ui.value); });
-    member(j, "min", path, [&](const Json& v, const std::string& p) { rangeRead = readFloat(v, p, ui.min) && rangeRead; });
-    member(j, "max", path, [&](const Json& v, const std::string& p) { rangeRead = readFloat(v, p, ui.max) && rangeRead; });
+    member(j, "value", path,
+           [&](const Json& v, const std::string& p) { rangeRead = readFloat(v, p, ui.value); });
+    member(j, "min", path,
+           [&](const Json& v, const std::string& p) { rangeRead = readFloat(v, p, ui.min) && rangeRead; });
+    member(j, "max", path,
+           [&](const Json& v, const std::string& p) { rangeRead = readFloat(v, p, ui.max) && rangeRead; });
     if (kindKnown && ui.kind == UiDef::Kind::Slider && rangeRead) {
         if (ui.min < ui.max)
             ui.value = ui.value < ui.min ? ui.min : (ui.value > ui.max ? ui.max : ui.value);
         else
-            error(path + (lookup(j, "max") ? "/max" : "/min"),
-                  "expected max above min, got min " + formatNumber(ui.min) + " and max " + formatNumber(ui.max));
+            error(path + (lookup(j, "max") ? "/max" : "/min"), "expected max above min, got min " +
+                                                                   formatNumber(ui.min) + " and max " +
+                                                                   formatNumber(ui.max));
     }
     auto binding = [&](const char* key, std::optional<BindingDef>& slot) {
         member(j, key, path, [&](const Json& v, const std::string& p) {
@@ -370,7 +398,8 @@ void SceneReader::readBinding(const Json& j, const std::string& path, std::optio
     if (!op) {
         std::vector<std::string_view> names;
         for (const auto& o : cls->operations) names.push_back(o.name);
-        error(path + "/call", cls->name + " has no operation \"" + b.operation + "\"" + suggestion(b.operation, names));
+        error(path + "/call",
+              cls->name + " has no operation \"" + b.operation + "\"" + suggestion(b.operation, names));
         return;
     }
     bool ok = true;
@@ -381,7 +410,8 @@ void SceneReader::readBinding(const Json& j, const std::string& path, std::optio
             ok = false;
         }
     } else if (!target) {
-        error(path, text + " needs a \"target\": the \"@id\" of an object with a " + cls->name + " behaviour");
+        error(path,
+              text + " needs a \"target\": the \"@id\" of an object with a " + cls->name + " behaviour");
         ok = false;
     } else {
         b.target = readRef(*target, path + "/target", false);
@@ -415,7 +445,8 @@ bool SceneReader::readBehaviour(const Json& j, const std::string& path, Behaviou
     if (!readString(*type, path + "/type", b.type)) return true;
     const ClassInfo* cls = registry_.find(b.type);
     if (!cls) {
-        error(path + "/type", "unknown class \"" + clipText(b.type, 60) + "\"" + suggestion(b.type, classNames_));
+        error(path + "/type",
+              "unknown class \"" + clipText(b.type, 60) + "\"" + suggestion(b.type, classNames_));
         return true;
     }
     std::vector<std::string_view> names;
@@ -439,8 +470,8 @@ bool SceneReader::readBehaviour(const Json& j, const std::string& path, Behaviou
     return true;
 }
 
-bool SceneReader::readField(const ClassInfo& cls, const FieldInfo& field, const Json& j, const std::string& path,
-                            FieldDef& out) {
+bool SceneReader::readField(const ClassInfo& cls, const FieldInfo& field, const Json& j,
+                            const std::string& path, FieldDef& out) {
     if (field.type.kind != ValueKind::Handle) return readPlain(field.type.kind, j, path, out.value);
     if (j.is_null()) {
         out.value = RawHandle{};
@@ -580,7 +611,8 @@ bool loadSceneText(const std::string& text, const std::string& displayName, cons
     Json root;
     if (!parseDocument(text, displayName, errors, root)) return false;
     SceneReader reader(displayName, registry, errors);
-    if (reader.read(root, out) && reader.complete()) checkSceneReferences(out, registry, reader.doubts(), errors);
+    if (reader.read(root, out) && reader.complete())
+        checkSceneReferences(out, registry, reader.doubts(), errors);
     return errors.lines.size() == before;
 }
 

@@ -15,7 +15,8 @@ using IdTable = std::unordered_map<std::string, const ObjectDef*>;
 
 class ReferenceChecker {
 public:
-    ReferenceChecker(const SceneDef& scene, const Registry& registry, const ReadDoubts& doubts, LoadErrors& errors)
+    ReferenceChecker(const SceneDef& scene, const Registry& registry, const ReadDoubts& doubts,
+                     LoadErrors& errors)
         : scene_(scene), registry_(registry), doubts_(doubts), errors_(errors) {}
 
     void run() {
@@ -36,7 +37,8 @@ private:
     void collectIds(const ObjectDef& o, IdTable& ids) {
         if (!o.id.empty()) {
             auto [it, fresh] = ids.emplace(o.id, &o);
-            if (!fresh) error(o.jsonPath + "/id", "id \"" + o.id + "\" is already used at " + it->second->jsonPath);
+            if (!fresh)
+                error(o.jsonPath + "/id", "id \"" + o.id + "\" is already used at " + it->second->jsonPath);
         }
         for (const ObjectDef& c : o.children) collectIds(c, ids);
     }
@@ -49,7 +51,8 @@ private:
             for (const FieldDef& f : b.fields) {
                 const FieldInfo* field = cls->field(f.name);
                 if (!f.ref || !field) continue;
-                if (const ObjectDef* target = find(*f.ref, local)) checkProvides(*target, *f.ref, field->type);
+                if (const ObjectDef* target = find(*f.ref, local))
+                    checkProvides(*target, *f.ref, field->type);
             }
         }
         if (o.ui)
@@ -119,7 +122,8 @@ private:
         if (!o || doubts_.objects.count(o->jsonPath)) return;
         for (const BehaviourDef& behaviour : o->behaviours)
             if (behaviour.type == b.className || !registry_.find(behaviour.type)) return;
-        error(b.target->jsonPath, "expected " + refText(*b.target) + " to have a " + b.className + " behaviour");
+        error(b.target->jsonPath,
+              "expected " + refText(*b.target) + " to have a " + b.className + " behaviour");
     }
 
     bool hasBehaviour(const ObjectDef& o, bool (*isA)(const Behaviour*)) {

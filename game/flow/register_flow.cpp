@@ -1,8 +1,21 @@
+#include "game/flow/continue.h"
+#include "game/flow/control_menu.h"
+#include "game/flow/level_cotrol.h"
+#include "game/flow/play.h"
+#include "game/flow/restart.h"
+#include "game/flow/you_win_text.h"
 #include "platform/registry.h"
 
 namespace barrage {
 
 // Level flow and saved progress.
-void registerFlowClasses(Registry& registry) { (void)registry; }
+void registerFlowClasses(Registry& registry) {
+    registry.add<LevelCotrol>("LevelCotrol");
+    registry.add<YouWinText>("YouWinText");
+    registry.add<ControlMenu>("ControlMenu");
+    registry.add<Play>("Play");
+    registry.add<Continue>("Continue");
+    registry.add<restart>("restart");
+}
 
 }  // namespace barrage

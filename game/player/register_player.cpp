@@ -1,8 +1,13 @@
+#include "game/player/follow_camera.h"
+#include "game/player/movement.h"
 #include "platform/registry.h"
 
 namespace barrage {
 
 // The player body and its camera.
-void registerPlayerClasses(Registry& registry) { (void)registry; }
+void registerPlayerClasses(Registry& registry) {
+    registry.add<Movement>("Movement");
+    registry.add<camera>("camera");
+}
 
 }  // namespace barrage

@@ -212,6 +212,36 @@ TEST(PhysicsWorld, ForcesAccumulateWithinAStep) {
     EXPECT_EQ(w.velocity(id).y, 7);
 }
 
+class Drag : public ::testing::TestWithParam<float> {};
+
+TEST_P(Drag, SlowsByItsRatePerSecond) {
+    PhysicsWorld w(kGravity);
+    PhysicsBodyDesc d = ball(1, {});
+    d.useGravity = false;
+    d.velocity = {10, 0, 0};
+    d.linearDamping = GetParam();
+    std::uint32_t id = w.add(d);
+    for (int i = 0; i < 50; ++i) w.step(kStep);
+    EXPECT_NEAR(w.velocity(id).x, 10 * std::exp(-GetParam()), 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, Drag, ::testing::Values(0.0f, 0.2f, 1.0f, 4.0f));
+
+TEST(PhysicsWorld, BouncyBallBouncesOffADeadGround) {
+    PhysicsWorld w(kGravity);
+    w.add(groundBox(1));
+    PhysicsBodyDesc d = ball(2, {0, 3, 0});
+    d.restitution = 1;
+    std::uint32_t id = w.add(d);
+    float fastestUp = 0;
+    for (int i = 0; i < 60; ++i) {
+        w.step(kStep);
+        fastestUp = std::max(fastestUp, w.velocity(id).y);
+    }
+    // Falling 2.5 units gives 7 units a second; materials combine by their mean, so half comes back.
+    EXPECT_NEAR(fastestUp, 3.5f, 0.4f);
+}
+
 enum class Wake { Velocity, Force };
 
 class WakingASleeper : public ::testing::TestWithParam<Wake> {};

@@ -125,14 +125,18 @@ const BrokenCase kBrokenFiles[] = {
     {"binding_unknown_operation.json", "/objects/1/ui/onClick/call: Menu has no operation \"Lod\""},
     {"binding_wrong_arg.json", "/objects/1/ui/onClick/arg: expected an integer, got \"three\""},
     {"binding_missing_target.json", "/objects/1/ui/onClick: Menu.Play needs a \"target\""},
-    {"binding_target_lacks_class.json", "/objects/1/ui/onClick/target: expected @menu to have a Menu behaviour"},
+    {"binding_target_lacks_class.json",
+     "/objects/1/ui/onClick/target: expected @menu to have a Menu behaviour"},
     {"binding_on_label.json", "/objects/1/ui/onClick: only a button has onClick"},
-    {"class_wide_with_target.json", "/objects/1/ui/onClick/target: Menu.Quit is class-wide and takes no target"},
+    {"class_wide_with_target.json",
+     "/objects/1/ui/onClick/target: Menu.Quit is class-wide and takes no target"},
     {"missing_component.json", "/objects/1/behaviours/0/Body: expected @player to have a physics body"},
-    {"missing_behaviour_class.json", "/objects/1/behaviours/0/Partner: expected @score to have a Spawner behaviour"},
+    {"missing_behaviour_class.json",
+     "/objects/1/behaviours/0/Partner: expected @score to have a Spawner behaviour"},
     {"wrong_ui_kind.json", "/objects/1/behaviours/0/Score: expected @score to have a text label"},
     {"unknown_template.json", "/objects/0/behaviours/0/Prefab: no template named \"Bulet\""},
-    {"template_id_shadows_scene.json", "/templates/Bullet/behaviours/0/Body: expected @player to have a physics body"},
+    {"template_id_shadows_scene.json",
+     "/templates/Bullet/behaviours/0/Body: expected @player to have a physics body"},
     {"audio_clip_field.json", "/objects/0/behaviours/0/Clip: field Clip of Mover holds an audio clip"},
     {"unknown_top_key.json", "/objetcs: unknown key \"objetcs\" (did you mean \"objects\"?)"},
     {"unknown_object_key.json", "/objects/0/postion: unknown key \"postion\""},
@@ -147,6 +151,11 @@ const BrokenCase kBrokenFiles[] = {
     {"repeated_key.json", "/objects/0/position: key \"position\" appears twice"},
     // The typo must not also fail the binding and the reference that count on that class.
     {"unknown_class_no_cascade.json", "/objects/0/behaviours/0/type: unknown class \"Menuu\""},
+    // A mistyped key is read as the key it resembles: no dangling @player, no body without a
+    // collider, and nothing about what the mistyped key holds.
+    {"mistyped_id_no_cascade.json", "/objects/0/idd: unknown key \"idd\" (did you mean \"id\"?)"},
+    {"mistyped_component_no_cascade.json",
+     "/objects/0/colider: unknown key \"colider\" (did you mean \"collider\"?)"},
 };
 
 class BrokenSceneFile : public ::testing::TestWithParam<BrokenCase> {};
@@ -186,8 +195,8 @@ struct GeneratedCase {
 const GeneratedCase kGeneratedTexts[] = {
     {"DeepNesting",
      [] {
-         return R"({"format": 1, "objects": [{"name": "a", "position": )" + repeat("[", 10000) + repeat("]", 10000) +
-                "}]}";
+         return R"({"format": 1, "objects": [{"name": "a", "position": )" + repeat("[", 10000) +
+                repeat("]", 10000) + "}]}";
      },
      "deep.json: line 1, column 114: nested deeper than 64 levels"},
     {"LongString",
@@ -200,8 +209,10 @@ const GeneratedCase kGeneratedTexts[] = {
      "deep.json: /objects/100000: more than 100000 objects in one file"},
     {"TooLarge", [] { return std::string((16u << 20) + 1, ' '); }, "deep.json: larger than 16 MiB"},
     {"Empty", [] { return std::string(); }, "deep.json: line 1, column 1: syntax error"},
-    {"NotAnObject", [] { return std::string("[1, 2]"); }, "deep.json: expected a scene {\"format\": 1, ...}, got [1,2]"},
-    {"BadUtf8", [] { return std::string("{\"format\": 1, \"name\": \"\xC3(\"}"); }, "deep.json: line 1, column "},
+    {"NotAnObject", [] { return std::string("[1, 2]"); },
+     "deep.json: expected a scene {\"format\": 1, ...}, got [1,2]"},
+    {"BadUtf8", [] { return std::string("{\"format\": 1, \"name\": \"\xC3(\"}"); },
+     "deep.json: line 1, column "},
 };
 
 class BrokenSceneText : public ::testing::TestWithParam<GeneratedCase> {};
@@ -228,14 +239,15 @@ TEST(SceneLoader, ReportsEveryIndependentFault) {
         {"name": 7, "shape": "cube"}
     ]})";
     EXPECT_FALSE(loadSceneText(text, "many.json", registry, def, errors));
-    EXPECT_EQ(errors.lines, (std::vector<std::string>{
-                                "many.json: /objects/0/position/1: expected a number, got \"up\"",
-                                "many.json: /objects/0/behaviours/0/Lives: expected an integer, got 2.5",
-                                "many.json: /objects/0/behaviours/0/Speed: expected a number, got true",
-                                "many.json: /objects/1/name: expected a text, got 7",
-                                "many.json: /objects/1/shape: expected box, sphere, capsule, cylinder or plane, "
-                                "got \"cube\"",
-                            }));
+    EXPECT_EQ(errors.lines,
+              (std::vector<std::string>{
+                  "many.json: /objects/0/position/1: expected a number, got \"up\"",
+                  "many.json: /objects/0/behaviours/0/Lives: expected an integer, got 2.5",
+                  "many.json: /objects/0/behaviours/0/Speed: expected a number, got true",
+                  "many.json: /objects/1/name: expected a text, got 7",
+                  "many.json: /objects/1/shape: expected box, sphere, capsule, cylinder or plane, "
+                  "got \"cube\"",
+              }));
 }
 
 TEST(SceneLoader, BracketsInsideStringsAreNotNesting) {
@@ -243,8 +255,8 @@ TEST(SceneLoader, BracketsInsideStringsAreNotNesting) {
     SceneDef def;
     LoadErrors errors;
     std::string name = repeat("[{", 100) + "\\\"" + repeat("[", 100);
-    EXPECT_TRUE(loadSceneText(R"({"format": 1, "objects": [{"name": ")" + name + R"("}]})", "s.json", registry, def,
-                              errors))
+    EXPECT_TRUE(loadSceneText(R"({"format": 1, "objects": [{"name": ")" + name + R"("}]})", "s.json",
+                              registry, def, errors))
         << joined(errors);
 }
 
@@ -254,7 +266,8 @@ TEST(SceneLoader, ReadsAGoodScene) {
     Registry registry = testRegistry();
     SceneDef s;
     LoadErrors errors;
-    ASSERT_TRUE(loadSceneFile(fixture("good/level.json"), "level.json", registry, s, errors)) << joined(errors);
+    ASSERT_TRUE(loadSceneFile(fixture("good/level.json"), "level.json", registry, s, errors))
+        << joined(errors);
     EXPECT_EQ(s.file, "level.json");
     EXPECT_EQ(s.name, "Proving Ground");
     EXPECT_EQ(s.physics.gravity, (Vec3{0, -20, 0}));
@@ -423,7 +436,7 @@ struct ListCase {
 const ListCase kListFaults[] = {
     {"Outside", R"(["menu.json", "../outside.json"])",
      "/scenes/1: expected a path inside the list's folder, got \"../outside.json\""},
-    {"Absolute", R"(["/etc/level.json"])", "/scenes/0: expected a path relative to the list's folder"},
+    {"Absolute", R"(["/levels/level01.json"])", "/scenes/0: expected a path relative to the list's folder"},
     {"EmptyName", R"(["menu.json", ""])", "/scenes/1: expected a scene file name, got \"\""},
     {"NotAText", R"(["menu.json", 3])", "/scenes/1: expected a text, got 3"},
     {"NoScenes", "[]", "/scenes: expected at least one scene"},
@@ -465,8 +478,9 @@ TEST(SceneList, ReadsScenesInBuildOrder) {
 
 TEST(CheckScenes, AcceptsEveryWayOfNamingGoodScenes) {
     Registry registry = testRegistry();
-    for (const std::string& path : {fixture("assets"), fixture("assets/scenes"), fixture("assets/scenes/scenes.json"),
-                                    fixture("assets/scenes/levels/level01.json"), fixture("good/level.json")}) {
+    for (const std::string& path :
+         {fixture("assets"), fixture("assets/scenes"), fixture("assets/scenes/scenes.json"),
+          fixture("assets/scenes/levels/level01.json"), fixture("good/level.json")}) {
         LoadErrors errors;
         EXPECT_TRUE(checkScenes({path}, registry, errors)) << path << joined(errors);
     }
@@ -488,8 +502,8 @@ TEST(CheckScenes, ReportsEachPathItsOwnWay) {
     Registry registry = testRegistry();
     LoadErrors errors;
     const std::string wrongType = fixture("broken/wrong_type.json");
-    EXPECT_FALSE(checkScenes({"no/such/place", fixture("good"), wrongType, fixture("good/level.json")}, registry,
-                             errors));
+    EXPECT_FALSE(checkScenes({"no/such/place", fixture("good"), wrongType, fixture("good/level.json")},
+                             registry, errors));
     EXPECT_EQ(errors.lines,
               (std::vector<std::string>{
                   "no/such/place: no such file or folder",

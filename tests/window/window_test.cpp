@@ -479,29 +479,31 @@ TEST(Meshes, HaveEditorSizesAndFaceOutward) {
         {ShapeKind::Cylinder, {1, 2, 1}}, {ShapeKind::Plane, {10, 0, 10}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.kind));
-        const MeshData mesh = buildMesh(c.kind);
-        ASSERT_FALSE(mesh.indices.empty());
-        ASSERT_EQ(mesh.indices.size() % 3, 0u);
-        Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
-        for (const MeshVertex& v : mesh.vertices) {
-            lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
-            hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
-            EXPECT_NEAR(v.normal.length(), 1, 1e-4f);
-        }
-        EXPECT_NEAR(hi.x - lo.x, c.size.x, 1e-4f);
-        EXPECT_NEAR(hi.y - lo.y, c.size.y, 1e-4f);
-        EXPECT_NEAR(hi.z - lo.z, c.size.z, 1e-4f);
-        EXPECT_NEAR(hi.y + lo.y, 0, 1e-4f) << "centred on the origin";
-        // Every shape is convex around the origin (the plane faces +y): a triangle's winding
-        // normal points away from the centre.
-        for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
-            const Vec3 a = mesh.vertices[mesh.indices[i]].position;
-            const Vec3 b = mesh.vertices[mesh.indices[i + 1]].position;
-            const Vec3 cc = mesh.vertices[mesh.indices[i + 2]].position;
-            const Vec3 face = cross(b - a, cc - a);
-            const Vec3 out = c.kind == ShapeKind::Plane ? Vec3{0, 1, 0} : (a + b + cc) * (1.0f / 3);
-            ASSERT_GT(dot(face, out), 0) << "triangle " << i / 3;
+        for (MeshDetail detail : {MeshDetail::Tiny, MeshDetail::Small, MeshDetail::Full}) {
+            SCOPED_TRACE(::testing::Message() << "kind " << static_cast<int>(c.kind) << ", detail "
+                                              << static_cast<int>(detail));
+            const MeshData mesh = buildMesh(c.kind, detail);
+            ASSERT_FALSE(mesh.indices.empty());
+            ASSERT_EQ(mesh.indices.size() % 3, 0u);
+            Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+            for (const MeshVertex& v : mesh.vertices) {
+                lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+                hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+                EXPECT_NEAR(v.normal.length(), 1, 1e-4f);
+            }
+            EXPECT_NEAR(hi.x - lo.x, c.size.x, 1e-4f);
+            EXPECT_NEAR(hi.y - lo.y, c.size.y, 1e-4f);
+            EXPECT_NEAR(hi.z - lo.z, c.size.z, 1e-4f);
+            EXPECT_NEAR(hi.y + lo.y, 0, 1e-4f) << "centred on the origin";
+            // Every shape is convex around the origin (the plane faces +y): a triangle's winding
+            // normal points away from the centre.
+            for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
+                const Vec3 a = mesh.vertices[mesh.indices[i]].position;
+                const Vec3 b = mesh.vertices[mesh.indices[i + 1]].position;
+                const Vec3 d = mesh.vertices[mesh.indices[i + 2]].position;
+                const Vec3 out = c.kind == ShapeKind::Plane ? Vec3{0, 1, 0} : (a + b + d) * (1.0f / 3);
+                ASSERT_GT(dot(cross(b - a, d - a), out), 0) << "triangle " << i / 3;
+            }
         }
     }
 }

@@ -1,0 +1,14 @@
+#pragma once
+// Reloads the scene it is in, unfrozen and without bonus.
+#include "platform/platform.h"
+
+namespace barrage {
+
+class restart : public Behaviour {
+public:
+    static void describe(ClassBuilder<restart>& c);
+
+    void reestart();
+};
+
+}  // namespace barrage

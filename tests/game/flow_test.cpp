@@ -1,0 +1,466 @@
+// Level flow and saved progress: the level controller, the win panel, the level-select menu and the
+// menu-scene buttons, driven in-process through the shipped menu and small fixture scenes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "game/flow/continue.h"
+#include "game/flow/control_menu.h"
+#include "game/flow/level_cotrol.h"
+#include "game/flow/play.h"
+#include "game/flow/you_win_text.h"
+#include "game/player/movement.h"
+#include "game/register_classes.h"
+#include "tests/support/test_support.h"
+
+namespace barrage {
+namespace {
+
+// A store that counts writes, so "nothing is written" can be told from "the same value is written".
+class CountingStore : public PrefsStore {
+public:
+    int writes = 0;
+    std::int32_t getInt(const std::string& key) const override {
+        auto it = values_.find(key);
+        return it == values_.end() ? 0 : it->second;
+    }
+    void setInt(const std::string& key, std::int32_t value) override {
+        ++writes;
+        values_[key] = value;
+    }
+    void deleteAll() override { values_.clear(); }
+    std::map<std::string, std::int32_t> all() const override { return values_; }
+
+private:
+    std::map<std::string, std::int32_t> values_;
+};
+
+// Copies a duplicate controller's fields in the frame it starts in, before its object is removed.
+class ControllerWatcher : public Behaviour {
+public:
+    Handle<LevelCotrol> watched;
+    std::optional<Value> sceneIndex, levelPassed;
+    bool watchedWasInstance = false;
+
+    static void describe(ClassBuilder<ControllerWatcher>& c) { c.field("watched", &ControllerWatcher::watched); }
+    void update() override {
+        if (sceneIndex || watched.isNone()) return;
+        sceneIndex = watched->classInfo().field("sceneIndex")->get(*watched);
+        levelPassed = watched->classInfo().field("levelPassed")->get(*watched);
+        watchedWasInstance = LevelCotrol::instance == watched;
+    }
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string winLevelJson() { return readFile(test::fixturePath("flow/win_level.json")); }
+
+// A private field as the registry shows it.
+std::int32_t intField(const Behaviour& b, const char* name) {
+    const FieldInfo* f = b.classInfo().field(name);
+    if (!f) throw std::runtime_error(std::string("no field ") + name);
+    return std::get<std::int32_t>(f->get(b));
+}
+
+// The shipped menu at 0 and the win level at 1 to 3.
+void startFlow(test::TestEngine& t, int buildIndex) {
+    SceneListDef list;
+    list.folder = BARRAGE_SOURCE_DIR;
+    list.scenes = {"assets/scenes/menu.json", "tests/fixtures/flow/win_level.json",
+                   "tests/fixtures/flow/win_level.json", "tests/fixtures/flow/win_level.json"};
+    t.engine().setSceneList(list);
+    std::string error;
+    ASSERT_TRUE(t.engine().startScene(buildIndex, error)) << error;
+}
+
+void click(test::TestEngine& t, const std::string& path) {
+    t.engine().queueUiAction({UiAction::Kind::Click, path});
+    t.frames(1);
+}
+
+// The runner of the win level reaches the goal well within this.
+constexpr int kFramesToWin = 40;
+
+bool panelShown(test::TestEngine& t) { return t.object("Canvas/WinPanel").activeSelf(); }
+
+// --- Level-select menu ---------------------------------------------------------------------------
+
+struct UnlockCase {
+    const char* name;
+    std::optional<std::int32_t> stored;
+    int levelsOn;  // level buttons on, from level 2 up
+    bool continueOn;
+};
+
+class MenuUnlock : public testing::TestWithParam<UnlockCase> {};
+
+TEST_P(MenuUnlock, OpensLevelsUpToTheOneAfterTheHighestCompleted) {
+    const UnlockCase& c = GetParam();
+    test::TestEngine t;
+    if (c.stored) t.engine().prefs().setInt("LevelPassed", *c.stored);
+    startFlow(t, 0);
+    t.frames(1);
+    ControlMenu& menu = t.part<ControlMenu>("Canvas");
+    for (std::size_t i = 0; i < ControlMenu::kLevelButtons.size(); ++i) {
+        const Button& b = *(menu.*ControlMenu::kLevelButtons[i].member);
+        EXPECT_EQ(b.interactable(), int(i) < c.levelsOn) << "level " << i + 2;
+    }
+    EXPECT_EQ(menu.ContinueButton->interactable(), c.continueOn);
+    EXPECT_EQ(intField(menu, "levelPassed"), c.stored.value_or(0));
+    EXPECT_TRUE(t.part<Button>("Canvas/Level 1").interactable());  // not the menu's to drive
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoredLevelPassed, MenuUnlock,
+    testing::Values(UnlockCase{"missing", std::nullopt, 0, false}, UnlockCase{"zero", 0, 0, false},
+                    UnlockCase{"one", 1, 1, true}, UnlockCase{"two", 2, 2, true},
+                    UnlockCase{"thirtySeven", 37, 37, true}, UnlockCase{"seventyFour", 74, 74, true},
+                    UnlockCase{"seventyFive", 75, 0, false}, UnlockCase{"minusOne", -1, 0, false}),
+    [](const testing::TestParamInfo<UnlockCase>& info) { return std::string(info.param.name); });
+
+struct ScreenRect {
+    float x0, y0, x1, y1;
+};
+
+ScreenRect rectOf(const UiLayout& l) {
+    float cx = l.anchorX * 1280 + l.offsetX, cy = l.anchorY * 720 + l.offsetY;
+    return {cx - l.width / 2, cy - l.height / 2, cx + l.width / 2, cy + l.height / 2};
+}
+
+TEST(ShippedMenu, WiresEveryLevelButtonToItsOwnLevelOnAScreenWhereNothingOverlaps) {
+    test::TestEngine t;
+    startFlow(t, 0);
+    ControlMenu& menu = t.part<ControlMenu>("Canvas");
+    std::vector<std::pair<std::string, ScreenRect>> rects;
+    for (std::size_t i = 0; i < ControlMenu::kLevelButtons.size(); ++i) {
+        const int level = int(i) + 2;
+        Handle<Button> field = menu.*ControlMenu::kLevelButtons[i].member;
+        ASSERT_FALSE(field.isNone()) << ControlMenu::kLevelButtons[i].name;
+        char name[16];
+        std::snprintf(name, sizeof name, "Level %02d", level);
+        EXPECT_EQ(field->gameObject()->name(), name);
+        EXPECT_EQ(field->text(), "Level " + std::to_string(level));
+        ASSERT_TRUE(field->onClick());
+        EXPECT_EQ(field->onClick()->operation->name, "levelToLoad");
+        EXPECT_EQ(field->onClick()->arg, Value(std::int32_t(level)));
+    }
+    EXPECT_EQ(menu.ContinueButton->gameObject()->name(), "Continue");
+    EXPECT_EQ(menu.ContinueButton->onClick()->operation->name, "ContGame");
+    EXPECT_EQ(t.part<Label>("Canvas/Title").text(), "Barrage");
+    std::vector<Handle<GameObject>> pending = t.object("Canvas").children();
+    while (!pending.empty()) {
+        GameObject& o = *pending.back();
+        pending.pop_back();
+        pending.insert(pending.end(), o.children().begin(), o.children().end());
+        if (Button* b = o.getComponent<Button>().get()) {
+            EXPECT_GE(b->layout().height, 56) << o.name();
+            rects.push_back({o.name(), rectOf(b->layout())});
+        } else if (Label* l = o.getComponent<Label>().get()) {
+            rects.push_back({o.name(), rectOf(l->layout())});
+        }
+    }
+    EXPECT_EQ(rects.size(), 74u + 5u + 1u);
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const ScreenRect& a = rects[i].second;
+        EXPECT_TRUE(a.x0 >= 0 && a.y0 >= 0 && a.x1 <= 1280 && a.y1 <= 720) << rects[i].first << " is off screen";
+        for (std::size_t j = i + 1; j < rects.size(); ++j) {
+            const ScreenRect& b = rects[j].second;
+            bool overlap = a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+            EXPECT_FALSE(overlap) << rects[i].first << " overlaps " << rects[j].first;
+        }
+    }
+}
+
+TEST(ShippedMenu, ResetTurnsEverythingOffAtOnceAndTheNextStartShowsTheEmptyStore) {
+    test::TestEngine t;
+    t.engine().prefs().setInt("LevelPassed", 5);
+    t.engine().prefs().setInt("SavedScane", 3);
+    startFlow(t, 0);
+    t.frames(1);
+    ASSERT_TRUE(t.part<Button>("Canvas/Levels/Level 06").interactable());
+    click(t, "Canvas/Reset progress");
+    ControlMenu& menu = t.part<ControlMenu>("Canvas");
+    for (const auto& f : ControlMenu::kLevelButtons) EXPECT_FALSE((menu.*f.member)->interactable()) << f.name;
+    EXPECT_FALSE(menu.ContinueButton->interactable());
+    EXPECT_TRUE(t.engine().prefs().all().empty());
+    EXPECT_EQ(intField(menu, "levelPassed"), 5);  // the menu's own copy stays
+
+    std::string error;
+    ASSERT_TRUE(t.engine().startScene(0, error)) << error;
+    t.frames(1);
+    EXPECT_FALSE(t.part<Button>("Canvas/Levels/Level 02").interactable());
+    EXPECT_FALSE(t.part<Button>("Canvas/Continue").interactable());
+}
+
+TEST(ShippedMenu, QuitButtonEndsTheApplication) {
+    test::TestEngine t;
+    startFlow(t, 0);
+    t.frames(1);
+    ASSERT_FALSE(t.engine().quitRequested());
+    click(t, "Canvas/Quit");
+    EXPECT_TRUE(t.engine().quitRequested());
+}
+
+TEST(ControlMenuFailures, AnUnsetButtonStopsStartAndResetAtThatButton) {
+    test::TestEngine t;
+    t.engine().prefs().setInt("LevelPassed", 3);
+    t.loadSceneText(readFile(test::fixturePath("flow/menu_unset_button.json")), 0);
+    t.frames(1);
+    // Level 5 has no button: the ones before it were turned off, level 6 keeps its scene-data flag,
+    // and nothing was turned back on.
+    for (const char* path : {"Canvas/Continue", "Canvas/Level 02", "Canvas/Level 03", "Canvas/Level 04"})
+        EXPECT_FALSE(t.part<Button>(path).interactable()) << path;
+    EXPECT_TRUE(t.part<Button>("Canvas/Level 06").interactable());
+    EXPECT_TRUE(t.logContains("ControlMenu.start: level05Button is none"));
+
+    t.part<Button>("Canvas/Level 02").setInteractable(true);
+    click(t, "Canvas/Reset progress");
+    EXPECT_FALSE(t.part<Button>("Canvas/Level 02").interactable());
+    EXPECT_TRUE(t.part<Button>("Canvas/Level 06").interactable());
+    EXPECT_EQ(t.engine().prefs().getInt("LevelPassed"), 3);  // the store was not reset
+    EXPECT_TRUE(t.logContains("ControlMenu.resetPlayerPrefs: level05Button is none"));
+}
+
+// --- Level controller and win panel --------------------------------------------------------------
+
+struct WinCase {
+    const char* name;
+    int buildIndex;
+    std::optional<std::int32_t> stored;
+    std::int32_t after;
+    bool writes;
+};
+
+class WinRecording : public testing::TestWithParam<WinCase> {};
+
+TEST_P(WinRecording, WritesTheLevelOnlyWhenTheStoredValueIsSmallerAndNeverInTheLastLevel) {
+    const WinCase& c = GetParam();
+    auto store = std::make_unique<CountingStore>();
+    CountingStore& s = *store;
+    if (c.stored) s.setInt("LevelPassed", *c.stored);
+    s.writes = 0;
+    test::TestEngine t({}, std::move(store));
+    t.loadSceneText(winLevelJson(), c.buildIndex);
+    t.frames(kFramesToWin);
+    EXPECT_EQ(s.getInt("LevelPassed"), c.after);
+    EXPECT_EQ(s.writes, c.writes ? 1 : 0);
+    LevelCotrol& controller = t.part<LevelCotrol>("Controller");
+    EXPECT_EQ(intField(controller, "sceneIndex"), c.buildIndex);
+    EXPECT_EQ(intField(controller, "levelPassed"), c.stored.value_or(0));
+    // The panel shows and the level freezes whatever was recorded.
+    EXPECT_TRUE(panelShown(t));
+    EXPECT_EQ(Time::scale(), 0);
+    EXPECT_TRUE(YouWinText::YWG);
+    EXPECT_EQ(s.getInt("SavedScane"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WinRecording,
+    testing::Values(WinCase{"firstWinEmptyStore", 1, std::nullopt, 1, true},
+                    WinCase{"higherLevelStored", 3, 5, 5, false}, WinCase{"replay", 4, 4, 4, false},
+                    WinCase{"nextLevel", 4, 3, 4, true}, WinCase{"negativeStored", 2, -3, 2, true},
+                    WinCase{"lastLevel", 65, 10, 10, false}, WinCase{"lastLevelEmptyStore", 65, std::nullopt, 0, false},
+                    WinCase{"pastTheLastLevel", 66, 64, 66, true}),
+    [](const testing::TestParamInfo<WinCase>& info) { return std::string(info.param.name); });
+
+TEST(WinPanel, EveryGoalEntryRecordsAndTogglesThePanelOtherTagsChangeNothing) {
+    auto store = std::make_unique<CountingStore>();
+    CountingStore& s = *store;
+    test::TestEngine t({}, std::move(store));
+    t.loadSceneText(winLevelJson(), 2);
+    t.frames(kFramesToWin);
+    ASSERT_TRUE(panelShown(t));
+    ASSERT_EQ(s.writes, 1);
+    YouWinText& w = t.part<YouWinText>("Runner");
+    Handle<GameObject> goal = t.find("Goal");
+
+    w.onTriggerEnter(t.find("Controller"));  // untagged
+    EXPECT_EQ(s.writes, 1);
+    EXPECT_TRUE(panelShown(t));
+
+    // The hiding entry records too, against the value read when the level began.
+    w.onTriggerEnter(goal);
+    EXPECT_EQ(s.writes, 2);
+    EXPECT_FALSE(panelShown(t));
+    EXPECT_EQ(Time::scale(), 1);
+    EXPECT_FALSE(YouWinText::YWG);
+
+    w.onTriggerEnter(goal);
+    EXPECT_EQ(s.writes, 3);
+    EXPECT_TRUE(panelShown(t));
+    EXPECT_EQ(Time::scale(), 0);
+    EXPECT_TRUE(YouWinText::YWG);
+    EXPECT_EQ(s.getInt("LevelPassed"), 2);
+    t.frames(3);
+    EXPECT_EQ(t.engine().activeBuildIndex(), 2);  // the controller never changes the scene
+}
+
+struct WinFailureCase {
+    const char* name;
+    void (*breakScene)(test::TestEngine&);
+    int writes;
+    const char* logged;
+};
+
+class WinFailures : public testing::TestWithParam<WinFailureCase> {};
+
+TEST_P(WinFailures, StopAtTheMissingReferenceKeepingEarlierSteps) {
+    const WinFailureCase& c = GetParam();
+    auto store = std::make_unique<CountingStore>();
+    CountingStore& s = *store;
+    test::TestEngine t({}, std::move(store));
+    t.loadSceneText(winLevelJson(), 2);
+    t.frames(2);
+    c.breakScene(t);
+    t.frames(kFramesToWin);
+    EXPECT_EQ(s.writes, c.writes);
+    EXPECT_FALSE(panelShown(t));
+    EXPECT_EQ(Time::scale(), 1);
+    EXPECT_FALSE(YouWinText::YWG);
+    EXPECT_TRUE(t.logContains(c.logged));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WinFailures,
+    testing::Values(
+        WinFailureCase{"noController", [](test::TestEngine& t) { Objects::destroy(t.find("Controller")); }, 0,
+                       "YouWinText.onTriggerEnter"},
+        WinFailureCase{"noPanel", [](test::TestEngine& t) { t.part<YouWinText>("Runner").GWY = {}; }, 1,
+                       "YouWinText.onTriggerEnter: GWY is none"}),
+    [](const testing::TestParamInfo<WinFailureCase>& info) { return std::string(info.param.name); });
+
+TEST(WinPanel, AStaleFlagIsClearedByTheNextSceneSoItsPanelShowsAtTheFirstEntry) {
+    test::TestEngine t;
+    startFlow(t, 1);
+    t.frames(kFramesToWin);
+    ASSERT_TRUE(YouWinText::YWG);
+    // Leave the frozen level by a load that does not clear the flag, as the pause menu's does.
+    Time::setScale(1);
+    Scenes::load(2);
+    t.frames(1);
+    ASSERT_EQ(t.engine().activeBuildIndex(), 2);
+    EXPECT_FALSE(YouWinText::YWG);
+    t.frames(kFramesToWin);
+    EXPECT_TRUE(panelShown(t));
+    EXPECT_EQ(Time::scale(), 0);
+    EXPECT_TRUE(YouWinText::YWG);
+}
+
+TEST(LevelController, TheFirstToStartRegistersASecondReadsTooAndIsRemovedThatFrame) {
+    test::TestEngine t([](Registry& r) {
+        registerGameClasses(r);
+        r.add<ControllerWatcher>("ControllerWatcher");
+    });
+    t.engine().prefs().setInt("LevelPassed", 4);
+    t.loadSceneText(readFile(test::fixturePath("flow/two_controllers.json")), 7);
+    t.frames(1);
+    ControllerWatcher& watcher = t.part<ControllerWatcher>("Watcher");
+    ASSERT_TRUE(watcher.sceneIndex);
+    EXPECT_EQ(*watcher.sceneIndex, Value(std::int32_t(7)));
+    EXPECT_EQ(*watcher.levelPassed, Value(std::int32_t(4)));
+    EXPECT_FALSE(watcher.watchedWasInstance);
+    EXPECT_TRUE(t.find("Second").isNone());
+    LevelCotrol& first = t.part<LevelCotrol>("First");
+    EXPECT_EQ(LevelCotrol::instance.get(), &first);
+    EXPECT_EQ(intField(first, "sceneIndex"), 7);
+    t.frames(1);
+    EXPECT_FALSE(t.find("First").isNone());  // the registered one stays
+}
+
+// --- Menu-scene buttons and the bonus counter ----------------------------------------------------
+
+struct ContinueCase {
+    const char* name;
+    std::optional<std::int32_t> saved;
+    int loads;  // build index after the click
+    const char* logged;
+};
+
+class ContinueButton : public testing::TestWithParam<ContinueCase> {};
+
+TEST_P(ContinueButton, LoadsTheSavedLevelEveryTimeAndNothingWhenNoneIsSaved) {
+    const ContinueCase& c = GetParam();
+    test::TestEngine t;
+    t.engine().prefs().setInt("LevelPassed", 1);  // Continue is on
+    if (c.saved) t.engine().prefs().setInt("SavedScane", *c.saved);
+    startFlow(t, 0);
+    t.frames(1);
+    for (int visit = 0; visit < 2; ++visit) {
+        Continue& cont = t.part<Continue>("Canvas/Continue");
+        click(t, "Canvas/Continue");
+        EXPECT_EQ(t.engine().activeBuildIndex(), c.loads) << "visit " << visit;
+        if (c.loads == 0) EXPECT_EQ(intField(cont, "Cont"), c.saved.value_or(0));
+        std::string error;
+        ASSERT_TRUE(t.engine().startScene(0, error)) << error;
+        t.frames(1);
+    }
+    EXPECT_EQ(t.engine().prefs().getInt("SavedScane"), c.saved.value_or(0));  // left in the store
+    if (*c.logged) EXPECT_TRUE(t.logContains(c.logged));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContinueButton,
+    testing::Values(ContinueCase{"emptyStore", std::nullopt, 0, ""}, ContinueCase{"savedLevel", 3, 3, ""},
+                    ContinueCase{"notInTheList", 9, 0, "no scene with build index 9"}),
+    [](const testing::TestParamInfo<ContinueCase>& info) { return std::string(info.param.name); });
+
+struct LoadCase {
+    const char* name;
+    int from;
+    bool winFirst;
+    const char* control;
+    int to;
+    std::int32_t bonusAfter;
+    void (*call)(test::TestEngine&) = nullptr;  // instead of the click, for operations the menu binds to nothing
+};
+
+class SceneLoads : public testing::TestWithParam<LoadCase> {};
+
+TEST_P(SceneLoads, MenuLoadsCarryTheBonusLevelExitsClearItAndAllLeaveTimeRunning) {
+    const LoadCase& c = GetParam();
+    test::TestEngine t;
+    t.engine().prefs().setInt("LevelPassed", 2);
+    t.engine().prefs().setInt("SavedScane", 3);
+    startFlow(t, c.from);
+    t.frames(c.winFirst ? kFramesToWin : 1);
+    if (c.winFirst) ASSERT_EQ(Time::scale(), 0);
+    Movement::add = 5;
+    if (c.call) {
+        c.call(t);
+        t.frames(1);
+    } else {
+        click(t, c.control);
+    }
+    EXPECT_EQ(t.engine().activeBuildIndex(), c.to);
+    EXPECT_EQ(Movement::add, c.bonusAfter);
+    EXPECT_EQ(Time::scale(), 1);
+    if (c.to > 0) {  // a fresh copy of the level
+        EXPECT_FLOAT_EQ(t.object("Runner").position().y, 1.2f);
+        EXPECT_FALSE(panelShown(t));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneLoads,
+    testing::Values(LoadCase{"playGame", 0, false, "Canvas/Play", 1, 5},
+                    LoadCase{"levelButton", 0, false, "Canvas/Levels/Level 02", 2, 5},
+                    LoadCase{"levelOneButton", 0, false, "Canvas/Level 1", 1, 5},
+                    LoadCase{"contGame", 0, false, "Canvas/Continue", 3, 5},
+                    LoadCase{"level2", 0, false, "", 2, 5, [](test::TestEngine& t) { t.part<Play>("Canvas/Play").Level2(); }},
+                    LoadCase{"level3", 0, false, "", 3, 5, [](test::TestEngine& t) { t.part<Play>("Canvas/Play").Level3(); }},
+                    LoadCase{"next", 2, true, "Canvas/WinPanel/Next", 3, 0},
+                    LoadCase{"quit", 2, true, "Canvas/WinPanel/Main menu", 0, 0},
+                    LoadCase{"reestartWhileFrozen", 2, true, "Canvas/Restart", 2, 0},
+                    LoadCase{"reestartRunning", 3, false, "Canvas/Restart", 3, 0}),
+    [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace barrage
