@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -117,8 +118,18 @@ std::vector<Sample> runEngine() {
         [&] { return int(engine.physics()->bodyCount()) - 1; });
 }
 
-// The same world written straight against Bullet, as a program without the engine would.
+btScalar meanFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getFriction() + b->getFriction()) / 2;
+}
+btScalar meanRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getRestitution() + b->getRestitution()) / 2;
+}
+
+// The same world written straight against Bullet, with the settings the engine gives it (material
+// mixing, angular drag, continuous collision), so both sides simulate the same thing.
 std::vector<Sample> runRaw() {
+    gCalculateCombinedFrictionCallback = &meanFriction;
+    gCalculateCombinedRestitutionCallback = &meanRestitution;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher(&config);
     btDbvtBroadphase broadphase;
@@ -153,9 +164,10 @@ std::vector<Sample> runRaw() {
                 states.push_back(std::make_unique<btDefaultMotionState>(
                     btTransform(btQuaternion(q.x, q.y, q.z, q.w), {p.x, p.y, p.z})));
                 btRigidBody::btRigidBodyConstructionInfo info(1, states.back().get(), &ballShape, inertia);
+                info.m_angularDamping = 1.0f - std::exp(-0.05f);
                 balls.push_back(std::make_unique<btRigidBody>(info));
                 btRigidBody* b = balls.back().get();
-                b->setCcdMotionThreshold(kRadius);
+                b->setCcdMotionThreshold(kRadius * 0.5f);
                 b->setCcdSweptSphereRadius(kRadius * 0.5f);
                 world.addRigidBody(b);
                 b->applyCentralForce({up.x * kPower, up.y * kPower, up.z * kPower});

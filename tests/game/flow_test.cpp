@@ -45,7 +45,9 @@ public:
     std::optional<Value> sceneIndex, levelPassed;
     bool watchedWasInstance = false;
 
-    static void describe(ClassBuilder<ControllerWatcher>& c) { c.field("watched", &ControllerWatcher::watched); }
+    static void describe(ClassBuilder<ControllerWatcher>& c) {
+        c.field("watched", &ControllerWatcher::watched);
+    }
     void update() override {
         if (sceneIndex || watched.isNone()) return;
         sceneIndex = watched->classInfo().field("sceneIndex")->get(*watched);
@@ -144,7 +146,7 @@ TEST(ShippedMenu, WiresEveryLevelButtonToItsOwnLevelOnAScreenWhereNothingOverlap
         const int level = int(i) + 2;
         Handle<Button> field = menu.*ControlMenu::kLevelButtons[i].member;
         ASSERT_FALSE(field.isNone()) << ControlMenu::kLevelButtons[i].name;
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "Level %02d", level);
         EXPECT_EQ(field->gameObject()->name(), name);
         EXPECT_EQ(field->text(), "Level " + std::to_string(level));
@@ -170,7 +172,7 @@ TEST(ShippedMenu, WiresEveryLevelButtonToItsOwnLevelOnAScreenWhereNothingOverlap
     EXPECT_EQ(rects.size(), 74u + 5u + 1u);
     for (std::size_t i = 0; i < rects.size(); ++i) {
         const ScreenRect& a = rects[i].second;
-        EXPECT_TRUE(a.x0 >= 0 && a.y0 >= 0 && a.x1 <= 1280 && a.y1 <= 720) << rects[i].first << " is off screen";
+        EXPECT_TRUE(a.x0 >= 0 && a.y0 >= 0 && a.x1 <= 1280 && a.y1 <= 720) << rects[i].first << " is off";
         for (std::size_t j = i + 1; j < rects.size(); ++j) {
             const ScreenRect& b = rects[j].second;
             bool overlap = a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
@@ -267,7 +269,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(WinCase{"firstWinEmptyStore", 1, std::nullopt, 1, true},
                     WinCase{"higherLevelStored", 3, 5, 5, false}, WinCase{"replay", 4, 4, 4, false},
                     WinCase{"nextLevel", 4, 3, 4, true}, WinCase{"negativeStored", 2, -3, 2, true},
-                    WinCase{"lastLevel", 65, 10, 10, false}, WinCase{"lastLevelEmptyStore", 65, std::nullopt, 0, false},
+                    WinCase{"lastLevel", 65, 10, 10, false},
+                    WinCase{"lastLevelEmptyStore", 65, std::nullopt, 0, false},
                     WinCase{"pastTheLastLevel", 66, 64, 66, true}),
     [](const testing::TestParamInfo<WinCase>& info) { return std::string(info.param.name); });
 
@@ -394,16 +397,21 @@ TEST_P(ContinueButton, LoadsTheSavedLevelEveryTimeAndNothingWhenNoneIsSaved) {
     startFlow(t, 0);
     t.frames(1);
     for (int visit = 0; visit < 2; ++visit) {
-        Continue& cont = t.part<Continue>("Canvas/Continue");
+        Handle<Continue> cont = t.object("Canvas/Continue").getComponent<Continue>();
         click(t, "Canvas/Continue");
         EXPECT_EQ(t.engine().activeBuildIndex(), c.loads) << "visit " << visit;
-        if (c.loads == 0) EXPECT_EQ(intField(cont, "Cont"), c.saved.value_or(0));
+        if (c.loads == 0) {
+            ASSERT_TRUE(cont.alive()) << "the menu was loaded again";
+            EXPECT_EQ(intField(*cont, "Cont"), c.saved.value_or(0));
+        }
         std::string error;
         ASSERT_TRUE(t.engine().startScene(0, error)) << error;
         t.frames(1);
     }
     EXPECT_EQ(t.engine().prefs().getInt("SavedScane"), c.saved.value_or(0));  // left in the store
-    if (*c.logged) EXPECT_TRUE(t.logContains(c.logged));
+    if (*c.logged) {
+        EXPECT_TRUE(t.logContains(c.logged));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -419,7 +427,7 @@ struct LoadCase {
     const char* control;
     int to;
     std::int32_t bonusAfter;
-    void (*call)(test::TestEngine&) = nullptr;  // instead of the click, for operations the menu binds to nothing
+    void (*call)(test::TestEngine&) = nullptr;  // instead of a click: operations no menu control binds
 };
 
 class SceneLoads : public testing::TestWithParam<LoadCase> {};
@@ -431,7 +439,9 @@ TEST_P(SceneLoads, MenuLoadsCarryTheBonusLevelExitsClearItAndAllLeaveTimeRunning
     t.engine().prefs().setInt("SavedScane", 3);
     startFlow(t, c.from);
     t.frames(c.winFirst ? kFramesToWin : 1);
-    if (c.winFirst) ASSERT_EQ(Time::scale(), 0);
+    if (c.winFirst) {
+        ASSERT_EQ(Time::scale(), 0);
+    }
     Movement::add = 5;
     if (c.call) {
         c.call(t);
@@ -454,8 +464,10 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadCase{"levelButton", 0, false, "Canvas/Levels/Level 02", 2, 5},
                     LoadCase{"levelOneButton", 0, false, "Canvas/Level 1", 1, 5},
                     LoadCase{"contGame", 0, false, "Canvas/Continue", 3, 5},
-                    LoadCase{"level2", 0, false, "", 2, 5, [](test::TestEngine& t) { t.part<Play>("Canvas/Play").Level2(); }},
-                    LoadCase{"level3", 0, false, "", 3, 5, [](test::TestEngine& t) { t.part<Play>("Canvas/Play").Level3(); }},
+                    LoadCase{"level2", 0, false, "", 2, 5,
+                             [](test::TestEngine& t) { t.part<Play>("Canvas/Play").Level2(); }},
+                    LoadCase{"level3", 0, false, "", 3, 5,
+                             [](test::TestEngine& t) { t.part<Play>("Canvas/Play").Level3(); }},
                     LoadCase{"next", 2, true, "Canvas/WinPanel/Next", 3, 0},
                     LoadCase{"quit", 2, true, "Canvas/WinPanel/Main menu", 0, 0},
                     LoadCase{"reestartWhileFrozen", 2, true, "Canvas/Restart", 2, 0},

@@ -1,0 +1,194 @@
+#!/usr/bin/env python3
+"""Regenerates assets/scenes/level01.json .. level03.json, the first three levels, so their shared parts
+(player, camera, on-screen controls, labels, win panel) stay the same in each. The results are committed;
+run this only to change them, then replay the level solutions (the scenes test suite does).
+"""
+import json
+import os
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes")
+
+GRASS = [0.36, 0.62, 0.3]
+GRASS2 = [0.45, 0.7, 0.34]
+EARTH = [0.72, 0.52, 0.34]
+CLAY = [0.64, 0.46, 0.32]
+STONE = [0.56, 0.52, 0.5]
+HILL = [0.5, 0.66, 0.58]
+GOAL = [0.2, 0.95, 0.75, 0.85]
+LAVA = [1, 0.35, 0.08]
+PLAYER = [0.2, 0.45, 0.95]
+SHIELD = [1, 0.78, 0.2]
+
+# A player who slides down a pit wall still meets the lava.
+LAVA_TOP = -1.2
+# Blocks reach down out of sight.
+BOTTOM = -10
+
+# Slower than the body's default speed so that a jump (8 up) covers about 11 units, not 16.
+PLAYER_SPEED = 7
+
+
+def box(name, tag, x0, x1, y0, y1, color):
+    """A solid block from (x0, y0) to (x1, y1), 4 deep. Walkable neighbours alternate "Ground" and
+    "Ground2": the ground flags are not counts, so two touching blocks of one tag would clear the flag
+    when the player leaves the first one."""
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    o.update({"position": [(x0 + x1) / 2, (y0 + y1) / 2, 0], "scale": [x1 - x0, y1 - y0, 4],
+              "shape": "box", "color": color, "collider": {}})
+    return o
+
+
+def goal(x, floor):
+    return {"name": "Goal", "tag": "Win", "position": [x, floor + 1.1, 0], "scale": [1.2, 2.2, 2],
+            "shape": "box", "color": GOAL, "collider": {"trigger": True}}
+
+
+def lava(x0, x1):
+    """The floor of a pit: falling in costs ten bonus points, then ten health."""
+    return {"name": "Lava", "tag": "boom", "position": [(x0 + x1) / 2, (BOTTOM + LAVA_TOP) / 2, 0],
+            "scale": [x1 - x0, LAVA_TOP - BOTTOM, 4],
+            "shape": "box", "color": LAVA, "collider": {"trigger": True}}
+
+
+def hill(name, x, size):
+    """Scenery behind the level, without a collider."""
+    return {"name": name, "position": [x, -size * 0.35, 16], "scale": [size * 1.6, size, 4], "shape": "sphere",
+            "color": HILL}
+
+
+def player(x):
+    return {"name": "Player", "id": "player", "position": [x, 1.02, 0], "shape": "capsule", "color": PLAYER,
+            "collider": {"shape": "capsule", "radius": 0.5, "height": 2},
+            "body": {"mass": 1, "friction": 0, "lockPosition": [False, False, True],
+                     "lockRotation": [True, True, True]},
+            "behaviours": [
+                {"type": "Movement", "Speed": PLAYER_SPEED, "Health": "@health", "HPP": "@plus",
+                 "GameOver": "@gameover", "AM": "@shield"},
+                {"type": "YouWinText", "GWY": "@winpanel"}],
+            "children": [
+                {"name": "Shield", "id": "shield", "position": [0, 1.45, 0], "scale": [0.45, 0.45, 0.45],
+                 "shape": "sphere", "color": SHIELD}]}
+
+
+def on_player(call, **arg):
+    return dict({"target": "@player", "call": call}, **arg)
+
+
+def button(name, anchor, offset, size, font, text, **bindings):
+    ui = {"type": "button", "anchor": anchor, "offset": offset, "size": size, "fontSize": font, "text": text}
+    ui.update(bindings)
+    return {"name": name, "ui": ui}
+
+
+def label(name, ident, anchor, offset, size, font, text, **extra):
+    ui = {"type": "label", "anchor": anchor, "offset": offset, "size": size, "fontSize": font, "text": text}
+    ui.update(extra)
+    return {"name": name, "id": ident, "ui": ui}
+
+
+def canvas():
+    # Thumb-sized controls in the bottom corners, held down to move, as on a phone.
+    return {"name": "Canvas", "children": [
+        label("Health", "health", [0, 0], [130, 36], [240, 44], 32, "Health :3"),
+        label("Plus", "plus", [0, 0], [130, 82], [240, 44], 32, "Plus :0"),
+        label("GameOver", "gameover", [0.5, 0.4], [0, 0], [520, 96], 72, "", color=[0.9, 0.15, 0.15]),
+        {"name": "Restart", "id": "restart", "behaviours": [{"type": "restart"}],
+         "ui": {"type": "button", "anchor": [1, 0], "offset": [-110, 50], "size": [180, 64], "fontSize": 28,
+                "text": "Restart", "onClick": {"target": "@restart", "call": "restart.reestart"}}},
+        {"name": "Controls", "children": [
+            button("Left", [0, 1], [100, -100], [128, 128], 56, "<",
+                   onPress=on_player("Movement.AllowMovementt", arg=True),
+                   onRelease=on_player("Movement.dontAllowMovement")),
+            button("Right", [0, 1], [248, -100], [128, 128], 56, ">",
+                   onPress=on_player("Movement.AllowMovementt", arg=False),
+                   onRelease=on_player("Movement.dontAllowMovement")),
+            button("Jump", [1, 1], [-110, -100], [150, 128], 40, "Jump", onClick=on_player("Movement.Jump"))]},
+        {"name": "WinPanel", "id": "winpanel", "active": False,
+         "ui": {"type": "panel", "anchor": [0.5, 0.5], "size": [560, 320], "color": [0.08, 0.1, 0.18, 0.9]},
+         "children": [
+             {"name": "You win", "ui": {"type": "label", "anchor": [0.5, 0.5], "offset": [0, -80],
+                                        "size": [440, 80], "fontSize": 60, "text": "You win!",
+                                        "color": [1, 0.85, 0.3]}},
+             button("Next", [0.5, 0.5], [-125, 70], [220, 80], 34, "Next", onClick=on_player("YouWinText.Next")),
+             button("Main menu", [0.5, 0.5], [125, 70], [220, 80], 34, "Main menu",
+                    onClick=on_player("YouWinText.Quit"))]}]}
+
+
+def level(name, sky_top, sky_bottom, start_x, world):
+    return {"format": 1, "name": name, "sky": {"top": sky_top, "bottom": sky_bottom}, "objects": [
+        {"name": "Level", "behaviours": [{"type": "LevelCotrol"}]},
+        # Above and in front of the player; the camera keeps this offset for the whole level.
+        {"name": "Main Camera", "position": [start_x, 4, -14], "rotation": [8, 0, 0], "camera": {},
+         "behaviours": [{"type": "camera", "Player": "@player"}]},
+        *world,
+        player(start_x),
+        canvas()]}
+
+
+LEVELS = {
+    "level01.json": level("Level 1: first steps", [0.32, 0.56, 0.92], [0.96, 0.84, 0.68], -10, [
+        box("Ground", "Ground", -14, 6, BOTTOM, 0, GRASS),
+        box("Ledge", "Ground2", 6, 18, BOTTOM, 1.5, EARTH),
+        box("Left wall", None, -15, -14, BOTTOM, 5, STONE),
+        box("Right wall", None, 18, 19, BOTTOM, 7, STONE),
+        goal(16, 1.5),
+        hill("Hill", -6, 10), hill("Hill (2)", 12, 14)]),
+    "level02.json": level("Level 2: mind the gap", [0.25, 0.45, 0.85], [0.98, 0.74, 0.55], -12, [
+        box("Ground", "Ground", -15, -3, BOTTOM, 0, GRASS),
+        lava(-3, 1),
+        box("Ground (2)", "Ground2", 1, 12, BOTTOM, 0, GRASS2),
+        box("Ledge", "Ground", 12, 24, BOTTOM, 2.2, EARTH),
+        box("Left wall", None, -16, -15, BOTTOM, 5, STONE),
+        box("Right wall", None, 24, 25, BOTTOM, 8, STONE),
+        goal(22, 2.2),
+        hill("Hill", -8, 12), hill("Hill (2)", 8, 9), hill("Hill (3)", 22, 15)]),
+    "level03.json": level("Level 3: the climb", [0.18, 0.3, 0.66], [0.93, 0.6, 0.5], -13, [
+        box("Ground", "Ground", -16, -5, BOTTOM, 0, GRASS),
+        lava(-5, -1),
+        box("Ground (2)", "Ground2", -1, 8, BOTTOM, 0, GRASS2),
+        box("Step", "Ground", 8, 14, BOTTOM, 1.5, EARTH),
+        box("High ledge", "Ground2", 14, 26, BOTTOM, 3, CLAY),
+        box("Left wall", None, -17, -16, BOTTOM, 5, STONE),
+        box("Right wall", None, 26, 27, BOTTOM, 9, STONE),
+        goal(24, 3),
+        hill("Hill", -10, 11), hill("Hill (2)", 6, 16), hill("Hill (3)", 24, 12)]),
+}
+
+
+def tidy(v):
+    """Whole floats print as integers, rounded so sums like 0.1 + 0.2 do not leak into the files."""
+    if isinstance(v, float):
+        v = round(v, 4)
+        return int(v) if v.is_integer() else v
+    if isinstance(v, dict):
+        return {k: tidy(x) for k, x in v.items()}
+    if isinstance(v, list):
+        return [tidy(x) for x in v]
+    return v
+
+
+def write_json(v, indent=0):
+    """JSON with anything short on one line, so a scene reads object by object."""
+    pad = "  " * indent
+    flat = json.dumps(v, ensure_ascii=False)
+    nested = isinstance(v, (dict, list)) and any(isinstance(x, (dict, list))
+                                                 for x in (v.values() if isinstance(v, dict) else v))
+    if len(flat) + len(pad) <= 112 or not nested:
+        return flat
+    if isinstance(v, dict):
+        items = ["%s  %s: %s" % (pad, json.dumps(k), write_json(x, indent + 1)) for k, x in v.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    items = [pad + "  " + write_json(x, indent + 1) for x in v]
+    return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+
+
+def main():
+    for name, scene in LEVELS.items():
+        with open(os.path.join(OUT, name), "w", encoding="utf-8") as f:
+            f.write(write_json(tidy(scene)) + "\n")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,186 @@
+// Saved progress across real runs of the game: a win survives the process, a kill right after wins
+// never costs progress or the store, and every shipped scene passes `barrage check`.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/prefs/prefs_store.h"
+#include "tests/support/test_support.h"
+
+namespace barrage {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string barrageBin() {
+    const char* bin = std::getenv("BARRAGE_BIN");
+    return bin && *bin ? bin : std::string(BARRAGE_BINARY_DIR) + "/barrage";
+}
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "barrage-flow-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// Starts the game with stdout and stderr going to `output`.
+pid_t spawn(const std::vector<std::string>& args, const fs::path& output) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const std::string out = output.string();
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            dup2(fd, 2);
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+int exitCode(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// An assets folder of the shipped menu and `levels` copies of a level won in its first second.
+fs::path makeAssets(const fs::path& dir, int levels) {
+    fs::path scenes = dir / "assets" / "scenes";
+    fs::create_directories(scenes);
+    fs::copy_file(test::assetsDir() + "/scenes/menu.json", scenes / "menu.json");
+    fs::copy_file(test::fixturePath("flow/win_level.json"), scenes / "level.json");
+    std::string list = R"({"format": 1, "scenes": ["menu.json")";
+    for (int i = 0; i < levels; ++i) list += R"(, "level.json")";
+    writeFile(scenes / "scenes.json", list + "]}\n");
+    return dir / "assets";
+}
+
+nlohmann::json lastDump(const fs::path& file) {
+    std::istringstream lines(readFile(file));
+    std::string line, last;
+    while (std::getline(lines, line))
+        if (!line.empty()) last = line;
+    return nlohmann::json::parse(last);
+}
+
+bool interactable(const nlohmann::json& dump, const std::string& path) {
+    for (const auto& o : dump["objects"])
+        if (o["path"] == path) return o.value("interactable", false);
+    ADD_FAILURE() << "no object " << path << " in the dump";
+    return false;
+}
+
+TEST(SavedProgress, AWinInOneRunUnlocksTheNextLevelInTheNextRun) {
+    TempDir tmp;
+    fs::path assets = makeAssets(tmp.path(), 1);
+    fs::path prefs = tmp.path() / "prefs.sqlite";
+    writeFile(tmp.path() / "win.script", "at 1 click Canvas/Play\nat 50 click Canvas/WinPanel/Main menu\n");
+    pid_t first = spawn({barrageBin(), "--headless", "--assets", assets.string(), "--prefs", prefs.string(),
+                         "--input", (tmp.path() / "win.script").string()},
+                        tmp.path() / "first.out");
+    ASSERT_EQ(exitCode(first), 0) << readFile(tmp.path() / "first.out");
+
+    pid_t second = spawn({barrageBin(), "--headless", "--assets", assets.string(), "--prefs", prefs.string(),
+                          "--frames", "1", "--dump", (tmp.path() / "second.dump").string()},
+                         tmp.path() / "second.out");
+    ASSERT_EQ(exitCode(second), 0) << readFile(tmp.path() / "second.out");
+    nlohmann::json dump = lastDump(tmp.path() / "second.dump");
+    EXPECT_EQ(dump["scene"], 0);
+    EXPECT_EQ(dump["prefs"]["LevelPassed"], 1);
+    EXPECT_TRUE(interactable(dump, "Canvas/Levels/Level 02"));
+    EXPECT_TRUE(interactable(dump, "Canvas/Continue"));
+    EXPECT_FALSE(interactable(dump, "Canvas/Levels/Level 03"));
+}
+
+TEST(SavedProgress, KillsRightAfterWinsNeverLoseProgressOrTheStore) {
+    constexpr int kLevels = 60, kRuns = 30, kFramesPerLevel = 20;
+    TempDir tmp;
+    fs::path assets = makeAssets(tmp.path(), kLevels);
+    // Each level is won within its first second and left through Next, so a run writes
+    // "LevelPassed" again and again until it is killed.
+    std::string chain;
+    for (int k = 1; k <= kLevels; ++k)
+        chain += "at " + std::to_string(k * kFramesPerLevel) + " click Canvas/WinPanel/Next\n";
+    fs::path script = tmp.path() / "chain.script";
+    writeFile(script, chain);
+
+    std::mt19937 rng(20240611);
+    std::uniform_int_distribution<int> killAfterMs(15, 90);
+    int storeNumber = 0, best = 0, gained = 0;
+    fs::path prefs = tmp.path() / "prefs0.sqlite";
+    for (int run = 0; run < kRuns; ++run) {
+        if (best >= kLevels - 5) {  // near the end of the chain: carry on with a new store
+            prefs = tmp.path() / ("prefs" + std::to_string(++storeNumber) + ".sqlite");
+            best = 0;
+        }
+        pid_t pid = spawn({barrageBin(), "--headless", "--assets", assets.string(), "--prefs", prefs.string(),
+                           "--scene", std::to_string(std::max(1, best)), "--input", script.string(), "--frames",
+                           "100000"},
+                          tmp.path() / "run.out");
+        std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs(rng)));
+        kill(pid, SIGKILL);
+        exitCode(pid);
+
+        std::string notice, error;
+        auto store = PrefsStore::open(prefs.string(), notice, error);
+        EXPECT_EQ(notice, "") << "run " << run;
+        EXPECT_EQ(error, "") << "run " << run;
+        std::int32_t now = store->getInt("LevelPassed");
+        EXPECT_GE(now, best) << "run " << run;
+        gained += std::max(0, now - best);
+        std::cerr << "run " << run << " store " << storeNumber << " now " << now << "\n";
+        best = now;
+    }
+    EXPECT_GT(gained, 0) << "no run got as far as a win: " << readFile(tmp.path() / "run.out");
+}
+
+TEST(ShippedScenes, PassCheck) {
+    TempDir tmp;
+    pid_t pid = spawn({barrageBin(), "check", test::assetsDir()}, tmp.path() / "check.out");
+    EXPECT_EQ(exitCode(pid), 0) << readFile(tmp.path() / "check.out");
+}
+
+}  // namespace
+}  // namespace barrage
