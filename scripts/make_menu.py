@@ -84,7 +84,11 @@ def scene():
             {"name": "Main Camera", "position": [0, 3, -12], "rotation": [10, 0, 0], "camera": {}},
             {"name": "Ground", "position": [0, -1, 0], "scale": [24, 0.5, 12], "shape": "box",
              "color": [0.35, 0.55, 0.3]},
-            {"name": "Player", "position": [0, 0.25, 0], "shape": "sphere", "color": [1, 0.9215686, 0.01568628]},
+            # In the free corner under the grid.
+            {"name": "Player", "position": [1.8, -0.4, -5.6], "scale": [0.8, 0.8, 0.8], "shape": "sphere",
+             "color": [1, 0.9215686, 0.01568628]},
+            {"name": "Cannon", "position": [3.6, -0.45, -5.4], "rotation": [0, 30, 0], "scale": [0.7, 0.7, 0.7],
+             "shape": "box", "color": [1, 0, 0]},
             canvas,
         ],
     }

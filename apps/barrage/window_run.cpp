@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -30,8 +31,20 @@ void listenAtCamera(Engine& engine, const RenderFrame& frame) {
 
 }  // namespace
 
+bool haveDisplay(std::string& why) {
+    // An explicit video driver (e.g. offscreen for tests) is taken at its word.
+    if (std::getenv("SDL_VIDEODRIVER") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return true;
+    why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+}
+
 int runWindowSession(const Options& o, bool& fellBack) {
     std::string why;
+    if (!haveDisplay(why)) {
+        printError(why + "; running headless");
+        fellBack = true;
+        return 0;
+    }
     WindowOptions windowOptions;
     windowOptions.fontPath = (std::filesystem::path(o.assets.empty() ? defaultAssetsDir() : o.assets) / "fonts" /
                               "DejaVuSans.ttf").string();

@@ -3,11 +3,33 @@
 
 #include "engine/audio/openal_common.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 namespace barrage {
+
+namespace {
+// The sound libraries under OpenAL print their own complaints while probing for an output; the
+// game says what is missing in one line of its own instead.
+ALCdevice* openQuietly() {
+    std::fflush(stderr);
+    int saved = dup(STDERR_FILENO);
+    int null = open("/dev/null", O_WRONLY);
+    if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    ALCdevice* device = alcOpenDevice(nullptr);
+    std::fflush(stderr);
+    if (saved >= 0 && null >= 0) dup2(saved, STDERR_FILENO);
+    if (null >= 0) close(null);
+    if (saved >= 0) close(saved);
+    return device;
+}
+}  // namespace
 
 std::unique_ptr<AudioDevice> makeOpenAlAudioDevice(std::string& why) {
     try {
-        ALCdevice* device = alcOpenDevice(nullptr);
+        ALCdevice* device = openQuietly();
         if (!device) {
             // OpenAL Soft's error code here says little (often "Out of Memory"), so leave it out.
             alcGetError(nullptr);

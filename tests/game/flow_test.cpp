@@ -88,6 +88,13 @@ void click(test::TestEngine& t, const std::string& path) {
     t.frames(1);
 }
 
+// Test cases print by name in reports.
+template <class Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // The runner of the win level reaches the goal well within this.
 constexpr int kFramesToWin = 40;
 

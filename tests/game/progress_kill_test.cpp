@@ -170,7 +170,6 @@ TEST(SavedProgress, KillsRightAfterWinsNeverLoseProgressOrTheStore) {
         std::int32_t now = store->getInt("LevelPassed");
         EXPECT_GE(now, best) << "run " << run;
         gained += std::max(0, now - best);
-        std::cerr << "run " << run << " store " << storeNumber << " now " << now << "\n";
         best = now;
     }
     EXPECT_GT(gained, 0) << "no run got as far as a win: " << readFile(tmp.path() / "run.out");
