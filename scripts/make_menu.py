@@ -36,7 +36,8 @@ def call(target, operation, arg=None):
 
 def main_buttons():
     specs = [
-        ("Play", "Play", {"id": "play", "behaviours": [{"type": "Play"}]}, call("@play", "Play.PlayGame"), True),
+        ("Play", "Play", {"id": "play", "behaviours": [{"type": "Play"}]},
+         call("@play", "Play.PlayGame"), True),
         ("Continue", "Continue", {"id": "continue", "behaviours": [{"type": "Continue"}]},
          call("@continue", "Continue.ContGame"), False),
         ("Level 1", "Level 1", {}, call("@menu", "ControlMenu.levelToLoad", 1), True),
@@ -49,7 +50,8 @@ def main_buttons():
     for i, (name, text, extra, binding, on) in enumerate(specs):
         o = {"name": name}
         o.update(extra)
-        o["ui"] = ui("button", first_x + i * (MAIN_WIDTH + MAIN_SPACING), MAIN_ROW_Y, MAIN_WIDTH, BUTTON_H, 26,
+        x = first_x + i * (MAIN_WIDTH + MAIN_SPACING)
+        o["ui"] = ui("button", x, MAIN_ROW_Y, MAIN_WIDTH, BUTTON_H, 26,
                      text=text, interactable=on, onClick=binding)
         out.append(o)
     return out
@@ -74,20 +76,20 @@ def scene():
         menu[field_name(level)] = "@level%02d" % level
     canvas = {
         "name": "Canvas", "id": "menu", "behaviours": [menu],
-        "children": [{"name": "Title", "ui": ui("label", 0, 45, 480, 70, 56, text="Barrage")}] + main_buttons() +
-                    [{"name": "Levels", "children": level_buttons()}],
+        "children": [{"name": "Title", "ui": ui("label", 0, 45, 480, 70, 56, text="Barrage")}]
+                    + main_buttons() + [{"name": "Levels", "children": level_buttons()}],
     }
     return {
         "format": 1,
         "name": "main menu",
         "objects": [
-            {"name": "Main Camera", "position": [0, 3, -12], "rotation": [10, 0, 0], "camera": {}},
+            {"name": "Main Camera", "position": [0, 3, -12], "rotation": [5, 0, 0], "camera": {}},
             {"name": "Ground", "position": [0, -1, 0], "scale": [24, 0.5, 12], "shape": "box",
              "color": [0.35, 0.55, 0.3]},
             # In the free corner under the grid.
-            {"name": "Player", "position": [1.8, -0.4, -5.6], "scale": [0.8, 0.8, 0.8], "shape": "sphere",
+            {"name": "Ball", "position": [1.8, -0.4, -5.6], "scale": [0.8, 0.8, 0.8], "shape": "sphere",
              "color": [1, 0.9215686, 0.01568628]},
-            {"name": "Cannon", "position": [3.6, -0.45, -5.4], "rotation": [0, 30, 0], "scale": [0.7, 0.7, 0.7],
+            {"name": "Crate", "position": [3.6, -0.5, -5.4], "rotation": [0, 30, 0], "scale": [0.6, 0.6, 0.6],
              "shape": "box", "color": [1, 0, 0]},
             canvas,
         ],

@@ -2,6 +2,7 @@
 // menu-scene buttons, driven in-process through the shipped menu and small fixture scenes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <optional>

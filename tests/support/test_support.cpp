@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 
 #include "engine/audio/audio_device.h"
@@ -12,6 +13,11 @@ namespace barrage::test {
 
 std::string assetsDir() { return std::string(BARRAGE_BINARY_DIR) + "/assets"; }
 std::string fixturePath(const std::string& name) { return std::string(BARRAGE_SOURCE_DIR) + "/tests/fixtures/" + name; }
+
+std::string barrageBin() {
+    const char* env = std::getenv("BARRAGE_BIN");
+    return env ? env : std::string(BARRAGE_BINARY_DIR) + "/barrage";
+}
 
 TestEngine::TestEngine(std::function<void(Registry&)> registerClasses, std::unique_ptr<PrefsStore> prefs) {
     if (registerClasses)

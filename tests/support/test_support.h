@@ -16,6 +16,8 @@ namespace barrage::test {
 // The assets folder of the build tree, and the source tree's test fixtures.
 std::string assetsDir();
 std::string fixturePath(const std::string& name);
+// The barrage executable of this build (BARRAGE_BIN when ctest sets it).
+std::string barrageBin();
 
 class TestEngine {
 public:

@@ -1,0 +1,163 @@
+// The real game in a real window (under a virtual display in CI): screenshots of the menu and of a
+// level checked by pixel colour, window and headless runs agreeing, and the fallbacks.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "tests/support/test_support.h"
+
+namespace barrage {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+    float r, g, b;
+};
+
+class Picture {
+public:
+    explicit Picture(const std::string& path) {
+        unsigned char* data = stbi_load(path.c_str(), &w_, &h_, &n_, 3);
+        if (data) pixels_.assign(data, data + std::size_t(w_) * h_ * 3);
+        stbi_image_free(data);
+    }
+    bool loaded() const { return !pixels_.empty(); }
+    int width() const { return w_; }
+    int height() const { return h_; }
+    Rgb at(int x, int y) const {
+        const unsigned char* p = &pixels_[(std::size_t(y) * w_ + x) * 3];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+    }
+
+private:
+    int w_ = 0, h_ = 0, n_ = 0;
+    std::vector<unsigned char> pixels_;
+};
+
+bool isSky(Rgb c) { return c.b > 0.55f && c.b > c.r + 0.1f; }
+bool isButtonBlue(Rgb c) { return c.b > 0.6f && c.r < 0.35f && c.b > c.g + 0.2f; }
+bool isGround(Rgb c) { return c.g > c.r + 0.05f && c.g > c.b; }
+
+std::string describe(Rgb c) {
+    std::ostringstream s;
+    s << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+    return s.str();
+}
+
+class GameWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+            GTEST_SKIP() << "no display: run the suite under xvfb-run";
+        dir_ = fs::temp_directory_path() / ("barrage-window-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        if (!HasFailure() && !dir_.empty()) fs::remove_all(dir_);
+    }
+
+    // Runs barrage with `args`; returns its exit code and keeps stderr in `err_`.
+    int run(const std::string& args, const std::string& env = "") {
+        std::string cmd = env + " '" + test::barrageBin() + "' --assets '" + test::assetsDir() +
+                          "' --prefs '" + (dir_ / "prefs.sqlite").string() + "' " + args + " 2>'" +
+                          (dir_ / "stderr.txt").string() + "'";
+        int status = std::system(cmd.c_str());
+        std::ifstream in(dir_ / "stderr.txt");
+        err_.assign(std::istreambuf_iterator<char>(in), {});
+        return WEXITSTATUS(status);
+    }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    static std::string lastLine(const std::string& file) {
+        std::ifstream in(file);
+        std::string line, last;
+        while (std::getline(in, line))
+            if (!line.empty()) last = line;
+        return last;
+    }
+    // The rectangle the dump gives a UI object: its centre in window pixels.
+    static bool centreOf(const std::string& dump, const std::string& objectPath, int& x, int& y) {
+        std::regex re("\"path\":\"" + objectPath + "\",[^}]*\"rect\":\\[([0-9.]+),([0-9.]+),([0-9.]+),([0-9.]+)\\]");
+        std::smatch m;
+        if (!std::regex_search(dump, m, re)) return false;
+        x = int(std::stof(m[1]) + std::stof(m[3]) / 2);
+        y = int(std::stof(m[2]) + std::stof(m[4]) / 2);
+        return true;
+    }
+
+    fs::path dir_;
+    std::string err_;
+};
+
+const std::string kFixed = " --fixed-dt 0.016666668 ";
+
+TEST_F(GameWindow, MainMenuShowsSkyAndItsButtons) {
+    ASSERT_EQ(run("--frames 20" + kFixed + "--screenshot '" + path("menu.png") + "' --dump '" + path("menu.dump") + "'"), 0)
+        << err_;
+    Picture pic(path("menu.png"));
+    ASSERT_TRUE(pic.loaded());
+    EXPECT_TRUE(isSky(pic.at(pic.width() / 2, 4))) << describe(pic.at(pic.width() / 2, 4));
+    int x = 0, y = 0;
+    ASSERT_TRUE(centreOf(lastLine(path("menu.dump")), "Canvas/Play", x, y));
+    // Sample beside the caption, inside the button.
+    Rgb play = pic.at(x - 80, y);
+    EXPECT_TRUE(isButtonBlue(play)) << describe(play);
+}
+
+TEST_F(GameWindow, LevelShowsSkyGroundAndMovementControls) {
+    ASSERT_EQ(run("--scene 1 --frames 30" + kFixed + "--screenshot '" + path("level.png") + "' --dump '" +
+                  path("level.dump") + "'"),
+              0)
+        << err_;
+    Picture pic(path("level.png"));
+    ASSERT_TRUE(pic.loaded());
+    EXPECT_TRUE(isSky(pic.at(pic.width() / 2, 4))) << describe(pic.at(pic.width() / 2, 4));
+    Rgb ground = pic.at(pic.width() * 3 / 4, pic.height() * 3 / 4);
+    EXPECT_TRUE(isGround(ground)) << describe(ground);
+    int x = 0, y = 0;
+    ASSERT_TRUE(centreOf(lastLine(path("level.dump")), "Canvas/Controls/Left", x, y));
+    Rgb left = pic.at(x - 40, y - 40);
+    EXPECT_TRUE(isButtonBlue(left)) << describe(left);
+}
+
+// Window rectangles aside, a window run with a fixed frame time is the same game as a headless one.
+TEST_F(GameWindow, SameScriptGivesTheSameStateAsHeadless) {
+    std::string script = std::string(BARRAGE_SOURCE_DIR) + "/assets/scenes/playthrough.solution";
+    ASSERT_EQ(run("--input '" + script + "'" + kFixed + "--dump '" + path("window.dump") + "'"), 0) << err_;
+    fs::remove(path("prefs.sqlite"));
+    ASSERT_EQ(run("--headless --input '" + script + "' --dump '" + path("headless.dump") + "'"), 0) << err_;
+    auto read = [](const std::string& file, bool stripRects) {
+        std::ifstream in(file);
+        std::string all((std::istreambuf_iterator<char>(in)), {});
+        return stripRects ? std::regex_replace(all, std::regex(",\"rect\":\\[[^\\]]*\\]"), "") : all;
+    };
+    std::string window = read(path("window.dump"), true);
+    std::string headless = read(path("headless.dump"), false);
+    ASSERT_FALSE(headless.empty());
+    EXPECT_TRUE(window == headless) << "window and headless dumps differ";
+}
+
+TEST_F(GameWindow, NoDisplayFallsBackToHeadlessInOneLine) {
+    ASSERT_EQ(run("--frames 3 --dump '" + path("d.dump") + "'", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"), 0);
+    EXPECT_NE(err_.find("barrage: no display"), std::string::npos) << err_;
+    EXPECT_NE(err_.find("running headless"), std::string::npos) << err_;
+    EXPECT_FALSE(lastLine(path("d.dump")).empty());
+}
+
+TEST_F(GameWindow, NoAudioDeviceRunsSilentWithOneWarning) {
+    ASSERT_EQ(run("--frames 3" + kFixed, "ALSOFT_DRIVERS=none"), 0) << err_;
+    EXPECT_NE(err_.find("barrage: no audio device"), std::string::npos) << err_;
+    EXPECT_EQ(err_.find("ALSA"), std::string::npos) << err_;
+}
+
+}  // namespace
+}  // namespace barrage
