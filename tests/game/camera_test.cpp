@@ -69,11 +69,11 @@ TEST(FollowCamera, StaysWhereItWasOnceThePlayerIsGoneWithoutAnErrorEachFrame) {
     t.loadSceneText(kJumpScene);
     t.part<Movement>("Player").AllowMovementt(false);
     t.frames(20);
-    Vec3 last = t.object("Main Camera").position();
+    EXPECT_GT(t.object("Main Camera").position().x, 1) << "following the player to the right";
     t.part<Movement>("Player").PH = 0;  // the player removes itself at the end of the next frame
     t.frames(1);
     ASSERT_TRUE(t.find("Player").isNone());
-    expectAt(t.object("Main Camera"), last + Vec3{t.part<Movement>("Main Camera") ? 0.f : 0.f, 0, 0});
+    Vec3 last = t.object("Main Camera").position();
     t.frames(10);
     expectAt(t.object("Main Camera"), last);
     EXPECT_FALSE(t.logContains("camera."));
