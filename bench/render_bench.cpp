@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
     options.title = "Barrage render benchmark";
     options.vsync = false;
     // The build copies the assets beside its executables.
-    options.fontPath = (std::filesystem::path(argv[0]).parent_path() / "assets/fonts/DejaVuSans.ttf").string();
+    options.fontPath =
+        (std::filesystem::path(argv[0]).parent_path() / "assets/fonts/DejaVuSans.ttf").string();
     std::string why;
     auto window = barrage::Window::open(options, why);
     if (!window) {
@@ -111,15 +112,16 @@ int main(int argc, char** argv) {
         window->draw(scene, hud, stats, true, events);
         window->present();
         stats.drawCalls = window->drawCalls();
-        stats.frameMs = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - frameStart).count();
+        stats.frameMs =
+            std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - frameStart).count();
         if (frame >= 0) {
             drawCalls += window->drawCalls();
             maxDrawCalls = std::max(maxDrawCalls, window->drawCalls());
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("render_bench: %d spheres + %d boxes at %dx%d, %d frames\n", kProjectiles, kBoxes, window->width(),
-                window->height(), frames);
+    std::printf("render_bench: %d spheres + %d boxes at %dx%d, %d frames\n", kProjectiles, kBoxes,
+                window->width(), window->height(), frames);
     std::printf("  %.1f frames per second (%.2f ms a frame)\n", frames / seconds, seconds * 1000 / frames);
     std::printf("  %.1f draw calls per frame (at most %d; the limit is %d)\n",
                 static_cast<double>(drawCalls) / frames, maxDrawCalls, kMaxDrawCalls);

@@ -111,7 +111,8 @@ def canvas():
              {"name": "You win", "ui": {"type": "label", "anchor": [0.5, 0.5], "offset": [0, -80],
                                         "size": [440, 80], "fontSize": 60, "text": "You win!",
                                         "color": [1, 0.85, 0.3]}},
-             button("Next", [0.5, 0.5], [-125, 70], [220, 80], 34, "Next", onClick=on_player("YouWinText.Next")),
+             button("Next", [0.5, 0.5], [-125, 70], [220, 80], 34, "Next",
+                    onClick=on_player("YouWinText.Next")),
              button("Main menu", [0.5, 0.5], [125, 70], [220, 80], 34, "Main menu",
                     onClick=on_player("YouWinText.Quit"))]}]}
 

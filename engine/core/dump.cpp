@@ -74,7 +74,8 @@ void writeObjects(JsonWriter& j, const World& w, const std::vector<Handle<GameOb
         else if (const Slider* s = part<Slider>(w, *o)) ui = s;
         else if (const Panel* p = part<Panel>(w, *o)) ui = p;
         if (ui && options.withRects) {
-            PixelRect r = layoutRect(ui->layout(), options.windowWidth, options.windowHeight);
+            PixelRect r = layoutRect(ui->layout(), options.windowWidth, options.windowHeight,
+                                     button ? options.minButtonPx : 0);
             j.key("rect").beginArray().value(r.x).value(r.y).value(r.w).value(r.h).endArray();
         }
         if (const Label* l = part<Label>(w, *o)) j.key("text").value(l->text());

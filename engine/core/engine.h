@@ -41,6 +41,7 @@ struct UiAction {
 struct DumpOptions {
     bool withRects = false;  // window mode: UI rectangles in window pixels
     int windowWidth = 0, windowHeight = 0;
+    float minButtonPx = 0;   // buttons are drawn at least this large
 };
 
 class Engine {
@@ -112,6 +113,8 @@ public:
     void fillRenderFrame(RenderFrame& frame) const;
     // Visible UI elements; events the window reports for them come back through queueUiEvents.
     void fillUiFrame(UiFrame& frame);
+    // The object path behind a widget id of the last UI frame (empty when there is none).
+    std::string uiWidgetPath(std::uint32_t id) const;
     std::string dump(const DumpOptions& options) const;
 
 private:

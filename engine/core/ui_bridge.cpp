@@ -141,6 +141,12 @@ void Engine::fillUiFrame(UiFrame& frame) {
     });
 }
 
+std::string Engine::uiWidgetPath(std::uint32_t id) const {
+    if (id == 0 || id > uiWidgetObjects_.size()) return {};
+    const GameObject* o = world_.object(uiWidgetObjects_[id - 1]);
+    return o ? world_.path(*o) : std::string();
+}
+
 void Engine::fillRenderFrame(RenderFrame& frame) const {
     frame.items.clear();
     bool haveCamera = false;

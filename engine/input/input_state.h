@@ -33,6 +33,7 @@ public:
     float axisRaw(std::string_view name) const;
     bool button(std::string_view name) const;
     bool buttonDown(std::string_view name) const;
+    float stickX() const { return stickX_; }
 
 private:
     static std::size_t idx(Key k) { return static_cast<std::size_t>(k); }

@@ -1,9 +1,10 @@
 #include "engine/render/frame_target.h"
 
-
 namespace barrage {
 
-FrameTarget::~FrameTarget() { release(); }
+FrameTarget::~FrameTarget() {
+    release();
+}
 
 void FrameTarget::release() {
     if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);

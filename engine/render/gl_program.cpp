@@ -52,7 +52,8 @@ GLuint compile(GLenum stage, const char* source, const std::string& what, std::s
 
 }  // namespace
 
-GLuint buildProgram(const char* name, const char* vertexSource, const char* fragmentSource, std::string& error) {
+GLuint buildProgram(const char* name, const char* vertexSource, const char* fragmentSource,
+                    std::string& error) {
     const std::string base = std::string("the ") + name + " shader";
     GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, base + " (vertex)", error);
     if (vs == 0) return 0;

@@ -7,6 +7,7 @@
 namespace barrage {
 
 // The linked program, or 0 with the reason in `error`.
-GLuint buildProgram(const char* name, const char* vertexSource, const char* fragmentSource, std::string& error);
+GLuint buildProgram(const char* name, const char* vertexSource, const char* fragmentSource,
+                    std::string& error);
 
 }  // namespace barrage

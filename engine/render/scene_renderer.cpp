@@ -22,7 +22,9 @@ constexpr GLuint kColorAttribute = 6;
 constexpr float kTinyRadiusPx = 6;
 constexpr float kSmallRadiusPx = 24;
 
-void setColorUniform(GLint location, const Color& c) { glUniform3f(location, c.r, c.g, c.b); }
+void setColorUniform(GLint location, const Color& c) {
+    glUniform3f(location, c.r, c.g, c.b);
+}
 
 std::size_t slot(std::size_t kind, MeshDetail detail) {
     return kind * kMeshDetails + static_cast<std::size_t>(detail);
@@ -36,7 +38,8 @@ MeshDetail detailFor(const DrawItem& item, Vec3 eye, float pixelsPerUnit) {
     const float depth = -eye.z;
     if (depth <= radius) return MeshDetail::Full;
     const float px = radius * pixelsPerUnit / depth;
-    return px < kTinyRadiusPx ? MeshDetail::Tiny : (px < kSmallRadiusPx ? MeshDetail::Small : MeshDetail::Full);
+    return px < kTinyRadiusPx ? MeshDetail::Tiny
+                              : (px < kSmallRadiusPx ? MeshDetail::Small : MeshDetail::Full);
 }
 
 }  // namespace
@@ -109,8 +112,9 @@ bool SceneRenderer::uploadMesh(GpuMesh& mesh, const MeshData& data) {
     glVertexAttribDivisor(kColorAttribute, 1);
 
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)), data.indices.data(),
+                 GL_STATIC_DRAW);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     return glGetError() == GL_NO_ERROR;
@@ -157,7 +161,8 @@ int SceneRenderer::draw(const RenderFrame& frame, int width, int height) {
         const auto kind = static_cast<std::size_t>(item.mesh);
         if (kind == 0 || kind >= kMeshKinds) continue;
         const Mat4 model = modelMatrix(item.position, item.rotation, item.scale);
-        auto& batch = batches_[slot(kind, detailFor(item, view.transformPoint(item.position), pixelsPerUnit))];
+        auto& batch =
+            batches_[slot(kind, detailFor(item, view.transformPoint(item.position), pixelsPerUnit))];
         batch.insert(batch.end(), model.m.begin(), model.m.end());
         batch.insert(batch.end(), {item.color.r, item.color.g, item.color.b, item.color.a});
     }

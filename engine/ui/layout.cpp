@@ -11,7 +11,8 @@ constexpr float kReferenceHeight = 720;
 
 float uiScale(int width, int height) {
     if (width <= 0 || height <= 0) return 0;
-    return std::min(static_cast<float>(width) / kReferenceWidth, static_cast<float>(height) / kReferenceHeight);
+    return std::min(static_cast<float>(width) / kReferenceWidth,
+                    static_cast<float>(height) / kReferenceHeight);
 }
 
 PixelRect layoutRect(const UiLayout& layout, int width, int height, float minSidePx) {

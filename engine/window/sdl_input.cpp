@@ -36,6 +36,19 @@ float stickWithDeadZone(float raw) {
     return raw < 0 ? -stretched : stretched;
 }
 
+bool isTouch(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: return true;
+        case SDL_MOUSEMOTION: return event.motion.which == SDL_TOUCH_MOUSEID;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return event.button.which == SDL_TOUCH_MOUSEID;
+        case SDL_MOUSEWHEEL: return event.wheel.which == SDL_TOUCH_MOUSEID;
+        default: return false;
+    }
+}
+
 SdlInput::~SdlInput() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
 }
@@ -67,7 +80,43 @@ void SdlInput::pointerDown(float x, float y) {
     pressLatched_ = true;
 }
 
-void SdlInput::handle(const SDL_Event& event, int width, int height, InputState& input, WindowEvents& events) {
+void SdlInput::finger(const SDL_TouchFingerEvent& event, Uint32 type, int width, int height) {
+    // A mouse that SDL also reports as a finger is already the pointer.
+    if (event.touchId == SDL_MOUSE_TOUCHID) return;
+    const float x = event.x * static_cast<float>(width), y = event.y * static_cast<float>(height);
+    const bool onSlider = finger_ == event.fingerId;
+    switch (type) {
+        case SDL_FINGERDOWN: {
+            const UiTarget* target = touch_.down(event.fingerId, x, y);
+            // Sliders are dragged by one finger at a time, through the pointer.
+            if (target != nullptr && target->kind == UiTarget::Kind::Slider && (!finger_ || onSlider)) {
+                finger_ = event.fingerId;
+                pointerDown(x, y);
+            } else if (onSlider) {
+                finger_.reset();
+                pointer_.down = false;
+            }
+            break;
+        }
+        case SDL_FINGERMOTION:
+            if (onSlider) {
+                pointer_.x = x;
+                pointer_.y = y;
+            }
+            break;
+        case SDL_FINGERUP:
+            touch_.up(event.fingerId, x, y);
+            if (onSlider) {
+                finger_.reset();
+                pointer_ = {x, y, false};
+            }
+            break;
+        default: break;
+    }
+}
+
+void SdlInput::handle(const SDL_Event& event, int width, int height, InputState& input,
+                      WindowEvents& events) {
     switch (event.type) {
         case SDL_QUIT: events.quit = true; break;
         case SDL_KEYDOWN:
@@ -106,8 +155,8 @@ void SdlInput::handle(const SDL_Event& event, int width, int height, InputState&
         case SDL_CONTROLLERBUTTONDOWN: padButton(event.cbutton, true, input); break;
         case SDL_CONTROLLERBUTTONUP: padButton(event.cbutton, false, input); break;
 
-        // Touches arrive both as fingers and as mouse events SDL makes from them; fingers are
-        // used, the copies are skipped.
+        // The window asks SDL not to make mouse events of touches; any that come anyway are
+        // skipped, as fingers reach the UI as fingers.
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
             pointer_.x = static_cast<float>(event.motion.x);
@@ -122,23 +171,11 @@ void SdlInput::handle(const SDL_Event& event, int width, int height, InputState&
             pointer_ = {static_cast<float>(event.button.x), static_cast<float>(event.button.y), false};
             break;
         case SDL_FINGERDOWN:
-            if (finger_) break;
-            finger_ = event.tfinger.fingerId;
-            pointerDown(event.tfinger.x * static_cast<float>(width), event.tfinger.y * static_cast<float>(height));
-            break;
         case SDL_FINGERMOTION:
-            if (finger_ != event.tfinger.fingerId) break;
-            pointer_.x = event.tfinger.x * static_cast<float>(width);
-            pointer_.y = event.tfinger.y * static_cast<float>(height);
-            break;
-        case SDL_FINGERUP:
-            if (finger_ != event.tfinger.fingerId) break;
-            finger_.reset();
-            pointer_ = {event.tfinger.x * static_cast<float>(width), event.tfinger.y * static_cast<float>(height),
-                        false};
-            break;
+        case SDL_FINGERUP: finger(event.tfinger, event.type, width, height); break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_LEAVE && !pointer_.down) pointer_.x = pointer_.y = kAway;
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE && !pointer_.down)
+                pointer_.x = pointer_.y = kAway;
             break;
         default: break;
     }

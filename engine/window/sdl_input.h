@@ -1,11 +1,12 @@
 #pragma once
-// SDL events into the engine's input state: keys, gamepads, and the UI pointer (mouse or finger).
+// SDL events into the engine's input state: keys, gamepads, the UI pointer and fingers on the UI.
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include <SDL.h>
 
+#include "engine/window/touch_buttons.h"
 #include "engine/window/ui_layer.h"
 #include "engine/window/window.h"
 #include "platform/services.h"
@@ -17,6 +18,8 @@ class InputState;
 std::optional<Key> keyFromSdl(SDL_Keycode code);
 // A stick position (-1..1) with the dead zone cut out and the rest stretched back to -1..1.
 float stickWithDeadZone(float raw);
+// Fingers, and any mouse events SDL makes from them: the UI layer must not see these.
+bool isTouch(const SDL_Event& event);
 
 class SdlInput {
 public:
@@ -31,18 +34,22 @@ public:
     // The pointer for the next UI frame. A press that was released before the frame still shows
     // as down for that one frame, so quick taps are not lost.
     PointerState takePointer();
+    // Fingers on buttons: targets in from each drawn frame, events out for the next one.
+    TouchButtons& touch() { return touch_; }
 
 private:
     void padButton(const SDL_ControllerButtonEvent& event, bool down, InputState& input);
     void pushStick(InputState& input);
     void pointerDown(float x, float y);
+    void finger(const SDL_TouchFingerEvent& event, Uint32 type, int width, int height);
 
     std::vector<std::pair<SDL_JoystickID, SDL_GameController*>> pads_;
     float stickX_ = 0;
     bool dpadLeft_ = false, dpadRight_ = false;
     PointerState pointer_;
     bool pressLatched_ = false;
-    std::optional<SDL_FingerID> finger_;  // the finger that acts as the pointer
+    TouchButtons touch_;
+    std::optional<SDL_FingerID> finger_;  // the finger on a slider, which acts as the pointer
 };
 
 }  // namespace barrage

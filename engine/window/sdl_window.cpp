@@ -67,6 +67,12 @@ private:
 };
 
 bool SdlWindow::open(const WindowOptions& options, std::string& why) {
+    // A click that focuses the window also presses what it lands on.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Each finger works its own button; a touch that SDL also turned into a mouse click (or a
+    // click into a touch) would press twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(kSubsystems) != 0) {
         why = std::string("no display: ") + SDL_GetError();
         return false;
@@ -81,9 +87,10 @@ bool SdlWindow::open(const WindowOptions& options, std::string& why) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options.width > 0 ? options.width : 1280, options.height > 0 ? options.height : 720,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         options.width > 0 ? options.width : 1280, options.height > 0 ? options.height : 720,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
     if (window_ == nullptr) {
         why = std::string("no window with OpenGL ES: ") + SDL_GetError();
         return false;
@@ -126,7 +133,7 @@ WindowEvents SdlWindow::poll(InputState& input) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     while (SDL_PollEvent(&event) != 0) {
-        ui_->processEvent(event);
+        if (!isTouch(event)) ui_->processEvent(event);
         input_.handle(event, w, h, input, events);
         if (event.type != SDL_WINDOWEVENT || event.window.windowID != SDL_GetWindowID(window_)) continue;
         switch (event.window.event) {
@@ -155,11 +162,17 @@ void SdlWindow::draw(const RenderFrame& frame, const UiFrame& ui, const FrameSta
     drawCalls_ = 0;
     if (!target_->begin(pixelsW, pixelsH, drawError_)) return;
     drawCalls_ += renderer_->draw(frame, pixelsW, pixelsH);
-    drawCalls_ += ui_->draw(ui, stats, overlay, input_.takePointer(), dpScale_, events);
+    // Fingers acted during the poll, before anything the pointer does in this draw.
+    TouchButtons& touch = input_.touch();
+    touch.take(events);
+    drawCalls_ += ui_->draw(ui, stats, overlay, input_.takePointer(), touch.held(), dpScale_, events);
+    touch.setTargets(ui_->targets());
     target_->copyToWindow();
 }
 
-void SdlWindow::present() { SDL_GL_SwapWindow(window_); }
+void SdlWindow::present() {
+    SDL_GL_SwapWindow(window_);
+}
 
 int SdlWindow::width() const {
     int w = 0;

@@ -10,9 +10,9 @@ void drawStatsOverlay(const FrameStats& stats, ImFont* font, float dpScale) {
     const float margin = 8 * std::max(dpScale, 1.0f);
     ImGui::SetNextWindowPos(ImVec2(margin, margin));
     ImGui::SetNextWindowBgAlpha(0.6f);
-    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-                                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
-                                       ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
+    constexpr ImGuiWindowFlags flags =
+        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+        ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
     if (ImGui::Begin("##stats", nullptr, flags)) {
         ImGui::SetWindowFontScale(16 * std::max(dpScale, 1.0f) / font->FontSize);
         ImGui::Text("frame    %6.2f ms", static_cast<double>(stats.frameMs));

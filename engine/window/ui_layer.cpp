@@ -114,12 +114,12 @@ void UiLayer::processEvent(const SDL_Event& event) {
 }
 
 int UiLayer::draw(const UiFrame& ui, const FrameStats& stats, bool overlay, const PointerState& pointer,
-                  float dpScale, std::vector<UiEvent>& events) {
+                  const std::vector<std::uint32_t>& held, float dpScale, std::vector<UiEvent>& events) {
     ImGui::SetCurrentContext(context_);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
-    // The back end reads the mouse from SDL's global state, which misses touches and injected
-    // pointers; the window tracks the pointer from events and has the last word.
+    // The back end reads the mouse from SDL's global state, which misses injected pointers; the
+    // window tracks the pointer from events and has the last word.
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = ImVec2(pointer.x, pointer.y);
     io.MouseDown[0] = pointer.down;
@@ -132,14 +132,15 @@ int UiLayer::draw(const UiFrame& ui, const FrameStats& stats, bool overlay, cons
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
     // Behind every other window and never focused, so it takes no clicks from them.
-    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
-                                       ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                                       ImGuiWindowFlags_NoBringToFrontOnFocus |
-                                       ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
-                                       ImGuiWindowFlags_NoScrollWithMouse;
+    constexpr ImGuiWindowFlags flags =
+        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
+        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+        ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse;
     ImGui::Begin("##ui", nullptr, flags);
     ImGui::PopStyleVar(2);
-    UiDrawContext context{font_, width, height, uiScale(width, height), kMinButtonDp * dpScale};
+    targets_.clear();
+    UiDrawContext context{font_, width, height, uiScale(width, height), kMinButtonDp * dpScale,
+                          &held, &targets_};
     for (const UiWidget& widget : ui.widgets) drawWidget(widget, context, events);
     ImGui::SetWindowFontScale(1);
     ImGui::End();

@@ -1,9 +1,11 @@
 #pragma once
 // Dear ImGui on the SDL window: the game's UI widgets and the stats overlay.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/window/ui_widgets.h"
 #include "engine/window/window.h"
 
 struct SDL_Window;
@@ -13,7 +15,7 @@ struct ImFont;
 
 namespace barrage {
 
-// Where the pointer (mouse or first finger) is, in window pixels, and whether it is down.
+// Where the pointer (the mouse, or the finger on a slider) is, in window pixels, and whether it is down.
 struct PointerState {
     float x = -1e9f, y = -1e9f;
     bool down = false;
@@ -29,9 +31,12 @@ public:
     UiLayer& operator=(const UiLayer&) = delete;
 
     void processEvent(const SDL_Event& event);
-    // Builds and renders the UI into the bound framebuffer. Returns ImGui's draw calls.
+    // Builds and renders the UI into the bound framebuffer; `held` are buttons fingers hold down.
+    // Returns ImGui's draw calls.
     int draw(const UiFrame& ui, const FrameStats& stats, bool overlay, const PointerState& pointer,
-             float dpScale, std::vector<UiEvent>& events);
+             const std::vector<std::uint32_t>& held, float dpScale, std::vector<UiEvent>& events);
+    // The interactable controls of the last draw, where they were drawn, in draw order.
+    const std::vector<UiTarget>& targets() const { return targets_; }
 
 private:
     UiLayer() = default;
@@ -40,6 +45,7 @@ private:
     ImGuiContext* context_ = nullptr;
     ImFont* font_ = nullptr;
     bool platformReady_ = false, rendererReady_ = false;
+    std::vector<UiTarget> targets_;
 };
 
 }  // namespace barrage

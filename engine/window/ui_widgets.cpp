@@ -13,8 +13,12 @@ namespace barrage {
 
 namespace {
 
-ImVec4 toImGui(const Color& c) { return {c.r, c.g, c.b, c.a}; }
-ImU32 packed(const Color& c) { return ImGui::ColorConvertFloat4ToU32(toImGui(c)); }
+ImVec4 toImGui(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
+ImU32 packed(const Color& c) {
+    return ImGui::ColorConvertFloat4ToU32(toImGui(c));
+}
 
 // Sets the font size of the items that follow, in pixels.
 void useFontPx(const UiDrawContext& context, float px) {
@@ -58,8 +62,12 @@ void drawCentredText(ImDrawList* list, ImFont* font, float px, const PixelRect& 
 void drawButton(const UiWidget& widget, const PixelRect& rect, const UiDrawContext& context,
                 std::vector<UiEvent>& events) {
     const bool enabled = widget.interactable;
-    ImGui::PushStyleColor(ImGuiCol_Button, toImGui(enabled ? theme::kButton : theme::kDisabled));
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, toImGui(enabled ? theme::kButtonHovered : theme::kDisabled));
+    const bool held = enabled && context.held != nullptr &&
+                      std::find(context.held->begin(), context.held->end(), widget.id) != context.held->end();
+    const Color& idle = held ? theme::kButtonPressed : theme::kButton;
+    const Color& hovered = held ? theme::kButtonPressed : theme::kButtonHovered;
+    ImGui::PushStyleColor(ImGuiCol_Button, toImGui(enabled ? idle : theme::kDisabled));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, toImGui(enabled ? hovered : theme::kDisabled));
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, toImGui(enabled ? theme::kButtonPressed : theme::kDisabled));
     ImGui::PushStyleColor(ImGuiCol_Text, toImGui(enabled ? theme::kButtonText : theme::kDisabledText));
     ImGui::BeginDisabled(!enabled);
@@ -71,6 +79,8 @@ void drawButton(const UiWidget& widget, const PixelRect& rect, const UiDrawConte
     if (ImGui::IsItemActivated()) events.push_back({UiEvent::Kind::Press, widget.id, 0});
     if (ImGui::IsItemDeactivated()) events.push_back({UiEvent::Kind::Release, widget.id, 0});
     if (clicked && enabled) events.push_back({UiEvent::Kind::Click, widget.id, 0});
+    if (enabled && context.targets != nullptr)
+        context.targets->push_back({UiTarget::Kind::Button, widget.id, rect});
     ImGui::EndDisabled();
     ImGui::PopStyleColor(4);
 }
@@ -96,6 +106,12 @@ void drawSlider(const UiWidget& widget, const PixelRect& rect, const UiDrawConte
         ImGuiSliderFlags_NoInput | ImGuiSliderFlags_NoRoundToFormat | ImGuiSliderFlags_AlwaysClamp;
     if (ImGui::SliderFloat("##slider", &value, lo, hi, "", flags))
         events.push_back({UiEvent::Kind::Slide, widget.id, value});
+    if (widget.interactable && context.targets != nullptr) {
+        // ImGui's own frame of the slider, which is what the mouse hits.
+        const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+        const PixelRect frame{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+        context.targets->push_back({UiTarget::Kind::Slider, widget.id, frame});
+    }
     ImGui::EndDisabled();
     ImGui::PopStyleColor(5);
     ImGui::PopStyleVar(2);

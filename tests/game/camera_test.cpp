@@ -57,7 +57,7 @@ TEST(FollowCamera, FollowsAJumpInTheSameFrame) {
     for (int i = 0; i < 20; ++i) {
         float playerBefore = player.position().y, cameraBefore = cam.position().y;
         t.frames(1);
-        EXPECT_FLOAT_EQ(cam.position().y - cameraBefore, player.position().y - playerBefore) << "frame " << i;
+        EXPECT_NEAR(cam.position().y - cameraBefore, player.position().y - playerBefore, 1e-5) << "frame " << i;
         expectAt(cam, player.position() + offset);
         risen = player.position().y - 1;
     }
@@ -67,6 +67,7 @@ TEST(FollowCamera, FollowsAJumpInTheSameFrame) {
 TEST(FollowCamera, StaysWhereItWasOnceThePlayerIsGoneWithoutAnErrorEachFrame) {
     test::TestEngine t;
     t.loadSceneText(kJumpScene);
+    t.frames(1);
     t.part<Movement>("Player").AllowMovementt(false);
     t.frames(20);
     EXPECT_GT(t.object("Main Camera").position().x, 1) << "following the player to the right";

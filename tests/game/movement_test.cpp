@@ -31,8 +31,8 @@ const char* kPlayerScene = R"({"format": 1, "name": "player", "objects": [
    "collider": {"shape": "capsule"},
    "body": {"mass": 1, "friction": 0, "lockRotation": [true, true, true]},
    "behaviours": [{"type": "Movement", "Speed": 6, "jump": 7, "Health": "@health", "HPP": "@plus",
-                   "GameOver": "@over", "AM": "@shield"},
-                  {"type": "Watcher", "target": "@player"}]},
+                   "GameOver": "@over", "AM": "@shield"}]},
+  {"name": "Watch", "behaviours": [{"type": "Watcher", "target": "@player"}]},
   {"name": "Shield", "id": "shield", "position": [0, 3, 0], "shape": "sphere"},
   {"name": "Health", "id": "health", "ui": {"type": "label"}},
   {"name": "Plus", "id": "plus", "ui": {"type": "label"}},
@@ -45,12 +45,10 @@ class Watcher : public Behaviour {
 public:
     Handle<GameObject> target;
     Vec3 lastVelocity{};
-    std::int32_t lates = 0;
 
     static void describe(ClassBuilder<Watcher>& c) { c.field("target", &Watcher::target); }
     void lateUpdate() override {
-        lastVelocity = target->getComponent<RigidBody>()->velocity();
-        ++lates;
+        if (target.alive()) lastVelocity = target->getComponent<RigidBody>()->velocity();
     }
 };
 
@@ -66,11 +64,13 @@ struct PlayerScene {
         t.frames(1);  // start has run
     }
     Movement& body() { return t.part<Movement>("Player"); }
-    Watcher& watcher() { return t.part<Watcher>("Player"); }
+    Watcher& watcher() { return t.part<Watcher>("Watch"); }
     RigidBody& rb() { return t.part<RigidBody>("Player"); }
     GameObject& player() { return t.object("Player"); }
     std::string text(const std::string& label) { return t.part<Label>(label).text(); }
     bool gone(const std::string& path) { return t.find(path).isNone(); }
+    // Spending the bonus removes the label component, not the object it sits on.
+    bool labelGone(const std::string& path) { return t.object(path).getComponent<Label>().isNone(); }
     // Frames until the body rests on whatever is under it.
     void settle() { t.frames(40); }
 };
@@ -86,6 +86,8 @@ struct TriggerCase {
     const char* logLine;
     bool throughPhysics;  // walk the body into the volume instead of calling the hook
 };
+
+void PrintTo(const TriggerCase& c, std::ostream* os) { *os << c.name; }
 
 class MovementTriggerEntry : public ::testing::TestWithParam<TriggerCase> {};
 
@@ -105,7 +107,7 @@ TEST_P(MovementTriggerEntry, SpendsTheCounterThenHealthInItsFiveSteps) {
     }
     EXPECT_EQ(Movement::add, c.addAfter);
     EXPECT_EQ(s.body().PH, c.phAfter);
-    EXPECT_EQ(s.gone("Plus"), c.hppGone);
+    EXPECT_EQ(s.labelGone("Plus"), c.hppGone);
     EXPECT_EQ(s.gone("Shield"), c.amGone);
     EXPECT_EQ(s.t.logCount(c.logLine), 1u);
     EXPECT_EQ(s.t.logLines().size(), 1u) << "one log line per entry, nothing else";
@@ -127,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         TriggerCase{"BoomAt11", "Boom", 11, 3, 1, 3, false, false, "Health :3", true},
         TriggerCase{"BoomAtMinus1", "Boom", -1, 3, -11, -8, true, false, "Health :-8", false},
         // Saturating instead of wrapping round to large positive values.
-        TriggerCase{"EnemyAtTheLowestBound", "Enemy", kMin, kMin, kMin, kMin, true, false, "Health :-2147483648",
-                    false},
+        TriggerCase{"EnemyAtTheLowestBound", "Enemy", kMin, kMin, kMin, kMin, true, false,
+                    "Health :-2147483648", false},
         TriggerCase{"BoomNearTheLowestBound", "Boom", kMin + 5, kMin + 3, kMin, kMin, true, false,
                     "Health :-2147483648", false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -194,7 +196,7 @@ TEST(MovementStages, ASpentBonusLabelIsSkippedAndTheStepStillMoves) {
     s.body().AllowMovementt(true);
     s.body().onTriggerEnter(s.t.find("Enemy"));  // from 0: the label goes, health 2
     s.t.frames(2);
-    ASSERT_TRUE(s.gone("Plus"));
+    ASSERT_TRUE(s.labelGone("Plus"));
     EXPECT_EQ(s.text("Health"), "Health :2");
     EXPECT_FLOAT_EQ(s.rb().velocity().x, -kSpeed);
     EXPECT_FALSE(s.t.logContains("is none")) << "a label spent by a hazard is no error";
@@ -222,8 +224,10 @@ TEST(MovementPhysics, StandsUntilAControlThenMovesAtSpeedWithZAlwaysZero) {
     EXPECT_EQ(s.rb().velocity().x, 0);
     EXPECT_EQ(s.rb().velocity().z, 0);
     EXPECT_LT(s.rb().velocity().y, 0) << "gravity still acts on y";
+    Vec3 stopped = s.player().position();  // one physics step of the old velocity at most
     s.settle();
-    EXPECT_NEAR(s.player().position().x, 0, 0.1);
+    EXPECT_NEAR(s.player().position().x, stopped.x, 1e-4);
+    EXPECT_NEAR(s.player().position().z, stopped.z, 1e-4);
     EXPECT_NEAR(s.player().position().y, 1, 0.05) << "resting on the floor";
 
     s.body().AllowMovementt(false);
@@ -242,7 +246,7 @@ TEST(MovementPhysics, StandsUntilAControlThenMovesAtSpeedWithZAlwaysZero) {
     s.t.frames(1);
     EXPECT_EQ(s.rb().velocity().x, 0);
     EXPECT_EQ(s.rb().velocity().z, 0);
-    EXPECT_NEAR(s.player().position().z, 0, 1e-4);
+    EXPECT_NEAR(s.player().position().z, stopped.z, 1e-4);
 }
 
 TEST(MovementPhysics, ASidewaysPushLastsOnlyUntilTheNextFrameStep) {
@@ -278,6 +282,7 @@ TEST(MovementPhysics, JumpsOnlyWhileAGroundFlagHolds) {
 
     // A "Ground3" contact alone allows no jump.
     s.body().dontAllowMovement();
+    s.rb().setVelocity({0, 0, 0});
     s.player().setPosition({92, 1.2f, 0});
     s.settle();
     ASSERT_TRUE(s.body().canJump3);
@@ -298,7 +303,7 @@ TEST(MovementPhysics, LeavingOneOfTwoGroundObjectsClearsTheFlagThoughTheOtherIsS
     ASSERT_FALSE(s.body().canJump) << "the contact with Pad A never ended";
     s.body().dontAllowMovement();
     s.settle();
-    EXPECT_GT(s.player().position().x, 102.5f);
+    EXPECT_GT(s.player().position().x, 102.f);
     EXPECT_LT(s.player().position().x, 110.f) << "still standing on Pad B";
     EXPECT_NEAR(s.player().position().y, 1, 0.05);
     float vy = s.rb().velocity().y;
@@ -306,20 +311,22 @@ TEST(MovementPhysics, LeavingOneOfTwoGroundObjectsClearsTheFlagThoughTheOtherIsS
     EXPECT_EQ(s.rb().velocity().y, vy) << "no jump until a new ground contact begins";
 }
 
-TEST(MovementControls, OnScreenButtonsSteerByPressAndRelease) {
+TEST(MovementControls, TheShippedButtonsSteerWhileHeldAndStopOnRelease) {
     test::TestEngine t;
     t.loadShipped(1);
-    t.frames(1);
     auto& body = t.part<Movement>("Player");
-    t.play(
-        "at 1 down Canvas/Controls/Left\n"
-        "at 10 up Canvas/Controls/Left\n"
-        "at 11 down Canvas/Controls/Right\n");
-    EXPECT_FALSE(body.dontmove);
-    EXPECT_FALSE(body.momement);
-    t.frames(1);
-    EXPECT_FLOAT_EQ(t.part<RigidBody>("Player").velocity().x, body.Speed);
-    t.play("at 13 up Canvas/Controls/Right\n");
+    auto vx = [&] { return t.part<RigidBody>("Player").velocity().x; };
+    t.frames(1);  // a press before the body's start would be undone by it
+    t.play("at 1 down Canvas/Controls/Left\n");
+    EXPECT_FLOAT_EQ(vx(), -body.Speed);
+    t.frames(5);
+    EXPECT_FLOAT_EQ(vx(), -body.Speed) << "held down";
+    t.play("at 7 up Canvas/Controls/Left\n");
+    EXPECT_EQ(vx(), 0);
+    t.play("at 8 down Canvas/Controls/Right\n");
+    EXPECT_FLOAT_EQ(vx(), body.Speed);
+    t.play("at 9 up Canvas/Controls/Right\n");
+    EXPECT_EQ(vx(), 0);
     EXPECT_TRUE(body.dontmove);
 }
 

@@ -206,11 +206,12 @@ TEST_F(WindowTest, ThousandsOfSpheresTakeAFewDrawCalls) {
     for (int i = 0; i < 5000; ++i) {
         const float x = static_cast<float>(i % 100) * 0.4f - 20;
         const float y = static_cast<float>((i / 100) % 50) * 0.4f - 8;
-        scene.items.push_back(item(ShapeKind::Sphere, {x, y, 15.0f + static_cast<float>(i % 7)}, {0.3f, 0.3f, 0.3f},
-                                   orange));
+        scene.items.push_back(
+            item(ShapeKind::Sphere, {x, y, 15.0f + static_cast<float>(i % 7)}, {0.3f, 0.3f, 0.3f}, orange));
     }
     for (int i = 0; i < 20; ++i)
-        scene.items.push_back(item(ShapeKind::Box, {static_cast<float>(i) - 10, -3, 5}, {0.5f, 0.5f, 0.5f}, {}));
+        scene.items.push_back(
+            item(ShapeKind::Box, {static_cast<float>(i) - 10, -3, 5}, {0.5f, 0.5f, 0.5f}, {}));
     frame(scene);
     EXPECT_LE(window_->drawCalls(), 4);  // sky, spheres, boxes (and nothing for an empty UI)
     const Image image = screenshot("instanced");
@@ -234,8 +235,13 @@ TEST_F(WindowTest, PointerOnButtonsGivesPressReleaseClick) {
         std::vector<K> expected;
     };
     const Case cases[] = {
-        {"click", true, {{bx, by, false}, {bx, by, true}, {bx, by, true}, {bx, by, false}}, {K::Press, K::Release, K::Click}},
-        {"slide off before release", true, {{bx, by, false}, {bx, by, true}, {ox, oy, true}, {ox, oy, false}},
+        {"click",
+         true,
+         {{bx, by, false}, {bx, by, true}, {bx, by, true}, {bx, by, false}},
+         {K::Press, K::Release, K::Click}},
+        {"slide off before release",
+         true,
+         {{bx, by, false}, {bx, by, true}, {ox, oy, true}, {ox, oy, false}},
          {K::Press, K::Release}},
         {"press outside, release on it", true, {{ox, oy, true}, {bx, by, true}, {bx, by, false}}, {}},
         {"not interactable", false, {{bx, by, false}, {bx, by, true}, {bx, by, false}}, {}},
@@ -275,11 +281,11 @@ TEST_F(WindowTest, SliderReportsTheNewValue) {
     EXPECT_LE(events[0].value, 1.0f);
 }
 
-void pushFinger(Uint32 type, float x, float y) {
+void pushFinger(Uint32 type, float x, float y, SDL_FingerID finger = 1, SDL_TouchID device = 1) {
     SDL_Event e{};
     e.type = type;
-    e.tfinger.touchId = 1;
-    e.tfinger.fingerId = 1;
+    e.tfinger.touchId = device;
+    e.tfinger.fingerId = finger;
     e.tfinger.x = x / kWidth;
     e.tfinger.y = y / kHeight;
     e.tfinger.pressure = 1;
@@ -311,6 +317,196 @@ TEST_F(WindowTest, FingerOnButtonGivesPressAndRelease) {
     EXPECT_EQ(kinds(frame({}, ui)), (std::vector<K>{K::Release, K::Click}));
 }
 
+struct Spot {
+    float x, y;
+};
+
+Spot centreOf(const UiWidget& widget) {
+    const PixelRect r = layoutRect(widget.layout, kWidth, kHeight);
+    return {r.x + r.w / 2, r.y + r.h / 2};
+}
+
+UiWidget buttonAt(std::uint32_t id, float anchorX, float anchorY, bool interactable = true) {
+    UiWidget w = button(id, interactable);
+    w.layout.anchorX = anchorX;
+    w.layout.anchorY = anchorY;
+    w.layout.width = 240;
+    w.layout.height = 120;
+    return w;
+}
+
+// A phone's play screen: "<" (1) and ">" (2) low on either side, a greyed-out button (3) above.
+UiFrame thumbControls() {
+    UiFrame ui;
+    ui.widgets.push_back(buttonAt(1, 0.2f, 0.85f));
+    ui.widgets.push_back(buttonAt(2, 0.8f, 0.85f));
+    ui.widgets.push_back(buttonAt(3, 0.5f, 0.35f, false));
+    return ui;
+}
+
+using Seen = std::vector<std::pair<UiEvent::Kind, std::uint32_t>>;
+
+Seen seen(const std::vector<UiEvent>& events) {
+    Seen out;
+    for (const UiEvent& e : events) out.emplace_back(e.kind, e.widget);
+    return out;
+}
+
+TEST_F(WindowTest, EachFingerWorksItsOwnButton) {
+    const UiFrame ui = thumbControls();
+    // A finger goes onto a widget by id; 0 is empty screen.
+    auto spot = [&](std::uint32_t id) {
+        for (const UiWidget& w : ui.widgets)
+            if (w.id == id) return centreOf(w);
+        return Spot{20, 20};
+    };
+    using K = UiEvent::Kind;
+    struct Touch {
+        Uint32 type;
+        SDL_FingerID finger;
+        std::uint32_t on;
+    };
+    struct Frame {
+        std::vector<Touch> touches;  // before the frame
+        Seen expected;               // from its draw
+    };
+    struct Case {
+        const char* name;
+        std::vector<Frame> frames;
+    };
+    constexpr Uint32 D = SDL_FINGERDOWN, M = SDL_FINGERMOTION, U = SDL_FINGERUP;
+    const Case cases[] = {
+        {"hold one button, tap another with a second finger",
+         {{{{D, 1, 1}}, {{K::Press, 1}}},
+          {{{D, 2, 2}}, {{K::Press, 2}}},
+          {{{U, 2, 2}}, {{K::Release, 2}, {K::Click, 2}}},
+          {{}, {}},
+          {{{U, 1, 1}}, {{K::Release, 1}, {K::Click, 1}}}}},
+        {"two fingers down and up in the same frames",
+         {{{{D, 1, 1}, {D, 2, 2}}, {{K::Press, 1}, {K::Press, 2}}},
+          {{{U, 2, 2}, {U, 1, 1}}, {{K::Release, 2}, {K::Click, 2}, {K::Release, 1}, {K::Click, 1}}}}},
+        {"sliding off keeps the button pressed until the finger lifts",
+         {{{{D, 1, 1}}, {{K::Press, 1}}},
+          {{{M, 1, 0}}, {}},
+          {{{M, 1, 2}}, {}},  // passing over another button presses nothing
+          {{{U, 1, 2}}, {{K::Release, 1}}}}},
+        {"sliding off and back, lifting on it",
+         {{{{D, 1, 1}}, {{K::Press, 1}}},
+          {{{M, 1, 0}}, {}},
+          {{{M, 1, 1}, {U, 1, 1}}, {{K::Release, 1}, {K::Click, 1}}}}},
+        {"greyed-out button and empty screen", {{{{D, 1, 3}, {D, 2, 0}}, {}}, {{{U, 1, 3}, {U, 2, 0}}, {}}}},
+        {"landing beside a button, lifting on it", {{{{D, 1, 0}}, {}}, {{{M, 1, 1}}, {}}, {{{U, 1, 1}}, {}}}},
+        {"a second finger on a held button adds nothing",
+         {{{{D, 1, 1}}, {{K::Press, 1}}},
+          {{{D, 2, 1}}, {}},
+          {{{U, 2, 1}}, {}},
+          {{{U, 1, 1}}, {{K::Release, 1}, {K::Click, 1}}}}},
+        {"a tap quicker than a frame keeps its place in line",
+         {{{{D, 1, 1}, {U, 1, 1}, {D, 2, 2}}, {{K::Press, 1}}},
+          {{}, {{K::Release, 1}, {K::Click, 1}, {K::Press, 2}}},
+          {{{U, 2, 2}}, {{K::Release, 2}, {K::Click, 2}}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame({}, ui);  // fingers hit what was last drawn
+        for (std::size_t i = 0; i < c.frames.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "frame " << i + 1);
+            for (const Touch& t : c.frames[i].touches)
+                pushFinger(t.type, spot(t.on).x, spot(t.on).y, t.finger);
+            EXPECT_EQ(seen(frame({}, ui)), c.frames[i].expected);
+        }
+    }
+}
+
+TEST_F(WindowTest, ButtonsHeldByFingersLookPressed) {
+    const UiFrame ui = thumbControls();
+    const PixelRect left = layoutRect(ui.widgets[0].layout, kWidth, kHeight);
+    const PixelRect right = layoutRect(ui.widgets[1].layout, kWidth, kHeight);
+    // Inside each button, clear of its rounded corners and its text.
+    auto fill = [](const Image& image, const PixelRect& r) {
+        return image.at(static_cast<int>(r.x + 8), static_cast<int>(r.y + r.h / 2));
+    };
+    frame({}, ui);
+    pushFinger(SDL_FINGERDOWN, centreOf(ui.widgets[0]).x, centreOf(ui.widgets[0]).y);
+    frame({}, ui);
+    Image image = screenshot("held");
+    EXPECT_LT(difference(fill(image, left), theme::kButtonPressed), 0.03f);
+    EXPECT_LT(difference(fill(image, right), theme::kButton), 0.03f);
+    pushFinger(SDL_FINGERUP, 20, 20);
+    frame({}, ui);
+    image = screenshot("let_go");
+    EXPECT_LT(difference(fill(image, left), theme::kButton), 0.03f);
+}
+
+void pushTouchMouse(Uint32 type, Spot at) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.which = SDL_TOUCH_MOUSEID;
+        e.motion.x = static_cast<Sint32>(at.x);
+        e.motion.y = static_cast<Sint32>(at.y);
+    } else {
+        e.button.which = SDL_TOUCH_MOUSEID;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = static_cast<Sint32>(at.x);
+        e.button.y = static_cast<Sint32>(at.y);
+    }
+    SDL_PushEvent(&e);
+}
+
+TEST_F(WindowTest, TouchIsNotAlsoTheMouse) {
+    const char* hint = SDL_GetHint(SDL_HINT_TOUCH_MOUSE_EVENTS);
+    EXPECT_STREQ(hint != nullptr ? hint : "unset", "0") << "SDL would turn each touch into a click too";
+    const UiFrame ui = thumbControls();
+    const Spot a = centreOf(ui.widgets[0]);
+    using K = UiEvent::Kind;
+    frame({}, ui);
+
+    // A tap with the mouse copies SDL makes of it where touch is a mouse too.
+    pushTouchMouse(SDL_MOUSEMOTION, a);
+    pushFinger(SDL_FINGERDOWN, a.x, a.y);
+    pushTouchMouse(SDL_MOUSEBUTTONDOWN, a);
+    EXPECT_EQ(seen(frame({}, ui)), (Seen{{K::Press, 1}}));
+    EXPECT_EQ(seen(frame({}, ui)), Seen{});
+    pushFinger(SDL_FINGERUP, a.x, a.y);
+    pushTouchMouse(SDL_MOUSEBUTTONUP, a);
+    EXPECT_EQ(seen(frame({}, ui)), (Seen{{K::Release, 1}, {K::Click, 1}}));
+    EXPECT_EQ(seen(frame({}, ui)), Seen{});
+
+    // And the other way round: a mouse reported as a finger too is only the mouse.
+    pushFinger(SDL_FINGERDOWN, a.x, a.y, 1, SDL_MOUSE_TOUCHID);
+    EXPECT_EQ(seen(frame({}, ui)), Seen{});
+    pushFinger(SDL_FINGERUP, a.x, a.y, 1, SDL_MOUSE_TOUCHID);
+    EXPECT_EQ(seen(frame({}, ui)), Seen{});
+}
+
+TEST_F(WindowTest, AFingerDragsASliderWhileAnotherHoldsAButton) {
+    UiFrame ui = thumbControls();
+    ui.widgets.push_back(slider(4));
+    const PixelRect track = layoutRect(ui.widgets.back().layout, kWidth, kHeight);
+    const float y = track.y + track.h / 2;
+    auto at = [&](float fraction) { return track.x + track.w * fraction; };
+    const Spot a = centreOf(ui.widgets[0]);
+    using K = UiEvent::Kind;
+    frame({}, ui);
+
+    pushFinger(SDL_FINGERDOWN, a.x, a.y, 1);
+    EXPECT_EQ(seen(frame({}, ui)), (Seen{{K::Press, 1}}));
+    pushFinger(SDL_FINGERDOWN, at(0.9f), y, 2);
+    std::vector<UiEvent> events = frame({}, ui);
+    ASSERT_EQ(seen(events), (Seen{{K::Slide, 4}}));
+    EXPECT_GT(events[0].value, 0.8f);
+    pushFinger(SDL_FINGERMOTION, at(0.4f), y, 2);
+    events = frame({}, ui);
+    ASSERT_EQ(seen(events), (Seen{{K::Slide, 4}}));
+    EXPECT_NEAR(events[0].value, 0.4f, 0.1f);
+    pushFinger(SDL_FINGERUP, at(0.4f), y, 2);
+    pushFinger(SDL_FINGERUP, a.x, a.y, 1);
+    EXPECT_EQ(seen(frame({}, ui)), (Seen{{K::Release, 1}, {K::Click, 1}}));
+}
+
 void pushKey(Uint32 type, SDL_Keycode code) {
     SDL_Event e{};
     e.type = type;
@@ -322,9 +518,9 @@ void pushKey(Uint32 type, SDL_Keycode code) {
 
 TEST_F(WindowTest, KeysAndWindowEventsReachTheGame) {
     const std::pair<SDL_Keycode, Key> keys[] = {
-        {SDLK_ESCAPE, Key::Escape}, {SDLK_LEFT, Key::Left}, {SDLK_RIGHT, Key::Right}, {SDLK_UP, Key::Up},
+        {SDLK_ESCAPE, Key::Escape}, {SDLK_LEFT, Key::Left},   {SDLK_RIGHT, Key::Right},  {SDLK_UP, Key::Up},
         {SDLK_DOWN, Key::Down},     {SDLK_SPACE, Key::Space}, {SDLK_RETURN, Key::Enter}, {SDLK_a, Key::A},
-        {SDLK_d, Key::D},           {SDLK_z, Key::Z},       {SDLK_F3, Key::F3},       {SDLK_F12, Key::F12},
+        {SDLK_d, Key::D},           {SDLK_z, Key::Z},         {SDLK_F3, Key::F3},        {SDLK_F12, Key::F12},
     };
     for (const auto& [code, key] : keys) {
         SCOPED_TRACE(SDL_GetKeyName(code));
@@ -444,8 +640,8 @@ TEST(LayoutRect, ScalesTheReferenceScreenUniformlyAndCentresIt) {
         {1280, 720, 1, {1100, 30, 160, 40}},
         {2560, 1440, 2, {2200, 60, 320, 80}},
         {640, 360, 0.5f, {550, 15, 80, 20}},
-        {1280, 1024, 1, {1100, 182, 160, 40}},    // taller: bars above and below
-        {1920, 720, 1, {1420, 30, 160, 40}},      // wider: bars left and right
+        {1280, 1024, 1, {1100, 182, 160, 40}},       // taller: bars above and below
+        {1920, 720, 1, {1420, 30, 160, 40}},         // wider: bars left and right
         {960, 1080, 0.75f, {825, 292.5f, 120, 30}},  // portrait phone
     };
     for (const Case& c : cases) {
@@ -460,7 +656,7 @@ TEST(LayoutRect, ScalesTheReferenceScreenUniformlyAndCentresIt) {
 }
 
 TEST(LayoutRect, SmallButtonsGrowAboutTheirCentre) {
-    UiLayout layout;  // centred, 160 x 48
+    UiLayout layout;                                       // centred, 160 x 48
     const PixelRect r = layoutRect(layout, 640, 360, 48);  // scaled to 80 x 24
     EXPECT_FLOAT_EQ(r.w, 80);
     EXPECT_FLOAT_EQ(r.h, 48);
@@ -475,20 +671,22 @@ TEST(Meshes, HaveEditorSizesAndFaceOutward) {
         Vec3 size;
     };
     const Case cases[] = {
-        {ShapeKind::Box, {1, 1, 1}},      {ShapeKind::Sphere, {1, 1, 1}}, {ShapeKind::Capsule, {1, 2, 1}},
+        {ShapeKind::Box, {1, 1, 1}},      {ShapeKind::Sphere, {1, 1, 1}},  {ShapeKind::Capsule, {1, 2, 1}},
         {ShapeKind::Cylinder, {1, 2, 1}}, {ShapeKind::Plane, {10, 0, 10}},
     };
     for (const Case& c : cases) {
         for (MeshDetail detail : {MeshDetail::Tiny, MeshDetail::Small, MeshDetail::Full}) {
-            SCOPED_TRACE(::testing::Message() << "kind " << static_cast<int>(c.kind) << ", detail "
-                                              << static_cast<int>(detail));
+            SCOPED_TRACE(::testing::Message()
+                         << "kind " << static_cast<int>(c.kind) << ", detail " << static_cast<int>(detail));
             const MeshData mesh = buildMesh(c.kind, detail);
             ASSERT_FALSE(mesh.indices.empty());
             ASSERT_EQ(mesh.indices.size() % 3, 0u);
             Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
             for (const MeshVertex& v : mesh.vertices) {
-                lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
-                hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+                lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y),
+                      std::min(lo.z, v.position.z)};
+                hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y),
+                      std::max(hi.z, v.position.z)};
                 EXPECT_NEAR(v.normal.length(), 1, 1e-4f);
             }
             EXPECT_NEAR(hi.x - lo.x, c.size.x, 1e-4f);

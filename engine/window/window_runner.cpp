@@ -1,0 +1,123 @@
+#include "engine/window/window_runner.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "engine/audio/audio_device.h"
+#include "engine/core/engine.h"
+#include "engine/input/script_player.h"
+#include "engine/log/log_system.h"
+#include "engine/physics/physics_world.h"
+
+namespace barrage {
+
+namespace {
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+}  // namespace
+
+WindowRunner::WindowRunner(Engine& engine, Window& window, WindowRunOptions options)
+    : engine_(engine), window_(window), options_(std::move(options)), last_(now()) {}
+
+bool WindowRunner::frame() {
+    if (options_.frames && frames_ >= options_.frames) return false;
+    InputState& input = engine_.input();
+    input.beginFrame();
+    WindowEvents we = window_.poll(input);
+    if (we.quit) return false;
+    if (we.overlayKey) overlay_ = !overlay_;
+    if (!we.focused && interactive()) {
+        // In the background the game stands still and stays quiet, as players expect on phones.
+        if (wasFocused_ && !engine_.audioPaused()) {
+            engine_.setAudioPaused(true);
+            pausedAudioForFocus_ = true;
+        }
+        wasFocused_ = false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        last_ = now();
+        return true;
+    }
+    if (!wasFocused_ && pausedAudioForFocus_) {
+        engine_.setAudioPaused(false);
+        pausedAudioForFocus_ = false;
+    }
+    wasFocused_ = true;
+
+    FrameRequests requests;
+    if (options_.script) requests = options_.script->feed(engine_, engine_.frame());
+    if (options_.recorder) {
+        options_.recorder->keys(engine_.frame(), input);
+        record(events_);  // the pointer events of the last draw act in this frame
+    }
+    double t = now();
+    float dt = options_.fixedDt ? *options_.fixedDt : float(std::min(t - last_, 0.1));
+    last_ = t;
+    engine_.runFrame(dt);
+    ++frames_;
+
+    engine_.fillRenderFrame(frame_);
+    engine_.fillUiFrame(ui_);
+    const RenderCamera& c = frame_.camera;
+    engine_.audio().setListener(c.position, c.rotation.rotate({0, 0, 1}), c.rotation.rotate({0, 1, 0}));
+    stats_.physicsMs = engine_.lastPhysicsMs();
+    stats_.bodies = int(engine_.physics() ? engine_.physics()->bodyCount() : 0);
+    events_.clear();
+    window_.draw(frame_, ui_, stats_, overlay_, events_);
+    engine_.queueUiEvents(events_);
+    stats_.drawCalls = window_.drawCalls();
+    stats_.frameMs = float((now() - t) * 1000.0);
+    if (we.screenshotKey) {
+        std::string path = (std::filesystem::path(options_.screenshotFolder) /
+                            ("barrage-" + std::to_string(engine_.frame()) + ".png"))
+                               .string();
+        std::string error;
+        if (window_.saveScreenshot(path, error))
+            engine_.logLine(LogLevel::Info, "screenshot saved to " + path);
+        else
+            engine_.logLine(LogLevel::Error, "screenshot failed: " + error);
+    }
+    if (requests.dump) dumpNow();
+    window_.present();
+    if (requests.quit || engine_.quitRequested()) return false;
+    if (options_.script && options_.script->finished() && !options_.frames) return false;
+    return true;
+}
+
+void WindowRunner::record(const std::vector<UiEvent>& events) {
+    // Release followed by click is what a script's `up` does; a release alone (the pointer slid
+    // off) has no script action of its own and is written as `up` too.
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const UiEvent& e = events[i];
+        std::string path = engine_.uiWidgetPath(e.widget);
+        if (path.empty()) continue;
+        std::uint64_t f = engine_.frame();
+        switch (e.kind) {
+            case UiEvent::Kind::Press: options_.recorder->control(f, ScriptAction::Kind::Down, path); break;
+            case UiEvent::Kind::Release:
+                options_.recorder->control(f, ScriptAction::Kind::Up, path);
+                if (i + 1 < events.size() && events[i + 1].kind == UiEvent::Kind::Click &&
+                    events[i + 1].widget == e.widget)
+                    ++i;
+                break;
+            case UiEvent::Kind::Click: options_.recorder->control(f, ScriptAction::Kind::Click, path); break;
+            case UiEvent::Kind::Slide: options_.recorder->control(f, ScriptAction::Kind::Slide, path, e.value); break;
+        }
+    }
+}
+
+void WindowRunner::dumpNow() {
+    if (!options_.dump) return;
+    DumpOptions d;
+    d.withRects = true;
+    d.windowWidth = window_.width();
+    d.windowHeight = window_.height();
+    d.minButtonPx = kMinButtonDp * window_.dpScale();
+    *options_.dump << engine_.dump(d) << '\n';
+}
+
+void WindowRunner::finish() { dumpNow(); }
+
+}  // namespace barrage

@@ -1,0 +1,183 @@
+// The shipped levels are really played: each level's committed solution wins it from its start with
+// the on-screen controls alone, and the committed playthrough goes from the main menu through two
+// levels and back.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "tests/support/test_support.h"
+
+namespace barrage {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) ADD_FAILURE() << "cannot read " << path;
+    return text.str();
+}
+
+std::string readShipped(const std::string& name) {
+    return readFile(fs::path(test::assetsDir()) / "scenes" / name);
+}
+
+std::string shellQuoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+nlohmann::json lastDump(const std::string& dumps) {
+    std::istringstream lines(dumps);
+    std::string line, last;
+    while (std::getline(lines, line))
+        if (!line.empty()) last = line;
+    return nlohmann::json::parse(last);
+}
+
+const nlohmann::json* objectAt(const nlohmann::json& dump, const std::string& path) {
+    for (const auto& o : dump["objects"])
+        if (o["path"] == path) return &o;
+    ADD_FAILURE() << "no object " << path << " in the dump";
+    return nullptr;
+}
+
+bool interactable(const nlohmann::json& dump, const std::string& path) {
+    const nlohmann::json* o = objectAt(dump, path);
+    return o && o->value("interactable", false);
+}
+
+std::string solutionName(int level) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level%02d.solution", level);
+    return name;
+}
+
+// The solution with a dump every few frames added, keeping the frame order scripts require.
+std::string withDumps(const std::string& script, int every) {
+    std::vector<std::pair<long, std::string>> lines;
+    std::istringstream in(script);
+    std::string line;
+    long last = 0;
+    while (std::getline(in, line)) {
+        long frame = 0;
+        if (std::sscanf(line.c_str(), "at %ld", &frame) != 1) continue;
+        lines.emplace_back(frame, line);
+        last = std::max(last, frame);
+    }
+    for (long f = 0; f <= last; f += every) lines.emplace_back(f, "at " + std::to_string(f) + " dump");
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string out;
+    for (const auto& [frame, text] : lines) out += text + "\n";
+    return out;
+}
+
+class ShippedLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(ShippedLevel, ItsSolutionWinsItFromTheStartWithTheOnScreenControls) {
+    const int level = GetParam();
+    test::TestEngine t;
+    t.loadShipped(level);
+    std::string solution = readShipped(solutionName(level));
+    EXPECT_EQ(solution.find("press "), std::string::npos) << "on-screen controls only";
+    EXPECT_EQ(solution.find("hold "), std::string::npos) << "on-screen controls only";
+
+    nlohmann::json dump = lastDump(t.play(solution));
+    EXPECT_EQ(dump["scene"], level);
+    EXPECT_EQ(dump["prefs"]["LevelPassed"], level);
+    EXPECT_EQ(dump["timeScale"], 0) << "the win panel freezes the level";
+    const nlohmann::json* panel = objectAt(dump, "Canvas/WinPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE((*panel)["active"]);
+    const nlohmann::json* health = objectAt(dump, "Canvas/Health");
+    ASSERT_NE(health, nullptr);
+    EXPECT_EQ((*health)["text"], "Health :3") << "won unhurt";
+    EXPECT_FALSE(t.logContains("is none")) << "no missing reference on the way";
+}
+
+TEST_P(ShippedLevel, HasThumbSizedControlsAndStartsWithTheWinPanelHidden) {
+    test::TestEngine t;
+    t.loadShipped(GetParam());
+    for (const char* control : {"Canvas/Controls/Left", "Canvas/Controls/Right", "Canvas/Controls/Jump"}) {
+        const UiLayout& layout = t.part<Button>(control).layout();
+        EXPECT_GE(layout.width, 96) << control;
+        EXPECT_GE(layout.height, 96) << control;
+        EXPECT_EQ(layout.anchorY, 1) << control << " sits at the bottom of the screen";
+    }
+    EXPECT_FALSE(t.object("Canvas/WinPanel").activeSelf());
+}
+
+TEST_P(ShippedLevel, TwoRunsOfItsSolutionGiveIdenticalDumps) {
+    const int level = GetParam();
+    std::string script = withDumps(readShipped(solutionName(level)), 20);
+    std::string runs[2];
+    for (std::string& run : runs) {
+        test::TestEngine t;
+        t.loadShipped(level);
+        run = t.play(script);
+    }
+    EXPECT_GT(std::count(runs[0].begin(), runs[0].end(), '\n'), 10);
+    EXPECT_TRUE(runs[0] == runs[1]) << "the runs differ";
+}
+
+TEST_P(ShippedLevel, TheGameGivesByteIdenticalDumpsInTwoProcesses) {
+    const char* bin = std::getenv("BARRAGE_BIN");
+    if (!bin) GTEST_SKIP() << "BARRAGE_BIN is set when the tests run under ctest";
+    const int level = GetParam();
+    fs::path dir = fs::temp_directory_path() /
+                   ("barrage-level-runs-" + std::to_string(getpid()) + "-" + std::to_string(level));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        std::ofstream(dir / "script") << withDumps(readShipped(solutionName(level)), 20);
+    }
+    std::string dumps[2];
+    for (int run = 0; run < 2; ++run) {
+        std::string n = std::to_string(run);
+        std::string command = shellQuoted(bin) + " --headless --assets " + shellQuoted(test::assetsDir()) +
+                              " --prefs " + shellQuoted(dir / ("prefs" + n + ".sqlite")) +
+                              " --scene " + std::to_string(level) + " --input " + shellQuoted(dir / "script") +
+                              " --dump " + shellQuoted(dir / ("dump" + n)) + " > " + shellQuoted(dir / ("out" + n)) +
+                              " 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << readFile(dir / ("out" + n));
+        dumps[run] = readFile(dir / ("dump" + n));
+    }
+    EXPECT_GT(std::count(dumps[0].begin(), dumps[0].end(), '\n'), 10);
+    EXPECT_TRUE(dumps[0] == dumps[1]) << "the runs differ";
+    EXPECT_EQ(lastDump(dumps[0])["prefs"]["LevelPassed"], level);
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::Values(1, 2, 3),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+TEST(ShippedPlaythrough, FromTheMainMenuThroughTwoLevelsAndBackUnlocksLevelsTwoAndThree) {
+    test::TestEngine t;  // an empty store
+    t.loadShipped(0);
+    nlohmann::json dump = lastDump(t.play(readShipped("playthrough.solution")));
+    EXPECT_EQ(dump["scene"], 0);
+    EXPECT_EQ(dump["prefs"]["LevelPassed"], 2);
+    EXPECT_EQ(dump["timeScale"], 1);
+    EXPECT_TRUE(interactable(dump, "Canvas/Continue"));
+    int on = 0, off = 0;
+    for (const auto& o : dump["objects"]) {
+        std::string path = o["path"];
+        if (path.rfind("Canvas/Levels/Level ", 0) != 0) continue;
+        bool expected = path == "Canvas/Levels/Level 02" || path == "Canvas/Levels/Level 03";
+        EXPECT_EQ(o.value("interactable", false), expected) << path;
+        ++(expected ? on : off);
+    }
+    EXPECT_EQ(on, 2);
+    EXPECT_EQ(off, 72);
+    EXPECT_FALSE(t.logContains("is none"));
+}
+
+}  // namespace
+}  // namespace barrage

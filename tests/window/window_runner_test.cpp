@@ -1,0 +1,131 @@
+// The window loop: standing still in the background, and recordings that replay headless.
+#include <gtest/gtest.h>
+#include <SDL2/SDL.h>
+
+#include <regex>
+#include <sstream>
+
+#include "engine/input/script_player.h"
+#include "engine/window/window_runner.h"
+#include "tests/support/test_support.h"
+
+namespace barrage {
+namespace {
+
+// Offscreen GL keeps these tests away from other windows' focus changes on a shared display.
+std::unique_ptr<Window> openOffscreen() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::string why;
+    auto w = Window::open({}, why);
+    if (!w) ADD_FAILURE() << why;
+    return w;
+}
+
+std::uint32_t latestWindowId() {
+    std::uint32_t found = 0;
+    for (std::uint32_t id = 1; id < 256; ++id)
+        if (SDL_GetWindowFromID(id)) found = id;
+    return found;
+}
+
+void pushWindowEvent(std::uint8_t kind) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = kind;
+    e.window.windowID = latestWindowId();
+    SDL_PushEvent(&e);
+}
+
+TEST(WindowRunner, InTheBackgroundTimeStandsStillAndAudioPausesUntilFocusReturns) {
+    auto window = openOffscreen();
+    if (!window) return;
+    test::TestEngine t;
+    t.loadShipped(1);
+    WindowRunner runner(t.engine(), *window, {});
+    ASSERT_TRUE(runner.interactive());
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(runner.frame());
+    std::uint64_t frame = t.engine().frame();
+    Vec3 player = t.object("Player").position();
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(runner.frame());
+    EXPECT_EQ(t.engine().frame(), frame);
+    EXPECT_EQ(t.object("Player").position(), player);
+    EXPECT_TRUE(t.engine().audioPaused());
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_TRUE(runner.frame());
+    EXPECT_EQ(t.engine().frame(), frame + 1);
+    EXPECT_FALSE(t.engine().audioPaused());
+}
+
+TEST(WindowRunner, AMutedGameStaysMutedThroughABackgroundSpell) {
+    auto window = openOffscreen();
+    if (!window) return;
+    test::TestEngine t;
+    t.loadShipped(1);
+    WindowRunner runner(t.engine(), *window, {});
+    t.engine().setAudioPaused(true);
+    ASSERT_TRUE(runner.frame());
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(runner.frame());
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_TRUE(runner.frame());
+    EXPECT_TRUE(t.engine().audioPaused());
+}
+
+std::string withoutRects(const std::string& dump) {
+    return std::regex_replace(dump, std::regex(",\"rect\":\\[[^\\]]*\\]"), "");
+}
+
+// A player holds the right arrow with the pointer, lets go and taps jump; the recording, played
+// headless, ends in the same state.
+TEST(WindowRunner, ARecordingReplaysHeadlessToTheSameState) {
+    auto window = openOffscreen();
+    if (!window) return;
+    std::ostringstream windowDump;
+    InputRecorder recorder;
+    {
+        test::TestEngine t;
+        t.loadShipped(1);
+        WindowRunOptions options;
+        options.fixedDt = 1.0f / 60.0f;
+        options.frames = 90;
+        options.recorder = &recorder;
+        WindowRunner runner(t.engine(), *window, options);
+        for (int i = 0; i < 5; ++i) runner.frame();
+        auto centre = [&](const std::string& path) {
+            PixelRect r = layoutRect(t.part<Button>(path).layout(), window->width(), window->height(),
+                                     kMinButtonDp * window->dpScale());
+            return std::pair{r.x + r.w / 2, r.y + r.h / 2};
+        };
+        auto [rx, ry] = centre("Canvas/Controls/Right");
+        window->injectPointer(rx, ry, true);
+        for (int i = 0; i < 30; ++i) runner.frame();
+        window->injectPointer(rx, ry, false);
+        for (int i = 0; i < 5; ++i) runner.frame();
+        auto [jx, jy] = centre("Canvas/Controls/Jump");
+        window->injectPointer(jx, jy, true);
+        runner.frame();
+        window->injectPointer(jx, jy, false);
+        while (runner.frame()) {
+        }
+        windowDump << t.engine().dump({}) << '\n';
+        EXPECT_GT(t.object("Player").position().x, -9.0f);
+    }
+    std::string text = recorder.script().toText();
+    EXPECT_NE(text.find("down Canvas/Controls/Right"), std::string::npos) << text;
+    EXPECT_NE(text.find("up Canvas/Controls/Right"), std::string::npos) << text;
+    EXPECT_NE(text.find("Canvas/Controls/Jump"), std::string::npos) << text;
+
+    test::TestEngine replay;
+    replay.loadShipped(1);
+    ScriptPlayer player(InputScript::parse(text, "recording"));
+    for (int i = 0; i < 90; ++i) {
+        replay.engine().input().beginFrame();
+        player.feed(replay.engine(), replay.engine().frame());
+        replay.engine().runFrame(1.0f / 60.0f);
+    }
+    EXPECT_EQ(withoutRects(windowDump.str()), replay.engine().dump({}) + "\n");
+}
+
+}  // namespace
+}  // namespace barrage
