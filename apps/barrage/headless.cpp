@@ -9,13 +9,9 @@ int runHeadlessSession(const Options& o) {
     Session s;
     if (auto code = openSession(o, makeNullAudioDevice(), s)) return *code;
     std::ofstream dumpFile;
-    if (!o.dump.empty()) {
-        dumpFile.open(o.dump, std::ios::binary | std::ios::trunc);
-        if (!dumpFile) {
-            printError("cannot write the dump file " + o.dump);
-            return 2;
-        }
-    }
+    if (auto code = openOutput(o.dump, "dump file", dumpFile)) return *code;
+    if (!o.record.empty() || !o.screenshot.empty() || o.fixedDt)
+        s.log->write(LogLevel::Warn, "--record, --screenshot and --fixed-dt need a window; a headless run ignores them");
     HeadlessRun run;
     run.script = s.script ? &*s.script : nullptr;
     run.frames = o.frames ? o.frames : (run.script ? 0 : 600);

@@ -10,6 +10,14 @@ namespace barrage {
 
 void printError(const std::string& line) { std::cerr << "barrage: " << line << std::endl; }
 
+std::optional<int> openOutput(const std::string& path, const std::string& what, std::ofstream& out) {
+    if (path.empty()) return std::nullopt;
+    out.open(path, std::ios::binary | std::ios::trunc);
+    if (out) return std::nullopt;
+    printError("cannot write the " + what + " " + path);
+    return 2;
+}
+
 std::string defaultAssetsDir() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -1,5 +1,6 @@
 #pragma once
 // What every run of the game sets up: log, preference store, engine with the scene list.
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,8 @@ struct Session {
 std::optional<int> openSession(const Options& options, std::unique_ptr<AudioDevice> audio, Session& out);
 std::string defaultAssetsDir();
 void printError(const std::string& line);
+// Opens `path` for writing when it is given; on failure prints why and returns the exit code.
+std::optional<int> openOutput(const std::string& path, const std::string& what, std::ofstream& out);
 
 int runHeadlessSession(const Options& options);
 int runWindowSession(const Options& options, bool& fellBack);

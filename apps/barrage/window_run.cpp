@@ -52,23 +52,10 @@ int runWindowSession(const Options& o, bool& fellBack) {
 
     Session s;
     if (auto code = openSession(o, std::move(audio), s)) return *code;
-    std::ofstream dumpFile;
-    if (!o.dump.empty()) {
-        dumpFile.open(o.dump, std::ios::binary | std::ios::trunc);
-        if (!dumpFile) {
-            printError("cannot write the dump file " + o.dump);
-            return 2;
-        }
-    }
-    std::ofstream recordFile;
+    std::ofstream dumpFile, recordFile;
+    if (auto code = openOutput(o.dump, "dump file", dumpFile)) return *code;
+    if (auto code = openOutput(o.record, "recording", recordFile)) return *code;
     InputRecorder recorder;
-    if (!o.record.empty()) {
-        recordFile.open(o.record, std::ios::binary | std::ios::trunc);
-        if (!recordFile) {
-            printError("cannot write the recording " + o.record);
-            return 2;
-        }
-    }
 
     WindowRunOptions run;
     run.fixedDt = o.fixedDt;

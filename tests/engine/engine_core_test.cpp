@@ -234,3 +234,47 @@ TEST(Physics, OneContinuousForceOf350LeavesAtSevenUnitsPerSecond) {
 
 }  // namespace
 }  // namespace barrage
+
+namespace barrage {
+namespace {
+
+TEST(Spawning, CopiesATemplateAtAPoseEvenWithAnAllZeroRotationAndDestroysItLaterInGameTime) {
+    test::TestEngine t(registerProbe);
+    t.loadSceneText(R"({"format": 1, "name": "spawn",
+      "templates": {"Shot": {"name": "Shot", "tag": "Enemy", "shape": "sphere",
+        "body": {"mass": 1, "gravity": false}, "collider": {"shape": "sphere", "radius": 0.1},
+        "children": [{"name": "Trail", "shape": "box"}]}},
+      "objects": [{"name": "A", "id": "a", "behaviours": [{"type": "Probe", "other": "$Shot"}]}]})");
+    t.frames(1);
+    Handle<GameObject> shotTemplate = probe(t, "A").other;
+    Handle<RigidBody> body = Objects::spawn(shotTemplate->getComponent<RigidBody>(), {1, 2, 3}, Quat{0, 0, 0, 0});
+    ASSERT_TRUE(body.alive());
+    GameObject& copy = *body->gameObject();
+    EXPECT_EQ(copy.position(), (Vec3{1, 2, 3}));
+    EXPECT_TRUE(copy.compareTag("Enemy"));
+    EXPECT_EQ(copy.children().size(), 1u);
+    EXPECT_FALSE(copy.isTemplate());
+    body->addForce({350, 0, 0});
+    Objects::destroy(copy.handle(), 0.5f);
+    t.frames(3);
+    EXPECT_FLOAT_EQ(body->velocity().x, 7.0f);
+    Time::setScale(0);
+    t.frames(60);  // a delayed destroy waits in game time too
+    EXPECT_TRUE(body.alive());
+    Time::setScale(1);
+    t.frames(30);
+    EXPECT_TRUE(body.isNone());
+    EXPECT_FALSE(shotTemplate.isNone());  // the template itself stays
+}
+
+TEST(Spawning, ANoneTemplateFailsTheHookThatAskedForIt) {
+    test::TestEngine t(registerProbe);
+    t.loadSceneText(kTwoProbes);
+    t.frames(1);
+    Probe& a = probe(t, "A");
+    t.engine().guarded(&a, "update", [&] { Objects::spawn(Handle<RigidBody>(), {}, {}); });
+    EXPECT_TRUE(t.logContains("Probe.update: a reference is none (expected a physics body)"));
+}
+
+}  // namespace
+}  // namespace barrage
