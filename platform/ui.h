@@ -3,8 +3,10 @@
 // An inactive object hides and disables everything under it.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/components.h"
+#include "platform/services.h"
 #include "platform/value.h"
 
 namespace barrage {
@@ -69,12 +71,15 @@ public:
     const std::optional<UiBinding>& onClick() const { return onClick_; }
     const std::optional<UiBinding>& onPress() const { return onPress_; }
     const std::optional<UiBinding>& onRelease() const { return onRelease_; }
+    // Keys that work the button like a finger on it (desktop play).
+    const std::vector<Key>& keys() const { return keys_; }
 
 private:
     friend class World;
     friend class SceneBuilder;
     bool interactable_ = true;
     std::string text_;
+    std::vector<Key> keys_;
     std::optional<UiBinding> onClick_, onPress_, onRelease_;
 };
 

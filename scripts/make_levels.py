@@ -89,7 +89,8 @@ def label(name, ident, anchor, offset, size, font, text, **extra):
 
 
 def canvas():
-    # Thumb-sized controls in the bottom corners, held down to move, as on a phone.
+    # Thumb-sized controls in the bottom corners, held down to move, as on a phone; on a desktop the
+    # arrow keys (or A/D and Space) work the same buttons.
     return {"name": "Canvas", "children": [
         label("Health", "health", [0, 0], [130, 36], [240, 44], 32, "Health :3"),
         label("Plus", "plus", [0, 0], [130, 82], [240, 44], 32, "Plus :0"),
@@ -100,11 +101,12 @@ def canvas():
         {"name": "Controls", "children": [
             button("Left", [0, 1], [100, -100], [128, 128], 56, "<",
                    onPress=on_player("Movement.AllowMovementt", arg=True),
-                   onRelease=on_player("Movement.dontAllowMovement")),
+                   onRelease=on_player("Movement.dontAllowMovement"), keys=["Left", "A"]),
             button("Right", [0, 1], [248, -100], [128, 128], 56, ">",
                    onPress=on_player("Movement.AllowMovementt", arg=False),
-                   onRelease=on_player("Movement.dontAllowMovement")),
-            button("Jump", [1, 1], [-110, -100], [150, 128], 40, "Jump", onClick=on_player("Movement.Jump"))]},
+                   onRelease=on_player("Movement.dontAllowMovement"), keys=["Right", "D"]),
+            button("Jump", [1, 1], [-110, -100], [150, 128], 40, "Jump", onClick=on_player("Movement.Jump"),
+                   keys=["Space", "Up", "W"])]},
         {"name": "WinPanel", "id": "winpanel", "active": False,
          "ui": {"type": "panel", "anchor": [0.5, 0.5], "size": [560, 320], "color": [0.08, 0.1, 0.18, 0.9]},
          "children": [

@@ -101,6 +101,7 @@ void Engine::replaceScene(int index, std::shared_ptr<const SceneDef> def) {
     maxSteps_ = def->physics.maxStepsPerFrame;
     physicsAccumulator_ = 0;
     pressedButtons_.clear();
+    keyButtons_.clear();
     uiEvents_.clear();
     uiWidgetObjects_.clear();
     registry_.sceneReplaced();

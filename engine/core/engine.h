@@ -121,6 +121,7 @@ private:
     void applyUiActions();
     enum class Press : std::uint8_t { Down, Up, Click, UpAndClick };
     void pressButton(GameObject& object, Press press, const std::string& where);
+    void applyButtonKeys();
     void pushMovedToPhysics();
     void pullFromPhysics();
     void runStarts();
@@ -147,6 +148,7 @@ private:
     std::vector<UiEvent> uiEvents_;
     std::vector<Handle<GameObject>> uiWidgetObjects_;  // behind each widget id of the last UI frame
     std::vector<Handle<GameObject>> pressedButtons_;
+    std::vector<Handle<GameObject>> keyButtons_;  // buttons worked by keys too
     std::vector<std::function<void()>> notifications_;
 
     float timeScale_ = 1;

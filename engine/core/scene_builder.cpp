@@ -109,7 +109,9 @@ Handle<GameObject> SceneBuilder::buildObject(const ObjectDef& def, Handle<GameOb
                 b.layout_ = ui.layout;
                 b.text_ = ui.text;
                 b.interactable_ = ui.interactable;
+                b.keys_ = ui.keys;
                 build.bindings.push_back({h, &ui});
+                if (!b.keys_.empty() && !build.isTemplate) engine_.keyButtons_.push_back(h);
                 break;
             }
             case UiDef::Kind::Slider: {

@@ -1,5 +1,6 @@
 // UI and drawing as the engine sees them: path-addressed actions from scripts, pointer events
 // from the window, and the plain frames handed to the window.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -42,7 +43,35 @@ void Engine::pressButton(GameObject& o, Press press, const std::string& where) {
     }
 }
 
+// A key goes down: the button is pressed and clicked at once, since a game answers keys on the
+// press; it goes up: the button is released.
+void Engine::applyButtonKeys() {
+    std::erase_if(keyButtons_, [this](const Handle<GameObject>& h) { return !world_.object(h); });
+    const std::vector<Handle<GameObject>> buttons = keyButtons_;
+    for (const auto& h : buttons) {
+        GameObject* o = world_.object(h);
+        Button* b = o ? part<Button>(world_, *o) : nullptr;
+        if (!b) continue;
+        bool down = false, up = false;
+        for (Key k : b->keys()) {
+            down = down || input_.keyDown(k);
+            up = up || input_.keyUp(k);
+        }
+        const bool pressed = std::find(pressedButtons_.begin(), pressedButtons_.end(), h) != pressedButtons_.end();
+        if (up && pressed) {
+            std::erase(pressedButtons_, h);
+            if (b->onRelease()) callBinding(*b->onRelease(), "button release");
+        }
+        if (down && o->activeInHierarchy() && b->interactable()) {
+            pressedButtons_.push_back(h);
+            if (b->onPress()) callBinding(*b->onPress(), "button press");
+            if (b->onClick()) callBinding(*b->onClick(), "button click");
+        }
+    }
+}
+
 void Engine::applyUiActions() {
+    applyButtonKeys();
     std::vector<UiAction> actions;
     actions.swap(uiActions_);
     for (const UiAction& a : actions) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/components.h"
+#include "platform/services.h"
 #include "platform/math.h"
 #include "platform/ui.h"
 #include "platform/value.h"
@@ -87,6 +88,7 @@ struct UiDef {
     bool interactable = true;
     float value = 1, min = 0, max = 1;
     std::optional<BindingDef> onClick, onPress, onRelease;
+    std::vector<Key> keys;  // buttons: keys that work the button like a finger on it
 };
 
 struct CameraDef {

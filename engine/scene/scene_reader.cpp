@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/input_script.h"
 #include "engine/scene/json_document.h"
 #include "engine/scene/json_nesting.h"
 #include "engine/scene/json_values.h"
@@ -319,7 +320,7 @@ bool SceneReader::readUi(const Json& j, const std::string& path, UiDef& ui) {
     if (!isObject(j, path)) return false;
     checkKeys(j, path,
               {"type", "anchor", "offset", "size", "fontSize", "text", "color", "interactable", "value",
-               "min", "max", "onClick", "onPress", "onRelease"});
+               "min", "max", "onClick", "onPress", "onRelease", "keys"});
     bool kindKnown = false;
     if (!lookup(j, "type")) error(path, "missing \"type\": panel, label, button or slider");
     member(j, "type", path,
@@ -369,6 +370,27 @@ bool SceneReader::readUi(const Json& j, const std::string& path, UiDef& ui) {
     binding("onClick", ui.onClick);
     binding("onPress", ui.onPress);
     binding("onRelease", ui.onRelease);
+    member(j, "keys", path, [&](const Json& v, const std::string& p) {
+        if (kindKnown && ui.kind != UiDef::Kind::Button) {
+            error(p, "only a button has keys");
+            return;
+        }
+        if (!v.is_array()) {
+            expected(p, "an array of key names", v);
+            return;
+        }
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            std::string name;
+            Key key;
+            std::string item = p + "/" + std::to_string(i);
+            if (!readString(v[i], item, name)) continue;
+            if (parseKey(name, key))
+                ui.keys.push_back(key);
+            else
+                error(item, "expected a key name (Escape, Left, Right, Up, Down, Space, Enter, F3, F12, A to Z), got \"" +
+                                name + "\"");
+        }
+    });
     return kindKnown;
 }
 

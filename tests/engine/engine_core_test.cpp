@@ -26,6 +26,8 @@ public:
         c.operation("Click", &Probe::Click);
         c.operation("Delayed", &Probe::Delayed);
         c.operation("TouchLabel", &Probe::TouchLabel);
+        c.operation("Press", &Probe::Press);
+        c.operation("Release", &Probe::Release);
         c.routine("ticker", &Probe::ticker);
     }
     void start() override { ++starts; }
@@ -49,6 +51,9 @@ public:
         }
     }
     void Delayed() { ++delayedCalls; }
+    void Press() { ++presses; }
+    void Release() { ++releases; }
+    std::int32_t presses = 0, releases = 0;
     void TouchLabel() {
         ++clicks;
         label->setText("touched");
@@ -274,6 +279,29 @@ TEST(Spawning, ANoneTemplateFailsTheHookThatAskedForIt) {
     Probe& a = probe(t, "A");
     t.engine().guarded(&a, "update", [&] { Objects::spawn(Handle<RigidBody>(), {}, {}); });
     EXPECT_TRUE(t.logContains("Probe.update: a reference is none (expected a physics body)"));
+}
+
+}  // namespace
+}  // namespace barrage
+
+namespace barrage {
+namespace {
+
+TEST(ButtonKeys, AKeyPressesAndClicksOnTheWayDownAndReleasesOnTheWayUp) {
+    test::TestEngine t(registerProbe);
+    t.loadSceneText(R"({"format": 1, "name": "keys", "objects": [
+      {"name": "A", "id": "a", "behaviours": [{"type": "Probe"}]},
+      {"name": "Button", "ui": {"type": "button", "keys": ["Space", "W"],
+        "onPress": {"target": "@a", "call": "Probe.Press"}, "onRelease": {"target": "@a", "call": "Probe.Release"},
+        "onClick": {"target": "@a", "call": "Probe.Click"}}},
+      {"name": "Off", "ui": {"type": "button", "keys": ["X"], "interactable": false,
+        "onClick": {"target": "@a", "call": "Probe.Click"}}}
+    ]})");
+    Probe& a = probe(t, "A");
+    t.play("at 1 hold Space\nat 3 release Space\nat 5 press W\nat 7 press X\nat 8 dump\n");
+    EXPECT_EQ(a.presses, 2);
+    EXPECT_EQ(a.clicks, 2);
+    EXPECT_EQ(a.releases, 2);
 }
 
 }  // namespace

@@ -149,6 +149,7 @@ const BrokenCase kBrokenFiles[] = {
     {"bad_physics.json", "/physics/fixedStep: expected a number above 0 and at most 0.1, got 0.5"},
     {"slider_range.json", "/objects/0/ui/max: expected max above min, got min 5 and max 5"},
     {"repeated_key.json", "/objects/0/position: key \"position\" appears twice"},
+    {"bad_key.json", "/objects/0/ui/keys/1: expected a key name"},
     // The typo must not also fail the binding and the reference that count on that class.
     {"unknown_class_no_cascade.json", "/objects/0/behaviours/0/type: unknown class \"Menuu\""},
     // A mistyped key is read as the key it resembles: no dangling @player, no body without a

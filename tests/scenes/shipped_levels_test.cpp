@@ -181,3 +181,18 @@ TEST(ShippedPlaythrough, FromTheMainMenuThroughTwoLevelsAndBackUnlocksLevelsTwoA
 
 }  // namespace
 }  // namespace barrage
+
+namespace barrage {
+namespace {
+
+// On a desktop the arrow keys and Space work the on-screen controls.
+TEST(ShippedLevelKeys, LevelOneIsWonWithTheKeyboard) {
+    test::TestEngine t;
+    t.loadShipped(1);
+    t.play("at 5 hold Right\nat 120 press Space\nat 250 release Right\nat 255 dump\n");
+    EXPECT_TRUE(t.object("Canvas/WinPanel").activeSelf());
+    EXPECT_EQ(t.engine().prefs().getInt("LevelPassed"), 1);
+}
+
+}  // namespace
+}  // namespace barrage
