@@ -153,6 +153,14 @@ TEST_F(GameWindow, NoDisplayFallsBackToHeadlessInOneLine) {
     EXPECT_FALSE(lastLine(path("d.dump")).empty());
 }
 
+TEST_F(GameWindow, NoOpenGlFallsBackToHeadlessInOneLine) {
+    // SDL's dummy video driver has windows but no GL at all, like a machine with no GPU driver.
+    ASSERT_EQ(run("--frames 3 --dump '" + path("d.dump") + "'", "SDL_VIDEODRIVER=dummy"), 0);
+    EXPECT_NE(err_.find("OpenGL ES"), std::string::npos) << err_;
+    EXPECT_NE(err_.find("running headless"), std::string::npos) << err_;
+    EXPECT_FALSE(lastLine(path("d.dump")).empty());
+}
+
 TEST_F(GameWindow, NoAudioDeviceRunsSilentWithOneWarning) {
     ASSERT_EQ(run("--frames 3" + kFixed, "ALSOFT_DRIVERS=none"), 0) << err_;
     EXPECT_NE(err_.find("barrage: no audio device"), std::string::npos) << err_;
