@@ -162,7 +162,8 @@ void Engine::stepPhysics() {
     physicsAccumulator_ += scaled;
     auto t0 = std::chrono::steady_clock::now();
     int steps = 0;
-    while (physicsAccumulator_ + 1e-9 >= fixedStep_ && steps < maxSteps_) {
+    // A hook that freezes the level (a panel setting the scale to 0) stops the frame's remaining steps.
+    while (physicsAccumulator_ + 1e-9 >= fixedStep_ && steps < maxSteps_ && timeScale_ > 0) {
         pushMovedToPhysics();
         physics_->step(fixedStep_);
         pullFromPhysics();
@@ -170,7 +171,7 @@ void Engine::stepPhysics() {
         physicsAccumulator_ -= fixedStep_;
         ++steps;
     }
-    // A long hitch drops the backlog instead of spiralling.
+    // A long hitch (or a freeze) drops the backlog instead of spiralling.
     if (physicsAccumulator_ >= fixedStep_) physicsAccumulator_ = 0;
     physicsMs_ = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -246,6 +247,15 @@ void Engine::endOfFrame() {
     replaceScene(index, std::move(def));
 }
 
+void Engine::notifyApplicationQuit() {
+    const std::size_t n = world_.behaviourOrder().size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = static_cast<Behaviour*>(world_.resolve(PoolKind::Behaviour, world_.behaviourOrder()[i].raw()));
+        GameObject* o = b ? world_.object(b->gameObject()) : nullptr;
+        if (o && o->activeInHierarchy()) guarded(b, "onApplicationQuit", [b] { b->onApplicationQuit(); });
+    }
+}
+
 void Engine::logLine(LogLevel level, std::string_view text) { log_.write(level, text); }
 
 void Engine::guarded(Behaviour* b, std::string_view hook, const std::function<void()>& fn) {
@@ -264,6 +274,11 @@ void Engine::guarded(Behaviour* b, std::string_view hook, const std::function<vo
             for (const ClassWideInfo& w : b->classInfo().classWide)
                 if (w.address == e.handleAddress()) field = w.name;
         }
+        // Another class's class-wide handle (the win panel reaching the level controller's).
+        if (field.empty())
+            for (const auto& c : registry_.classes())
+                for (const ClassWideInfo& w : c->classWide)
+                    if (w.address == e.handleAddress()) field = c->name + "." + w.name;
         logLine(LogLevel::Error, where() + ": " + (field.empty() ? "a reference" : field) + " is none (" +
                                      e.what() + ")");
     } catch (const std::exception& e) {

@@ -96,6 +96,8 @@ public:
     void requestLoad(int buildIndex) { pendingLoad_ = buildIndex; }
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    // The application is ending: every active behaviour's application-quit hook runs once.
+    void notifyApplicationQuit();
 
     // Runs `fn` as hook `hook` of `b`: a missing reference or other failure is logged with the
     // class, the hook and the field, and the hook stops there.

@@ -18,6 +18,7 @@ std::uint64_t runHeadless(Engine& engine, const HeadlessRun& run) {
         if (!run.frames && (!run.script || run.script->finished())) break;
     }
     if (run.dump) *run.dump << engine.dump({}) << '\n';
+    engine.notifyApplicationQuit();
     return frame;
 }
 

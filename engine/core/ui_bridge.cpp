@@ -21,13 +21,16 @@ void Engine::pressButton(GameObject& o, Press press, const std::string& where) {
         logLine(LogLevel::Error, where + ": \"" + world_.path(o) + "\" is not a button");
         return;
     }
-    // A release always reaches a pressed button, so a control held down is never stuck.
-    bool wasPressed = std::erase(pressedButtons_, o.handle()) > 0;
+    // A release always reaches a pressed button, so a control held down is never stuck: only a
+    // release takes a button off the pressed list.
+    const bool wasPressed =
+        std::find(pressedButtons_.begin(), pressedButtons_.end(), o.handle()) != pressedButtons_.end();
     if (press == Press::Up || press == Press::UpAndClick) {
         if (!wasPressed) {
             logLine(LogLevel::Warn, where + ": \"" + world_.path(o) + "\" was not pressed");
             return;
         }
+        std::erase(pressedButtons_, o.handle());
         if (button->onRelease()) callBinding(*button->onRelease(), "button release");
         if (press == Press::Up) return;
     }
@@ -36,7 +39,7 @@ void Engine::pressButton(GameObject& o, Press press, const std::string& where) {
         return;
     }
     if (press == Press::Down) {
-        pressedButtons_.push_back(o.handle());
+        if (!wasPressed) pressedButtons_.push_back(o.handle());
         if (button->onPress()) callBinding(*button->onPress(), "button press");
     } else if (button->onClick()) {
         callBinding(*button->onClick(), "button click");

@@ -118,6 +118,9 @@ void WindowRunner::dumpNow() {
     *options_.dump << engine_.dump(d) << '\n';
 }
 
-void WindowRunner::finish() { dumpNow(); }
+void WindowRunner::finish() {
+    dumpNow();
+    engine_.notifyApplicationQuit();
+}
 
 }  // namespace barrage

@@ -39,7 +39,13 @@ public:
         }
     }
     void lateUpdate() override { ++lates; }
-    void onTriggerEnter(Handle<GameObject>) override { ++triggers; }
+    void onTriggerEnter(Handle<GameObject>) override {
+        ++triggers;
+        if (freezeOnTrigger) Time::setScale(0);
+    }
+    void onApplicationQuit() override { ++quits; }
+    bool freezeOnTrigger = false;
+    std::int32_t quits = 0;
     void onContactBegin(Handle<GameObject>) override { ++contactBegins; }
     void onContactEnd(Handle<GameObject>) override { ++contactEnds; }
     void Click() {
@@ -302,6 +308,50 @@ TEST(ButtonKeys, AKeyPressesAndClicksOnTheWayDownAndReleasesOnTheWayUp) {
     EXPECT_EQ(a.presses, 2);
     EXPECT_EQ(a.clicks, 2);
     EXPECT_EQ(a.releases, 2);
+}
+
+TEST(UiActions, AClickOnAHeldButtonLeavesItHeldUntilItsRelease) {
+    test::TestEngine t(registerProbe);
+    t.loadSceneText(R"({"format": 1, "name": "held", "objects": [
+      {"name": "A", "id": "a", "behaviours": [{"type": "Probe"}]},
+      {"name": "Button", "ui": {"type": "button",
+        "onPress": {"target": "@a", "call": "Probe.Press"}, "onRelease": {"target": "@a", "call": "Probe.Release"},
+        "onClick": {"target": "@a", "call": "Probe.Click"}}}
+    ]})");
+    Probe& a = probe(t, "A");
+    t.play("at 1 down Button\nat 2 click Button\nat 3 up Button\n");
+    EXPECT_EQ(a.presses, 1);
+    EXPECT_EQ(a.releases, 1);
+    EXPECT_EQ(a.clicks, 2);
+    EXPECT_FALSE(t.logContains("was not pressed"));
+}
+
+}  // namespace
+}  // namespace barrage
+
+namespace barrage {
+namespace {
+
+TEST(GameTime, AFreezeInAPhysicsStepStopsTheFramesRemainingSteps) {
+    test::TestEngine t(registerProbe);
+    t.loadSceneText(R"({"format": 1, "name": "freeze", "objects": [
+      {"name": "Gate", "position": [10, 5, 0], "scale": [1, 4, 4], "collider": {"trigger": true}},
+      {"name": "Bullet", "position": [10, 5, 0], "body": {"mass": 1, "gravity": false, "velocity": [10, 0, 0]},
+       "collider": {"shape": "sphere", "radius": 0.2}, "behaviours": [{"type": "Probe"}]}
+    ]})");
+    probe(t, "Bullet").freezeOnTrigger = true;
+    t.frames(1, 0.04f);  // two physics steps' worth; the entry comes after the first
+    EXPECT_EQ(probe(t, "Bullet").triggers, 1);
+    EXPECT_EQ(Time::scale(), 0.0f);
+    EXPECT_NEAR(t.object("Bullet").position().x, 10.2f, 1e-4f);
+}
+
+TEST(FrameLoop, TheEndOfARunCallsEveryApplicationQuitHookOnce) {
+    test::TestEngine t(registerProbe);
+    t.loadSceneText(kTwoProbes);
+    t.play("at 3 dump\n");
+    EXPECT_EQ(probe(t, "A").quits, 1);
+    EXPECT_EQ(probe(t, "B").quits, 1);
 }
 
 }  // namespace

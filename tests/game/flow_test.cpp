@@ -343,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WinFailures,
     testing::Values(
         WinFailureCase{"noController", [](test::TestEngine& t) { Objects::destroy(t.find("Controller")); }, 0,
-                       "YouWinText.onTriggerEnter"},
+                       "YouWinText.onTriggerEnter: LevelCotrol.instance is none"},
         WinFailureCase{"noPanel", [](test::TestEngine& t) { t.part<YouWinText>("Runner").GWY = {}; }, 1,
                        "YouWinText.onTriggerEnter: GWY is none"}),
     [](const testing::TestParamInfo<WinFailureCase>& info) { return std::string(info.param.name); });
