@@ -1,7 +1,5 @@
 #include "engine/core/scheduler.h"
 
-#include <algorithm>
-
 #include "engine/core/engine.h"
 
 namespace barrage {
@@ -32,8 +30,8 @@ void Scheduler::addDelayedDestroy(PoolKind kind, RawHandle thing, double due) {
 void Scheduler::runDue(Engine& engine, double now, std::uint64_t frame) {
     World& world = engine.world();
     // What is added while running waits for a later frame.
-    const std::size_t routineCount = routines_.size();
-    for (std::size_t i = 0; i < routineCount; ++i) {
+    const std::size_t count = routines_.size();
+    for (std::size_t i = 0; i < count; ++i) {
         RoutineEntry& e = routines_[i];
         if (!e.coroutine) continue;
         auto* owner = static_cast<Behaviour*>(world.resolve(PoolKind::Behaviour, e.owner.raw()));
@@ -100,10 +98,6 @@ void Scheduler::clear() {
     routines_.clear();
     calls_.clear();
     destroys_.clear();
-}
-
-std::size_t Scheduler::routineCount() const {
-    return std::count_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) { return bool(e.coroutine); });
 }
 
 }  // namespace barrage

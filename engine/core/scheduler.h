@@ -25,7 +25,6 @@ public:
     void dropOwner(RawHandle behaviour);
     void clear();
 
-    std::size_t routineCount() const;
 
 private:
     struct RoutineEntry {

@@ -92,10 +92,8 @@ public:
     }
     static std::uint32_t bodyId(const RigidBody& b) { return b.bodyId_; }
     static std::uint32_t colliderId(const Collider& c) { return c.staticId_; }
-    static std::uint32_t voiceId(const AudioSource& s) { return s.voiceId_; }
     static const void* definition(const GameObject& o) { return o.definition_; }
 
-    std::uint64_t nextObjectId() const { return nextId_; }
 
 private:
     template <class C>
