@@ -13,11 +13,6 @@ namespace {
 void writeVec(JsonWriter& j, Vec3 v) { j.beginArray().value(v.x).value(v.y).value(v.z).endArray(); }
 void writeColor(JsonWriter& j, Color c) { j.beginArray().value(c.r).value(c.g).value(c.b).value(c.a).endArray(); }
 
-template <class C>
-const C* part(const World& w, const GameObject& o) {
-    return static_cast<const C*>(w.resolve(PoolOf<C>::kind, World::componentOf(o, PoolOf<C>::kind)));
-}
-
 void writeValue(JsonWriter& j, const World& w, const ClassWideInfo& info) {
     Value v = info.get();
     std::visit(
@@ -63,24 +58,24 @@ void writeObjects(JsonWriter& j, const World& w, const std::vector<Handle<GameOb
         if (!o) continue;
         j.beginObject();
         j.key("active").value(o->activeInHierarchy());
-        if (const Renderer* r = part<Renderer>(w, *o)) writeColor(j.key("color"), r->color());
-        const Button* button = part<Button>(w, *o);
+        if (const Renderer* r = w.part<Renderer>(*o)) writeColor(j.key("color"), r->color());
+        const Button* button = w.part<Button>(*o);
         if (button) j.key("interactable").value(button->interactable());
         j.key("path").value(w.path(*o));
         writeVec(j.key("position"), o->position());
         const UiElement* ui = nullptr;
         if (button) ui = button;
-        else if (const Label* l = part<Label>(w, *o)) ui = l;
-        else if (const Slider* s = part<Slider>(w, *o)) ui = s;
-        else if (const Panel* p = part<Panel>(w, *o)) ui = p;
+        else if (const Label* l = w.part<Label>(*o)) ui = l;
+        else if (const Slider* s = w.part<Slider>(*o)) ui = s;
+        else if (const Panel* p = w.part<Panel>(*o)) ui = p;
         if (ui && options.withRects) {
             PixelRect r = layoutRect(ui->layout(), options.windowWidth, options.windowHeight,
                                      button ? options.minButtonPx : 0);
             j.key("rect").beginArray().value(r.x).value(r.y).value(r.w).value(r.h).endArray();
         }
-        if (const Label* l = part<Label>(w, *o)) j.key("text").value(l->text());
-        if (const Slider* s = part<Slider>(w, *o)) j.key("value").value(s->value());
-        if (const RigidBody* b = part<RigidBody>(w, *o)) writeVec(j.key("velocity"), b->velocity());
+        if (const Label* l = w.part<Label>(*o)) j.key("text").value(l->text());
+        if (const Slider* s = w.part<Slider>(*o)) j.key("value").value(s->value());
+        if (const RigidBody* b = w.part<RigidBody>(*o)) writeVec(j.key("velocity"), b->velocity());
         j.endObject();
         writeObjects(j, w, o->children(), options);
     }

@@ -127,32 +127,33 @@ void Engine::runFrame(float dt) {
     ++frame_;
 }
 
-void Engine::runStarts() {
-    const auto& order = world_.behaviourOrder();
-    const std::size_t n = order.size();
+// Behaviours of active objects in creation order; those created meanwhile wait for the next pass.
+template <class F>
+void Engine::forEachActiveBehaviour(F&& f) {
+    const std::size_t n = world_.behaviourOrder().size();
     for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = static_cast<Behaviour*>(world_.resolve(PoolKind::Behaviour, world_.behaviourOrder()[i].raw()));
-        if (!b || World::started(*b)) continue;
-        GameObject* o = world_.object(b->gameObject());
-        if (!o || !o->activeInHierarchy()) continue;
-        World::markStarted(*b);
-        guarded(b, "start", [b] { b->start(); });
+        Behaviour* b = world_.behaviour(world_.behaviourOrder()[i].raw());
+        GameObject* o = b ? world_.object(b->gameObject()) : nullptr;
+        if (o && o->activeInHierarchy()) f(*b);
     }
 }
 
+void Engine::runStarts() {
+    forEachActiveBehaviour([this](Behaviour& b) {
+        if (World::started(b)) return;
+        World::markStarted(b);
+        guarded(&b, "start", [&b] { b.start(); });
+    });
+}
+
 void Engine::runUpdates(bool late) {
-    const std::size_t n = world_.behaviourOrder().size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = static_cast<Behaviour*>(world_.resolve(PoolKind::Behaviour, world_.behaviourOrder()[i].raw()));
-        if (!b || !World::started(*b)) continue;
-        GameObject* o = world_.object(b->gameObject());
-        if (!o || !o->activeInHierarchy()) continue;
-        if (late) {
-            guarded(b, "lateUpdate", [b] { b->lateUpdate(); });
-        } else {
-            guarded(b, "update", [b] { b->update(); });
-        }
-    }
+    forEachActiveBehaviour([this, late](Behaviour& b) {
+        if (!World::started(b)) return;
+        if (late)
+            guarded(&b, "lateUpdate", [&b] { b.lateUpdate(); });
+        else
+            guarded(&b, "update", [&b] { b.update(); });
+    });
 }
 
 void Engine::stepPhysics() {
@@ -182,9 +183,9 @@ void Engine::pushMovedToPhysics() {
         if (!o) continue;
         Vec3 p = o->position();
         Quat r = o->rotation().usable();
-        if (auto* b = static_cast<RigidBody*>(world_.resolve(PoolKind::RigidBody, World::componentOf(*o, PoolKind::RigidBody))))
+        if (auto* b = world_.part<RigidBody>(*o))
             physics_->setTransform(World::bodyId(*b), p, r);
-        else if (auto* c = static_cast<Collider*>(world_.resolve(PoolKind::Collider, World::componentOf(*o, PoolKind::Collider))))
+        else if (auto* c = world_.part<Collider>(*o))
             physics_->setTransform(World::colliderId(*c), p, r);
     }
 }
@@ -210,7 +211,7 @@ void Engine::deliverPhysicsEvents() {
         Handle<GameObject> otherHandle = other->handle();
         std::vector<Handle<Behaviour>> behaviours = self->behaviours();
         for (const auto& bh : behaviours) {
-            auto* b = static_cast<Behaviour*>(world_.resolve(PoolKind::Behaviour, bh.raw()));
+            auto* b = world_.behaviour(bh.raw());
             if (!b) continue;
             switch (kind) {
                 case PhysicsEvent::Kind::TriggerEnter:
@@ -248,12 +249,7 @@ void Engine::endOfFrame() {
 }
 
 void Engine::notifyApplicationQuit() {
-    const std::size_t n = world_.behaviourOrder().size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = static_cast<Behaviour*>(world_.resolve(PoolKind::Behaviour, world_.behaviourOrder()[i].raw()));
-        GameObject* o = b ? world_.object(b->gameObject()) : nullptr;
-        if (o && o->activeInHierarchy()) guarded(b, "onApplicationQuit", [b] { b->onApplicationQuit(); });
-    }
+    forEachActiveBehaviour([this](Behaviour& b) { guarded(&b, "onApplicationQuit", [&b] { b.onApplicationQuit(); }); });
 }
 
 void Engine::logLine(LogLevel level, std::string_view text) { log_.write(level, text); }
@@ -293,7 +289,7 @@ void Engine::callBinding(const UiBinding& binding, const char* control) {
         guarded(nullptr, op->className + "." + op->name, [&] { op->call(nullptr, binding.arg); });
         return;
     }
-    auto* target = static_cast<Behaviour*>(world_.resolve(PoolKind::Behaviour, binding.target.raw()));
+    auto* target = world_.behaviour(binding.target.raw());
     if (!target) {
         logLine(LogLevel::Error, std::string(control) + ": " + op->className + "." + op->name +
                                      " cannot run: its behaviour is gone");
@@ -321,7 +317,7 @@ RawHandle Engine::spawn(PoolKind kind, RawHandle part, Vec3 position, Quat rotat
     if (kind == PoolKind::Behaviour) {
         const ClassInfo& cls = static_cast<Behaviour*>(p)->classInfo();
         for (const auto& bh : c->behaviours()) {
-            auto* b = static_cast<Behaviour*>(world_.resolve(PoolKind::Behaviour, bh.raw()));
+            auto* b = world_.behaviour(bh.raw());
             if (b && &b->classInfo() == &cls) return bh.raw();
         }
         return {};

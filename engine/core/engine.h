@@ -126,6 +126,8 @@ private:
     void applyButtonKeys();
     void pushMovedToPhysics();
     void pullFromPhysics();
+    template <class F>
+    void forEachActiveBehaviour(F&& f);
     void runStarts();
     void stepPhysics();
     void deliverPhysicsEvents();

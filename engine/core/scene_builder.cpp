@@ -15,15 +15,6 @@ std::uint64_t physicsKey(Handle<GameObject> h) {
     return (std::uint64_t(h.raw().index) << 32) | h.raw().generation;
 }
 
-Vec3 worldScale(const World& w, const GameObject& o) {
-    Vec3 s = o.localScale();
-    for (const GameObject* p = w.object(o.parent()); p; p = w.object(p->parent())) {
-        Vec3 ps = p->localScale();
-        s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
-    }
-    return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
-}
-
 const ObjectDef* defOf(const GameObject& o) { return static_cast<const ObjectDef*>(World::definition(o)); }
 
 }  // namespace
@@ -168,7 +159,7 @@ std::optional<UiBinding> SceneBuilder::binding(const std::optional<BindingDef>& 
     if (def->target) {
         if (const GameObject* t = engine_.world().object(lookup(*def->target, build))) {
             for (const auto& bh : t->behaviours()) {
-                auto* beh = static_cast<Behaviour*>(engine_.world().resolve(PoolKind::Behaviour, bh.raw()));
+                auto* beh = engine_.world().behaviour(bh.raw());
                 if (beh && &beh->classInfo() == info) {
                     b.target = bh;
                     break;
@@ -182,7 +173,7 @@ std::optional<UiBinding> SceneBuilder::binding(const std::optional<BindingDef>& 
 void SceneBuilder::finish(Build& build) {
     World& w = engine_.world();
     for (const PendingField& p : build.fields) {
-        Behaviour* b = static_cast<Behaviour*>(w.resolve(PoolKind::Behaviour, p.behaviour.raw()));
+        Behaviour* b = w.behaviour(p.behaviour.raw());
         GameObject* target = w.object(lookup(*p.ref, build));
         if (!b || !target) continue;
         RawHandle value;
@@ -191,7 +182,7 @@ void SceneBuilder::finish(Build& build) {
             value = target->handle().raw();
         } else if (pool == PoolKind::Behaviour) {
             for (const auto& bh : target->behaviours()) {
-                auto* cand = static_cast<Behaviour*>(w.resolve(PoolKind::Behaviour, bh.raw()));
+                auto* cand = w.behaviour(bh.raw());
                 if (cand && (!p.field->type.isA || p.field->type.isA(cand))) {
                     value = bh.raw();
                     break;
@@ -204,7 +195,7 @@ void SceneBuilder::finish(Build& build) {
     }
     for (const PendingBinding& pb : build.bindings) {
         GameObject* o = w.object(pb.button);
-        Button* button = o ? static_cast<Button*>(w.resolve(PoolKind::Button, World::componentOf(*o, PoolKind::Button)))
+        Button* button = o ? w.part<Button>(*o)
                            : nullptr;
         if (!button) continue;
         button->onClick_ = binding(pb.ui->onClick, build);
@@ -218,7 +209,7 @@ void SceneBuilder::finish(Build& build) {
     for (const auto& h : build.created) {
         GameObject* o = w.object(h);
         if (!o || !o->activeInHierarchy()) continue;
-        auto* s = static_cast<AudioSource*>(w.resolve(PoolKind::AudioSource, World::componentOf(*o, PoolKind::AudioSource)));
+        auto* s = w.part<AudioSource>(*o);
         if (s && s->playOnAwake()) s->play();
     }
 }
@@ -228,7 +219,8 @@ void SceneBuilder::addPhysics(GameObject& o, const ObjectDef& def) {
     PhysicsWorld* physics = w.physics();
     if (!physics || !def.collider) return;
     const ColliderDef& c = *def.collider;
-    Vec3 s = worldScale(w, o);
+    Vec3 ws = w.worldScale(o);
+    Vec3 s{std::fabs(ws.x), std::fabs(ws.y), std::fabs(ws.z)};
     PhysicsBodyDesc d;
     d.key = physicsKey(o.handle());
     d.shape.kind = c.shape;
@@ -253,11 +245,11 @@ void SceneBuilder::addPhysics(GameObject& o, const ObjectDef& def) {
         d.friction = b.friction;
         d.restitution = b.restitution;
         d.linearDamping = b.linearDamping;
-        auto* body = static_cast<RigidBody*>(w.resolve(PoolKind::RigidBody, World::componentOf(o, PoolKind::RigidBody)));
+        auto* body = w.part<RigidBody>(o);
         if (body) body->bodyId_ = physics->add(d);
     } else {
         d.isStatic = true;
-        auto* col = static_cast<Collider*>(w.resolve(PoolKind::Collider, World::componentOf(o, PoolKind::Collider)));
+        auto* col = w.part<Collider>(o);
         if (col) col->staticId_ = physics->add(d);
     }
 }

@@ -34,7 +34,7 @@ void Scheduler::runDue(Engine& engine, double now, std::uint64_t frame) {
     for (std::size_t i = 0; i < count; ++i) {
         RoutineEntry& e = routines_[i];
         if (!e.coroutine) continue;
-        auto* owner = static_cast<Behaviour*>(world.resolve(PoolKind::Behaviour, e.owner.raw()));
+        auto* owner = world.behaviour(e.owner.raw());
         if (!owner) {
             e.coroutine.destroy();
             e.coroutine = {};
@@ -66,7 +66,7 @@ void Scheduler::runDue(Engine& engine, double now, std::uint64_t frame) {
     for (CallEntry& c : calls_) (now >= c.due ? due : waiting).push_back(std::move(c));
     calls_ = std::move(waiting);
     for (const CallEntry& c : due) {
-        auto* owner = static_cast<Behaviour*>(world.resolve(PoolKind::Behaviour, c.owner.raw()));
+        auto* owner = world.behaviour(c.owner.raw());
         if (!owner) continue;
         const OperationInfo* op = owner->classInfo().operation(c.operation);
         // A name that finds no operation (or one that wants an argument) runs nothing.

@@ -8,15 +8,8 @@
 
 namespace barrage {
 
-namespace {
-template <class C>
-C* part(const World& w, const GameObject& o) {
-    return static_cast<C*>(w.resolve(PoolOf<C>::kind, World::componentOf(o, PoolOf<C>::kind)));
-}
-}  // namespace
-
 void Engine::pressButton(GameObject& o, Press press, const std::string& where) {
-    Button* button = part<Button>(world_, o);
+    Button* button = world_.part<Button>(o);
     if (!button) {
         logLine(LogLevel::Error, where + ": \"" + world_.path(o) + "\" is not a button");
         return;
@@ -53,7 +46,7 @@ void Engine::applyButtonKeys() {
     const std::vector<Handle<GameObject>> buttons = keyButtons_;
     for (const auto& h : buttons) {
         GameObject* o = world_.object(h);
-        Button* b = o ? part<Button>(world_, *o) : nullptr;
+        Button* b = o ? world_.part<Button>(*o) : nullptr;
         if (!b) continue;
         bool down = false, up = false;
         for (Key k : b->keys()) {
@@ -89,7 +82,7 @@ void Engine::applyUiActions() {
             case UiAction::Kind::Down: pressButton(*o, Press::Down, where); break;
             case UiAction::Kind::Up: pressButton(*o, Press::UpAndClick, where); break;
             case UiAction::Kind::Slide:
-                if (Slider* s = part<Slider>(world_, *o); s && o->activeInHierarchy() && s->interactable())
+                if (Slider* s = world_.part<Slider>(*o); s && o->activeInHierarchy() && s->interactable())
                     s->setValue(a.value);
                 else
                     logLine(LogLevel::Warn, where + ": \"" + a.path + "\" is not an interactable slider");
@@ -107,7 +100,7 @@ void Engine::applyUiActions() {
             case UiEvent::Kind::Release: pressButton(*o, Press::Up, "pointer"); break;
             case UiEvent::Kind::Click: pressButton(*o, Press::Click, "pointer"); break;
             case UiEvent::Kind::Slide:
-                if (Slider* s = part<Slider>(world_, *o)) s->setValue(e.value);
+                if (Slider* s = world_.part<Slider>(*o)) s->setValue(e.value);
                 break;
         }
     }
@@ -128,14 +121,6 @@ void visitActive(const World& w, const std::vector<Handle<GameObject>>& list, F&
     }
 }
 
-Vec3 scaleOf(const World& w, const GameObject& o) {
-    Vec3 s = o.localScale();
-    for (const GameObject* p = w.object(o.parent()); p; p = w.object(p->parent())) {
-        Vec3 ps = p->localScale();
-        s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
-    }
-    return s;
-}
 }  // namespace
 
 void Engine::fillUiFrame(UiFrame& frame) {
@@ -143,21 +128,21 @@ void Engine::fillUiFrame(UiFrame& frame) {
     uiWidgetObjects_.clear();
     visitActive(world_, world_.roots(), [&](const GameObject& o) {
         UiWidget w;
-        if (const Panel* p = part<Panel>(world_, o)) {
+        if (const Panel* p = world_.part<Panel>(o)) {
             w.kind = UiWidget::Kind::Panel;
             w.layout = p->layout();
             w.color = p->color();
-        } else if (const Label* l = part<Label>(world_, o)) {
+        } else if (const Label* l = world_.part<Label>(o)) {
             w.kind = UiWidget::Kind::Label;
             w.layout = l->layout();
             w.text = l->text();
             w.color = l->color();
-        } else if (const Button* b = part<Button>(world_, o)) {
+        } else if (const Button* b = world_.part<Button>(o)) {
             w.kind = UiWidget::Kind::Button;
             w.layout = b->layout();
             w.text = b->text();
             w.interactable = b->interactable();
-        } else if (const Slider* s = part<Slider>(world_, o)) {
+        } else if (const Slider* s = world_.part<Slider>(o)) {
             w.kind = UiWidget::Kind::Slider;
             w.layout = s->layout();
             w.value = s->value();
@@ -188,14 +173,14 @@ void Engine::fillRenderFrame(RenderFrame& frame) const {
     }
     visitActive(world_, world_.roots(), [&](const GameObject& o) {
         if (!haveCamera)
-            if (const Camera* c = part<Camera>(world_, o)) {
+            if (const Camera* c = world_.part<Camera>(o)) {
                 frame.camera.position = o.position();
                 frame.camera.rotation = o.rotation().usable();
                 frame.camera.fovDegrees = c->fieldOfViewDegrees();
                 haveCamera = true;
             }
-        if (const Renderer* r = part<Renderer>(world_, o)) {
-            frame.items.push_back({r->mesh(), o.position(), o.rotation().usable(), scaleOf(world_, o), r->color()});
+        if (const Renderer* r = world_.part<Renderer>(o)) {
+            frame.items.push_back({r->mesh(), o.position(), o.rotation().usable(), world_.worldScale(o), r->color()});
         }
     });
 }

@@ -109,6 +109,15 @@ Handle<GameObject> World::findPath(std::string_view path) const {
     return found;
 }
 
+Vec3 World::worldScale(const GameObject& o) const {
+    Vec3 s = o.localScale();
+    for (const GameObject* p = object(o.parent()); p; p = object(p->parent())) {
+        Vec3 ps = p->localScale();
+        s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
+    }
+    return s;
+}
+
 std::string World::path(const GameObject& o) const {
     std::string p = o.name();
     for (const GameObject* cur = object(o.parent()); cur; cur = object(cur->parent())) p = cur->name() + "/" + p;

@@ -36,6 +36,14 @@ public:
     AudioDevice* audio() const { return audio_; }
 
     void* resolve(PoolKind kind, RawHandle h) const;
+    Behaviour* behaviour(RawHandle h) const { return static_cast<Behaviour*>(resolve(PoolKind::Behaviour, h)); }
+    // The object's component of type C, or null.
+    template <class C>
+    C* part(const GameObject& o) const {
+        return static_cast<C*>(resolve(PoolOf<C>::kind, componentOf(o, PoolOf<C>::kind)));
+    }
+    // The object's scale times its parents' scales.
+    Vec3 worldScale(const GameObject& o) const;
 
     // Objects.
     Handle<GameObject> createObject(std::string name, Handle<GameObject> parent, bool isTemplate);
