@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -135,8 +136,28 @@ TEST(SavedProgress, AWinInOneRunUnlocksTheNextLevelInTheNextRun) {
     EXPECT_FALSE(interactable(dump, "Canvas/Levels/Level 03"));
 }
 
+// What the store holds right now, read beside a running game; -1 while it cannot be read yet.
+// Reading never writes, so a reader can never be what damages the store.
+std::int32_t peekLevelPassed(const fs::path& prefs) {
+    sqlite3* db = nullptr;
+    std::int32_t value = -1;
+    if (sqlite3_open_v2(prefs.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 50);
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'LevelPassed'", -1, &s, nullptr) ==
+            SQLITE_OK) {
+            const int rc = sqlite3_step(s);
+            if (rc == SQLITE_ROW) value = sqlite3_column_int(s, 0);
+            if (rc == SQLITE_DONE) value = 0;
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
 TEST(SavedProgress, KillsRightAfterWinsNeverLoseProgressOrTheStore) {
-    constexpr int kLevels = 60, kRuns = 30, kFramesPerLevel = 20;
+    constexpr int kLevels = 60, kRuns = 24, kFramesPerLevel = 20;
     TempDir tmp;
     fs::path assets = makeAssets(tmp.path(), kLevels);
     // Each level is won within its first second and left through Next, so a run writes
@@ -147,12 +168,14 @@ TEST(SavedProgress, KillsRightAfterWinsNeverLoseProgressOrTheStore) {
     fs::path script = tmp.path() / "chain.script";
     writeFile(script, chain);
 
+    // The kill follows a win the store already shows by a few milliseconds, so it lands in the middle
+    // of the next wins' writes however fast or slow this build runs.
     std::mt19937 rng(20240611);
-    std::uniform_int_distribution<int> killAfterMs(15, 90);
-    int storeNumber = 0, best = 0, gained = 0;
+    std::uniform_int_distribution<int> killAfterMs(0, 25);
+    int storeNumber = 0, best = 0;
     fs::path prefs = tmp.path() / "prefs0.sqlite";
     for (int run = 0; run < kRuns; ++run) {
-        if (best >= kLevels - 5) {  // near the end of the chain: carry on with a new store
+        if (best >= kLevels - 10) {  // near the end of the chain: carry on with a new store
             prefs = tmp.path() / ("prefs" + std::to_string(++storeNumber) + ".sqlite");
             best = 0;
         }
@@ -160,20 +183,25 @@ TEST(SavedProgress, KillsRightAfterWinsNeverLoseProgressOrTheStore) {
                            "--scene", std::to_string(std::max(1, best)), "--input", script.string(), "--frames",
                            "100000"},
                           tmp.path() / "run.out");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool won = false;
+        while (!won && std::chrono::steady_clock::now() < deadline) {
+            won = peekLevelPassed(prefs) > best;
+            if (!won) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs(rng)));
         kill(pid, SIGKILL);
         exitCode(pid);
+        ASSERT_TRUE(won) << "run " << run << " never won a level: " << readFile(tmp.path() / "run.out");
 
         std::string notice, error;
         auto store = PrefsStore::open(prefs.string(), notice, error);
         EXPECT_EQ(notice, "") << "run " << run;
         EXPECT_EQ(error, "") << "run " << run;
         std::int32_t now = store->getInt("LevelPassed");
-        EXPECT_GE(now, best) << "run " << run;
-        gained += std::max(0, now - best);
+        EXPECT_GT(now, best) << "run " << run;
         best = now;
     }
-    EXPECT_GT(gained, 0) << "no run got as far as a win: " << readFile(tmp.path() / "run.out");
 }
 
 TEST(ShippedScenes, PassCheck) {
