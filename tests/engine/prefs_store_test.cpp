@@ -280,11 +280,13 @@ TEST_F(PrefsFileTest, KilledWriterNeverLosesOrTearsAValue) {
             }
         }
         ::close(acks[1]);
+        // Wait for the first saved value so a slow start-up never hides the kill's moment.
+        std::int32_t acked = floor, v = 0;
+        if (::read(acks[0], &v, sizeof v) == sizeof v) acked = v;
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        std::int32_t acked = floor, v = 0;
         while (::read(acks[0], &v, sizeof v) == sizeof v) acked = v;
         ::close(acks[0]);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
