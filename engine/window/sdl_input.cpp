@@ -158,23 +158,25 @@ void SdlInput::handle(const SDL_Event& event, int width, int height, InputState&
         // The window asks SDL not to make mouse events of touches; any that come anyway are
         // skipped, as fingers reach the UI as fingers.
         case SDL_MOUSEMOTION:
-            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (event.motion.which == SDL_TOUCH_MOUSEID || injected_) break;
             pointer_.x = static_cast<float>(event.motion.x);
             pointer_.y = static_cast<float>(event.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || injected_)
+                break;
             pointerDown(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || injected_)
+                break;
             pointer_ = {static_cast<float>(event.button.x), static_cast<float>(event.button.y), false};
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: finger(event.tfinger, event.type, width, height); break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_LEAVE && !pointer_.down)
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE && !pointer_.down && !injected_)
                 pointer_.x = pointer_.y = kAway;
             break;
         default: break;
@@ -182,6 +184,7 @@ void SdlInput::handle(const SDL_Event& event, int width, int height, InputState&
 }
 
 void SdlInput::injectPointer(float x, float y, bool down) {
+    injected_ = true;
     if (down && !pointer_.down) pressLatched_ = true;
     pointer_ = {x, y, down};
 }

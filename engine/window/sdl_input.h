@@ -30,6 +30,8 @@ public:
 
     // `width` x `height`: the window in pixels, for finger positions (SDL gives them as 0..1).
     void handle(const SDL_Event& event, int width, int height, InputState& input, WindowEvents& events);
+    // From then on the injected pointer is the only one: the desktop mouse of a shared display
+    // must not move it.
     void injectPointer(float x, float y, bool down);
     // The pointer for the next UI frame. A press that was released before the frame still shows
     // as down for that one frame, so quick taps are not lost.
@@ -48,6 +50,7 @@ private:
     bool dpadLeft_ = false, dpadRight_ = false;
     PointerState pointer_;
     bool pressLatched_ = false;
+    bool injected_ = false;
     TouchButtons touch_;
     std::optional<SDL_FingerID> finger_;  // the finger on a slider, which acts as the pointer
 };

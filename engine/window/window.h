@@ -50,7 +50,8 @@ public:
     virtual float dpScale() const { return 1; }
     // Writes the last drawn frame as PNG; false (with a reason) when it cannot.
     virtual bool saveScreenshot(const std::string& path, std::string& error) = 0;
-    // For tests: a pointer at (x, y) window pixels, pressed or not, used by the next draw.
+    // For tests: a pointer at (x, y) window pixels, pressed or not, used by the next draw; the
+    // desktop mouse is ignored from then on.
     virtual void injectPointer(float x, float y, bool down) = 0;
 
     // Null (and the reason, e.g. no display or no GL) when no window can be opened.
