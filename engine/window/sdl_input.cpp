@@ -189,6 +189,14 @@ void SdlInput::injectPointer(float x, float y, bool down) {
     pointer_ = {x, y, down};
 }
 
+void SdlInput::letGo() {
+    touch_.liftAll();
+    finger_.reset();
+    // Off the controls too, so the release clicks nothing.
+    pointer_ = {kAway, kAway, false};
+    pressLatched_ = false;
+}
+
 PointerState SdlInput::takePointer() {
     PointerState state = pointer_;
     if (pressLatched_) state.down = true;

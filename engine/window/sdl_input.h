@@ -36,6 +36,8 @@ public:
     // The pointer for the next UI frame. A press that was released before the frame still shows
     // as down for that one frame, so quick taps are not lost.
     PointerState takePointer();
+    // Fingers and the mouse let go of whatever they hold.
+    void letGo();
     // Fingers on buttons: targets in from each drawn frame, events out for the next one.
     TouchButtons& touch() { return touch_; }
 

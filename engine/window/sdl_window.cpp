@@ -50,6 +50,7 @@ public:
     float dpScale() const override { return dpScale_; }
     bool saveScreenshot(const std::string& path, std::string& error) override;
     void injectPointer(float x, float y, bool down) override { input_.injectPointer(x, y, down); }
+    void letGo() override { input_.letGo(); }
 
 private:
     bool videoReady_ = false, padsReady_ = false;

@@ -33,6 +33,10 @@ void TouchButtons::up(std::int64_t finger, float x, float y) {
     if (it != fingers_.end()) lift(it, hit(x, y));
 }
 
+void TouchButtons::liftAll() {
+    while (!fingers_.empty()) lift(fingers_.begin(), nullptr);
+}
+
 void TouchButtons::lift(std::vector<Finger>::iterator finger, const UiTarget* over) {
     const std::uint64_t after = finger->pressFrame + 1;
     queue({UiEvent::Kind::Release, finger->widget, 0}, after);

@@ -22,6 +22,8 @@ public:
     // Returns what the finger landed on (a slider is left to the caller).
     const UiTarget* down(std::int64_t finger, float x, float y);
     void up(std::int64_t finger, float x, float y);
+    // Every finger lets go without a click: their lifts may never come (the app went away).
+    void liftAll();
 
     // Appends the events due this frame, in the order they happened. A release waits for the
     // frame after its press, so a tap quicker than a frame still acts (and shows) as a press.

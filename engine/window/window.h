@@ -53,6 +53,9 @@ public:
     // For tests: a pointer at (x, y) window pixels, pressed or not, used by the next draw; the
     // desktop mouse is ignored from then on.
     virtual void injectPointer(float x, float y, bool down) = 0;
+    // Fingers and the mouse let go of every control they hold; the releases come with the next
+    // draw. For a game sent to the background, whose lifts may never arrive.
+    virtual void letGo() = 0;
 
     // Null (and the reason, e.g. no display or no GL) when no window can be opened.
     static std::unique_ptr<Window> open(const WindowOptions& options, std::string& why);

@@ -31,9 +31,17 @@ bool WindowRunner::frame() {
     if (we.overlayKey) overlay_ = !overlay_;
     if (!we.focused && interactive()) {
         // In the background the game stands still and stays quiet, as players expect on phones.
-        if (wasFocused_ && !engine_.audioPaused()) {
-            engine_.setAudioPaused(true);
-            pausedAudioForFocus_ = true;
+        if (wasFocused_) {
+            if (!engine_.audioPaused()) {
+                engine_.setAudioPaused(true);
+                pausedAudioForFocus_ = true;
+            }
+            // A finger that leaves with the app never lifts: let go now, so a held move button does
+            // not walk the player on by itself when the game comes back.
+            window_.letGo();
+            events_.clear();
+            window_.draw(frame_, ui_, stats_, overlay_, events_);
+            engine_.queueUiEvents(events_);
         }
         wasFocused_ = false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -72,6 +72,53 @@ TEST(WindowRunner, AMutedGameStaysMutedThroughABackgroundSpell) {
     EXPECT_TRUE(t.engine().audioPaused());
 }
 
+PixelRect controlRect(test::TestEngine& t, Window& window, const std::string& path) {
+    return layoutRect(t.part<Button>(path).layout(), window.width(), window.height(),
+                      kMinButtonDp * window.dpScale());
+}
+
+void pushFingerDown(Window& window, float x, float y) {
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 1;
+    e.tfinger.x = x / static_cast<float>(window.width());
+    e.tfinger.y = y / static_cast<float>(window.height());
+    e.tfinger.pressure = 1;
+    SDL_PushEvent(&e);
+}
+
+// A phone player holding a move button when the game goes to the background never lifts that finger
+// in the game: the player must not walk on by itself on return.
+TEST(WindowRunner, ControlsHeldWhenTheGameGoesToTheBackgroundAreLetGo) {
+    for (const bool finger : {false, true}) {
+        SCOPED_TRACE(finger ? "finger" : "mouse");
+        auto window = openOffscreen();
+        if (!window) return;
+        test::TestEngine t;
+        t.loadShipped(1);
+        WindowRunner runner(t.engine(), *window, {});
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(runner.frame());
+        const PixelRect r = controlRect(t, *window, "Canvas/Controls/Right");
+        if (finger)
+            pushFingerDown(*window, r.x + r.w / 2, r.y + r.h / 2);
+        else
+            window->injectPointer(r.x + r.w / 2, r.y + r.h / 2, true);
+        const float start = t.object("Player").position().x;
+        for (int i = 0; i < 20; ++i) ASSERT_TRUE(runner.frame());
+        ASSERT_GT(t.object("Player").position().x, start) << "the held button did not move the player";
+
+        pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(runner.frame());
+        pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        ASSERT_TRUE(runner.frame());
+        const float back = t.object("Player").position().x;
+        for (int i = 0; i < 20; ++i) ASSERT_TRUE(runner.frame());
+        EXPECT_NEAR(t.object("Player").position().x, back, 1e-3f);
+        EXPECT_NEAR(t.part<RigidBody>("Player").velocity().x, 0.0f, 1e-3f);
+    }
+}
+
 std::string withoutRects(const std::string& dump) {
     return std::regex_replace(dump, std::regex(",\"rect\":\\[[^\\]]*\\]"), "");
 }
@@ -93,8 +140,7 @@ TEST(WindowRunner, ARecordingReplaysHeadlessToTheSameState) {
         WindowRunner runner(t.engine(), *window, options);
         for (int i = 0; i < 5; ++i) runner.frame();
         auto centre = [&](const std::string& path) {
-            PixelRect r = layoutRect(t.part<Button>(path).layout(), window->width(), window->height(),
-                                     kMinButtonDp * window->dpScale());
+            PixelRect r = controlRect(t, *window, path);
             return std::pair{r.x + r.w / 2, r.y + r.h / 2};
         };
         auto [rx, ry] = centre("Canvas/Controls/Right");
