@@ -177,7 +177,22 @@ void Engine::stepPhysics() {
     physicsMs_ = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
+namespace {
+// Colliders of inactive objects are out of the world, as if they were not there.
+void enableBodies(const World& w, PhysicsWorld& physics, const GameObject& o) {
+    const bool live = o.activeInHierarchy();
+    if (auto* b = w.part<RigidBody>(o))
+        physics.setEnabled(World::bodyId(*b), live);
+    else if (auto* c = w.part<Collider>(o))
+        physics.setEnabled(World::colliderId(*c), live);
+    for (const auto& h : o.children())
+        if (const GameObject* child = w.object(h)) enableBodies(w, physics, *child);
+}
+}  // namespace
+
 void Engine::pushMovedToPhysics() {
+    for (const auto& h : world_.takeActiveChanged())
+        if (GameObject* o = world_.object(h)) enableBodies(world_, *physics_, *o);
     for (const auto& h : world_.takeMoved()) {
         GameObject* o = world_.object(h);
         if (!o) continue;

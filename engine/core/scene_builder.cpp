@@ -247,10 +247,12 @@ void SceneBuilder::addPhysics(GameObject& o, const ObjectDef& def) {
         d.linearDamping = b.linearDamping;
         auto* body = w.part<RigidBody>(o);
         if (body) body->bodyId_ = physics->add(d);
+        if (body && !o.activeInHierarchy()) physics->setEnabled(body->bodyId_, false);
     } else {
         d.isStatic = true;
         auto* col = w.part<Collider>(o);
         if (col) col->staticId_ = physics->add(d);
+        if (col && !o.activeInHierarchy()) physics->setEnabled(col->staticId_, false);
     }
 }
 

@@ -111,6 +111,7 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::setActive(bool active) {
     bool was = activeInHierarchy();
     active_ = active;
+    if (was != activeInHierarchy()) engine().world().markActiveChanged(*this);
     if (!was && activeInHierarchy())
         if (AudioSource* s = getComponent<AudioSource>().get(); s && s->playOnAwake()) s->play();
 }

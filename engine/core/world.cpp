@@ -206,6 +206,7 @@ void World::clearScene() {
     roots_.clear();
     behaviourOrder_.clear();
     moved_.clear();
+    activeChanged_.clear();
     sceneIds_.clear();
     templateRoots_.clear();
 }
@@ -222,6 +223,16 @@ void World::markMoved(GameObject& o) {
     if (o.transformDirty_ || o.isTemplate_) return;
     o.transformDirty_ = true;
     moved_.push_back(o.handle());
+}
+
+void World::markActiveChanged(GameObject& o) {
+    if (!o.isTemplate_) activeChanged_.push_back(o.handle());
+}
+
+std::vector<Handle<GameObject>> World::takeActiveChanged() {
+    std::vector<Handle<GameObject>> out;
+    out.swap(activeChanged_);
+    return out;
 }
 
 std::vector<Handle<GameObject>> World::takeMoved() {

@@ -86,6 +86,9 @@ public:
     // The game moved these since physics last saw them.
     void markMoved(GameObject& object);
     std::vector<Handle<GameObject>> takeMoved();
+    // The object's active flag changed: physics takes its colliders and its children's out or back in.
+    void markActiveChanged(GameObject& object);
+    std::vector<Handle<GameObject>> takeActiveChanged();
     // Physics moved this object: no feedback to physics.
     void setFromPhysics(GameObject& o, Vec3 worldPosition, Quat worldRotation) const;
 
@@ -122,6 +125,7 @@ private:
     std::vector<Handle<Behaviour>> behaviourOrder_;
     std::vector<std::pair<PoolKind, RawHandle>> pendingDestroys_;
     std::vector<Handle<GameObject>> moved_;
+    std::vector<Handle<GameObject>> activeChanged_;
     std::vector<RawHandle> removedBehaviours_;
     PhysicsWorld* physics_ = nullptr;
     AudioDevice* audio_ = nullptr;

@@ -88,6 +88,8 @@ struct PhysicsWorld::Impl {
         std::uint64_t key = 0;
         Motion motion = Motion::Static;
         bool trigger = false;
+        bool enabled = true;
+        int group = 0, mask = 0;
         ShapeCache::Ref shape;
     };
 
@@ -122,6 +124,7 @@ struct PhysicsWorld::Impl {
         broadphase.aabbTest(lo, hi, wake);
     }
 
+    void enterWorld(Slot& slot);
     void collectEvents();
     void collectMoved();
 };
@@ -157,6 +160,7 @@ std::uint32_t PhysicsWorld::add(const PhysicsBodyDesc& desc) {
     Impl::Slot& slot = m.slots[id];
     slot.key = desc.key;
     slot.trigger = desc.trigger;
+    slot.enabled = true;
     slot.motion = desc.isStatic ? Motion::Static : desc.kinematic ? Motion::Kinematic : Motion::Dynamic;
     slot.shape = m.shapes.acquire(desc.shape);
     btCollisionShape* shape = ShapeCache::shape(slot.shape);
@@ -199,6 +203,8 @@ std::uint32_t PhysicsWorld::add(const PhysicsBodyDesc& desc) {
             break;
     }
     if (desc.trigger) group |= kTriggerGroup;
+    slot.group = group;
+    slot.mask = mask;
 
     if (dynamic) {
         btVector3 linear = freeAxes(desc.lockPosition);
@@ -214,21 +220,44 @@ std::uint32_t PhysicsWorld::add(const PhysicsBodyDesc& desc) {
         if (!desc.useGravity) body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     }
 
-    m.world.addRigidBody(&body, group, mask);
-    // Adding a body gives it the world's gravity, so ours goes on after.
-    if (dynamic && !desc.useGravity) body.setGravity(btVector3(0, 0, 0));
-    if (slot.motion == Motion::Kinematic) body.setActivationState(DISABLE_DEACTIVATION);
+    m.enterWorld(slot);
     ++m.count;
     return id;
+}
+
+void PhysicsWorld::Impl::enterWorld(Slot& slot) {
+    btRigidBody& body = *slot.body;
+    world.addRigidBody(&body, slot.group, slot.mask);
+    // Adding a body gives it the world's gravity, so ours goes on after.
+    if (slot.motion == Motion::Dynamic && (body.getFlags() & BT_DISABLE_WORLD_GRAVITY))
+        body.setGravity(btVector3(0, 0, 0));
+    if (slot.motion == Motion::Kinematic) body.setActivationState(DISABLE_DEACTIVATION);
+}
+
+void PhysicsWorld::setEnabled(std::uint32_t id, bool enabled) {
+    Impl& m = *impl_;
+    btRigidBody* body = m.find(id);
+    if (!body || m.slots[id].enabled == enabled) return;
+    Impl::Slot& slot = m.slots[id];
+    slot.enabled = enabled;
+    if (enabled) {
+        m.enterWorld(slot);
+        if (slot.motion == Motion::Dynamic) body->activate(true);
+        m.wakeAround(*body);
+    } else {
+        m.wakeAround(*body);
+        m.world.removeRigidBody(body);
+    }
 }
 
 void PhysicsWorld::remove(std::uint32_t id) {
     Impl& m = *impl_;
     btRigidBody* body = m.find(id);
     if (!body) return;
-    // Taking the body out of the world drops its broadphase pairs and with them its manifolds.
-    m.world.removeRigidBody(body);
     Impl::Slot& slot = m.slots[id];
+    // Taking the body out of the world drops its broadphase pairs and with them its manifolds.
+    if (slot.enabled) m.world.removeRigidBody(body);
+    slot.enabled = true;
     slot.body.reset();
     m.shapes.release(slot.shape);
     slot.shape = {};
@@ -258,7 +287,7 @@ Vec3 PhysicsWorld::angularVelocity(std::uint32_t id) const {
 
 void PhysicsWorld::addForce(std::uint32_t id, Vec3 force) {
     btRigidBody* b = impl_->findDynamic(id);
-    if (!b || !isFinite(force)) return;
+    if (!b || !impl_->slots[id].enabled || !isFinite(force)) return;
     b->applyCentralForce(toBt(force));
     b->activate(true);
 }
@@ -268,6 +297,12 @@ void PhysicsWorld::setTransform(std::uint32_t id, Vec3 position, Quat rotation) 
     btRigidBody* b = m.find(id);
     if (!b) return;
     btTransform t = toBt(position, rotation);
+    if (!m.slots[id].enabled) {
+        // Out of the world: it goes in where it was put, with no sweep and nothing woken.
+        b->setWorldTransform(t);
+        b->setInterpolationWorldTransform(t);
+        return;
+    }
     switch (m.slots[id].motion) {
         case Motion::Dynamic:
             b->setWorldTransform(t);
@@ -359,7 +394,7 @@ void PhysicsWorld::Impl::collectMoved() {
     const std::uint32_t n = static_cast<std::uint32_t>(slots.size());
     for (std::uint32_t id = 1; id < n; ++id) {
         const Slot& s = slots[id];
-        if (s.motion == Motion::Dynamic && s.body && s.body->isActive()) moved.emplace_back(id, s.key);
+        if (s.motion == Motion::Dynamic && s.body && s.enabled && s.body->isActive()) moved.emplace_back(id, s.key);
     }
 }
 

@@ -54,6 +54,9 @@ public:
 
     std::uint32_t add(const PhysicsBodyDesc& desc);  // never 0
     void remove(std::uint32_t id);                   // removing 0 or an unknown id does nothing
+    // A disabled body keeps its state but leaves the world: nothing touches it, it does not move, and
+    // its contacts end at the next step. Bodies resting on it wake up.
+    void setEnabled(std::uint32_t id, bool enabled);
 
     Vec3 velocity(std::uint32_t id) const;
     void setVelocity(std::uint32_t id, Vec3 v);      // wakes the body

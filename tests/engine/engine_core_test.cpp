@@ -243,6 +243,51 @@ TEST(Physics, OneContinuousForceOf350LeavesAtSevenUnitsPerSecond) {
     EXPECT_FLOAT_EQ(bullet.velocity().y, 7.0f);
 }
 
+// A floor held by an inactive parent, and a gate that starts inactive.
+const char* kHiddenScene = R"({"format": 1, "name": "hidden", "objects": [
+  {"name": "Floors", "children": [
+    {"name": "Floor", "position": [0, -0.5, 0], "scale": [20, 1, 20], "collider": {},
+     "behaviours": [{"type": "Probe"}]}]},
+  {"name": "Ball", "position": [0, 0.5, 0], "body": {"mass": 1}, "collider": {"shape": "sphere"},
+   "behaviours": [{"type": "Probe"}]},
+  {"name": "Gate", "active": false, "position": [10, 5, 0], "scale": [1, 4, 4], "collider": {"trigger": true}},
+  {"name": "Bullet", "position": [5, 5, 0], "body": {"mass": 1, "gravity": false},
+   "collider": {"shape": "sphere", "radius": 0.2}, "behaviours": [{"type": "Probe"}]}
+]})";
+
+TEST(Physics, InactiveObjectsAreOutOfTheWorldUntilTheyComeBack) {
+    test::TestEngine t(registerProbe);
+    t.loadSceneText(kHiddenScene);
+    t.frames(30);
+    ASSERT_EQ(probe(t, "Ball").contactBegins, 1);
+    const Vec3 resting = t.object("Ball").position();
+
+    // The floor's parent goes: the ball's contact ends and the sleeping ball falls.
+    t.object("Floors").setActive(false);
+    t.frames(30);
+    EXPECT_EQ(probe(t, "Ball").contactEnds, 1);
+    EXPECT_EQ(probe(t, "Floors/Floor").contactEnds, 0);  // an inactive object hears nothing
+    EXPECT_LT(t.object("Ball").position().y, resting.y - 1);
+
+    // Back under the ball: a new contact begins.
+    t.object("Ball").setPosition(resting);
+    t.object("Ball").getComponent<RigidBody>()->setVelocity({0, 0, 0});
+    t.object("Floors").setActive(true);
+    t.frames(30);
+    EXPECT_EQ(probe(t, "Ball").contactBegins, 2);
+    EXPECT_NEAR(t.object("Ball").position().y, resting.y, 0.05f);
+
+    // A gate that starts inactive lets the bullet through without an entry, until it is switched on.
+    t.object("Bullet").getComponent<RigidBody>()->setVelocity({10, 0, 0});
+    t.frames(90);
+    EXPECT_GT(t.object("Bullet").position().x, 11.0f);
+    EXPECT_EQ(probe(t, "Bullet").triggers, 0);
+    t.object("Bullet").setPosition({5, 5, 0});
+    t.object("Gate").setActive(true);
+    t.frames(90);
+    EXPECT_EQ(probe(t, "Bullet").triggers, 1);
+}
+
 }  // namespace
 }  // namespace barrage
 

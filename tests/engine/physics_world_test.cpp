@@ -516,3 +516,38 @@ TEST(PhysicsWorld, NonsenseDescriptionsGiveUsableBodies) {
 
 }  // namespace
 }  // namespace barrage
+
+namespace barrage {
+namespace {
+
+// Disabled bodies may be moved, pushed and removed like any other, and a freed id starts afresh.
+TEST(PhysicsWorld, ADisabledBodyStaysPutTakesMovesAndCanBeRemoved) {
+    for (const bool dynamicBody : {true, false}) {
+        SCOPED_TRACE(dynamicBody ? "dynamic" : "static");
+        PhysicsWorld w(kGravity);
+        PhysicsBodyDesc d = ball(1, {0, 5, 0});
+        d.isStatic = !dynamicBody;
+        const std::uint32_t id = w.add(d);
+        w.setEnabled(id, false);
+        w.setEnabled(id, false);  // twice is once
+        w.addForce(id, {0, 1000, 0});
+        w.setTransform(id, {3, 4, 0}, {});
+        for (int i = 0; i < 10; ++i) w.step(kStep);
+        EXPECT_FALSE(isMoved(w, id));
+        EXPECT_EQ(positionOf(w, id), (Vec3{3, 4, 0}));
+        w.setEnabled(id, true);
+        for (int i = 0; i < 10; ++i) w.step(kStep);
+        if (dynamicBody) {
+            EXPECT_LT(positionOf(w, id).y, 4.0f);  // falls: the force was never kept
+        }
+        w.setEnabled(id, false);
+        w.remove(id);
+        EXPECT_EQ(w.bodyCount(), 0u);
+        const std::uint32_t again = w.add(ball(2, {0, 5, 0}));
+        for (int i = 0; i < 10; ++i) w.step(kStep);
+        EXPECT_LT(positionOf(w, again).y, 5.0f);  // the reused slot is in the world
+    }
+}
+
+}  // namespace
+}  // namespace barrage
