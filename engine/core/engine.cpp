@@ -180,11 +180,7 @@ void Engine::stepPhysics() {
 namespace {
 // Colliders of inactive objects are out of the world, as if they were not there.
 void enableBodies(const World& w, PhysicsWorld& physics, const GameObject& o) {
-    const bool live = o.activeInHierarchy();
-    if (auto* b = w.part<RigidBody>(o))
-        physics.setEnabled(World::bodyId(*b), live);
-    else if (auto* c = w.part<Collider>(o))
-        physics.setEnabled(World::colliderId(*c), live);
+    physics.setEnabled(w.physicsId(o), o.activeInHierarchy());
     for (const auto& h : o.children())
         if (const GameObject* child = w.object(h)) enableBodies(w, physics, *child);
 }
@@ -196,12 +192,7 @@ void Engine::pushMovedToPhysics() {
     for (const auto& h : world_.takeMoved()) {
         GameObject* o = world_.object(h);
         if (!o) continue;
-        Vec3 p = o->position();
-        Quat r = o->rotation().usable();
-        if (auto* b = world_.part<RigidBody>(*o))
-            physics_->setTransform(World::bodyId(*b), p, r);
-        else if (auto* c = world_.part<Collider>(*o))
-            physics_->setTransform(World::colliderId(*c), p, r);
+        physics_->setTransform(world_.physicsId(*o), o->position(), o->rotation().usable());
     }
 }
 

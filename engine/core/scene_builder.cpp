@@ -233,6 +233,7 @@ void SceneBuilder::addPhysics(GameObject& o, const ObjectDef& def) {
     d.position = o.position();
     d.rotation = o.rotation().usable();
     d.trigger = c.trigger;
+    d.enabled = o.activeInHierarchy();
     if (def.body) {
         const BodyDef& b = *def.body;
         d.mass = b.mass;
@@ -247,12 +248,10 @@ void SceneBuilder::addPhysics(GameObject& o, const ObjectDef& def) {
         d.linearDamping = b.linearDamping;
         auto* body = w.part<RigidBody>(o);
         if (body) body->bodyId_ = physics->add(d);
-        if (body && !o.activeInHierarchy()) physics->setEnabled(body->bodyId_, false);
     } else {
         d.isStatic = true;
         auto* col = w.part<Collider>(o);
         if (col) col->staticId_ = physics->add(d);
-        if (col && !o.activeInHierarchy()) physics->setEnabled(col->staticId_, false);
     }
 }
 

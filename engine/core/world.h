@@ -101,8 +101,12 @@ public:
         o.localRotation_ = r;
         o.localScale_ = s;
     }
-    static std::uint32_t bodyId(const RigidBody& b) { return b.bodyId_; }
-    static std::uint32_t colliderId(const Collider& c) { return c.staticId_; }
+    // The object's body in physics: its rigid body's, else its static collider's, else 0.
+    std::uint32_t physicsId(const GameObject& o) const {
+        if (const RigidBody* b = part<RigidBody>(o)) return b->bodyId_;
+        const Collider* c = part<Collider>(o);
+        return c ? c->staticId_ : 0;
+    }
     static const void* definition(const GameObject& o) { return o.definition_; }
 
 

@@ -160,7 +160,7 @@ std::uint32_t PhysicsWorld::add(const PhysicsBodyDesc& desc) {
     Impl::Slot& slot = m.slots[id];
     slot.key = desc.key;
     slot.trigger = desc.trigger;
-    slot.enabled = true;
+    slot.enabled = desc.enabled;
     slot.motion = desc.isStatic ? Motion::Static : desc.kinematic ? Motion::Kinematic : Motion::Dynamic;
     slot.shape = m.shapes.acquire(desc.shape);
     btCollisionShape* shape = ShapeCache::shape(slot.shape);
@@ -220,7 +220,7 @@ std::uint32_t PhysicsWorld::add(const PhysicsBodyDesc& desc) {
         if (!desc.useGravity) body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     }
 
-    m.enterWorld(slot);
+    if (slot.enabled) m.enterWorld(slot);
     ++m.count;
     return id;
 }

@@ -28,6 +28,7 @@ struct PhysicsBodyDesc {
     bool isStatic = false;    // a collider without a body: never moves unless teleported
     bool kinematic = false;
     bool trigger = false;     // overlaps are reported, no contact response
+    bool enabled = true;      // false: built out of the world, as setEnabled(id, false) leaves it
     float mass = 1;
     bool useGravity = true;
     std::array<bool, 3> lockPosition{};

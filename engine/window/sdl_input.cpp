@@ -117,6 +117,10 @@ void SdlInput::finger(const SDL_TouchFingerEvent& event, Uint32 type, int width,
 
 void SdlInput::handle(const SDL_Event& event, int width, int height, InputState& input,
                       WindowEvents& events) {
+    const bool desktopMouse = event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN ||
+                              event.type == SDL_MOUSEBUTTONUP ||
+                              (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE);
+    if (injected_ && desktopMouse) return;
     switch (event.type) {
         case SDL_QUIT: events.quit = true; break;
         case SDL_KEYDOWN:
@@ -158,25 +162,23 @@ void SdlInput::handle(const SDL_Event& event, int width, int height, InputState&
         // The window asks SDL not to make mouse events of touches; any that come anyway are
         // skipped, as fingers reach the UI as fingers.
         case SDL_MOUSEMOTION:
-            if (event.motion.which == SDL_TOUCH_MOUSEID || injected_) break;
+            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
             pointer_.x = static_cast<float>(event.motion.x);
             pointer_.y = static_cast<float>(event.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || injected_)
-                break;
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
             pointerDown(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || injected_)
-                break;
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
             pointer_ = {static_cast<float>(event.button.x), static_cast<float>(event.button.y), false};
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: finger(event.tfinger, event.type, width, height); break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_LEAVE && !pointer_.down && !injected_)
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE && !pointer_.down)
                 pointer_.x = pointer_.y = kAway;
             break;
         default: break;

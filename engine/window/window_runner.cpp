@@ -39,9 +39,7 @@ bool WindowRunner::frame() {
             // A finger that leaves with the app never lifts: let go now, so a held move button does
             // not walk the player on by itself when the game comes back.
             window_.letGo();
-            events_.clear();
-            window_.draw(frame_, ui_, stats_, overlay_, events_);
-            engine_.queueUiEvents(events_);
+            draw();
         }
         wasFocused_ = false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -72,9 +70,7 @@ bool WindowRunner::frame() {
     engine_.audio().setListener(c.position, c.rotation.rotate({0, 0, 1}), c.rotation.rotate({0, 1, 0}));
     stats_.physicsMs = engine_.lastPhysicsMs();
     stats_.bodies = int(engine_.physics() ? engine_.physics()->bodyCount() : 0);
-    events_.clear();
-    window_.draw(frame_, ui_, stats_, overlay_, events_);
-    engine_.queueUiEvents(events_);
+    draw();
     stats_.drawCalls = window_.drawCalls();
     stats_.frameMs = float((now() - t) * 1000.0);
     if (we.screenshotKey) {
@@ -92,6 +88,13 @@ bool WindowRunner::frame() {
     if (requests.quit || engine_.quitRequested()) return false;
     if (options_.script && options_.script->finished() && !options_.frames) return false;
     return true;
+}
+
+void WindowRunner::draw() {
+    // What the pointer and fingers did to the controls acts at the start of the next frame.
+    events_.clear();
+    window_.draw(frame_, ui_, stats_, overlay_, events_);
+    engine_.queueUiEvents(events_);
 }
 
 void WindowRunner::record(const std::vector<UiEvent>& events) {

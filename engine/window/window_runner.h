@@ -38,6 +38,7 @@ public:
 
 private:
     void dumpNow();
+    void draw();
     void record(const std::vector<UiEvent>& events);
 
     Engine& engine_;
