@@ -52,7 +52,7 @@ public:
     void start() override { startRoutine(emit()); }
     Routine emit() {
         for (;;) {
-            co_await wait(kPeriod);
+            co_await waitSeconds(kPeriod);
             Handle<RigidBody> copy = Objects::spawn(ball, object().position(), object().rotation());
             copy->addForce(object().up() * kPower);
         }

@@ -1,6 +1,6 @@
 #include "game/register_classes.h"
 
-namespace barrage {
+namespace barrage::game {
 
 void registerFlowClasses(Registry& registry);
 void registerPlayerClasses(Registry& registry);
@@ -10,4 +10,4 @@ void registerGameClasses(Registry& registry) {
     registerPlayerClasses(registry);
 }
 
-}  // namespace barrage
+}  // namespace barrage::game

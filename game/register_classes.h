@@ -1,9 +1,9 @@
 #pragma once
 #include "platform/registry.h"
 
-namespace barrage {
+namespace barrage::game {
 
 // Every behaviour class of the game, in one explicit list.
 void registerGameClasses(Registry& registry);
 
-}  // namespace barrage
+}  // namespace barrage::game

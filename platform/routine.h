@@ -1,7 +1,7 @@
 #pragma once
 // Timed routines: C++20 coroutines that wait in seconds of game time.
 //
-//   Routine Cannon() { co_await wait(1.5f); ... }
+//   Routine Cannon() { co_await waitSeconds(wait); ... }
 //   start() { startRoutine(Cannon()); }
 //
 // A routine runs its first step at once when started, and ends with the object that runs it.
@@ -14,7 +14,7 @@ namespace barrage {
 class Routine {
 public:
     struct promise_type {
-        double waitSeconds = 0;   // set by the awaitable the routine stopped at
+        double secondsToWait = 0;  // set by the awaitable the routine stopped at
         bool waitFrame = false;
         std::exception_ptr error;
 
@@ -53,27 +53,28 @@ private:
     handle_type handle_{};
 };
 
-struct WaitSeconds {
+struct SecondsAwaiter {
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::handle_type h) const noexcept {
-        h.promise().waitSeconds = seconds;
+        h.promise().secondsToWait = seconds;
         h.promise().waitFrame = false;
     }
     void await_resume() const noexcept {}
 };
 
-struct WaitFrame {
+struct FrameAwaiter {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::handle_type h) const noexcept {
-        h.promise().waitSeconds = 0;
+        h.promise().secondsToWait = 0;
         h.promise().waitFrame = true;
     }
     void await_resume() const noexcept {}
 };
 
 // Seconds of game time: at time scale 0 the wait stands still.
-inline WaitSeconds wait(float seconds) { return {seconds}; }
-inline WaitFrame nextFrame() { return {}; }
+// Named apart from `wait` so a class with a field of that name can still write waitSeconds(wait).
+inline SecondsAwaiter waitSeconds(float seconds) { return {seconds}; }
+inline FrameAwaiter nextFrame() { return {}; }
 
 }  // namespace barrage

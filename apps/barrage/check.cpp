@@ -8,7 +8,7 @@ namespace barrage {
 
 int runCheck(const Options& o) {
     Registry registry;
-    registerGameClasses(registry);
+    game::registerGameClasses(registry);
     std::vector<std::string> paths = o.checkPaths;
     if (paths.empty()) paths.push_back(o.assets.empty() ? defaultAssetsDir() : o.assets);
     LoadErrors errors;

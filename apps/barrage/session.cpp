@@ -29,7 +29,7 @@ std::string defaultAssetsDir() {
 }
 
 std::optional<int> openSession(const Options& o, std::unique_ptr<AudioDevice> audio, Session& s) {
-    registerGameClasses(s.registry);
+    game::registerGameClasses(s.registry);
     LogConfig logConfig;
     logConfig.file = o.logFile;
     try {

@@ -9,7 +9,7 @@ Scheduler::~Scheduler() { clear(); }
 void Scheduler::schedule(RoutineEntry& e, double now, std::uint64_t frame) {
     const auto& p = e.coroutine.promise();
     e.byFrame = p.waitFrame;
-    e.due = now + p.waitSeconds;
+    e.due = now + p.secondsToWait;
     e.dueFrame = frame + 1;
 }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace barrage {
+namespace barrage::game {
 
 inline std::int32_t saturatingAdd(std::int32_t a, std::int32_t b) {
     std::int64_t sum = std::int64_t(a) + std::int64_t(b);
@@ -12,4 +12,4 @@ inline std::int32_t saturatingAdd(std::int32_t a, std::int32_t b) {
     return std::int32_t(sum);
 }
 
-}  // namespace barrage
+}  // namespace barrage::game

@@ -1,6 +1,6 @@
 #include "game/flow/continue.h"
 
-namespace barrage {
+namespace barrage::game {
 
 void Continue::describe(ClassBuilder<Continue>& c) {
     c.hidden("Cont", &Continue::Cont);
@@ -13,4 +13,4 @@ void Continue::ContGame() {
     if (Cont != 0) Scenes::load(Cont);
 }
 
-}  // namespace barrage
+}  // namespace barrage::game

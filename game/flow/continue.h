@@ -4,7 +4,7 @@
 
 #include "platform/platform.h"
 
-namespace barrage {
+namespace barrage::game {
 
 class Continue : public Behaviour {
 public:
@@ -16,4 +16,4 @@ private:
     std::int32_t Cont = 0;  // "SavedScane" as read by the latest ContGame
 };
 
-}  // namespace barrage
+}  // namespace barrage::game

@@ -1,6 +1,6 @@
 #include "game/flow/control_menu.h"
 
-namespace barrage {
+namespace barrage::game {
 
 const std::array<ControlMenu::LevelButtonField, ControlMenu::kLevelButtonCount> ControlMenu::kLevelButtons{{
     {"level02Button", &ControlMenu::level02Button}, {"level03Button", &ControlMenu::level03Button},
@@ -76,4 +76,4 @@ void ControlMenu::turnAllButtonsOff() {
     for (const LevelButtonField& f : kLevelButtons) (this->*f.member)->setInteractable(false);
 }
 
-}  // namespace barrage
+}  // namespace barrage::game

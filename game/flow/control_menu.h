@@ -7,7 +7,7 @@
 
 #include "platform/platform.h"
 
-namespace barrage {
+namespace barrage::game {
 
 class ControlMenu : public Behaviour {
 public:
@@ -51,4 +51,4 @@ private:
     std::int32_t levelPassed = 0;
 };
 
-}  // namespace barrage
+}  // namespace barrage::game

@@ -1,6 +1,6 @@
 #include "game/flow/level_cotrol.h"
 
-namespace barrage {
+namespace barrage::game {
 
 void LevelCotrol::describe(ClassBuilder<LevelCotrol>& c) {
     c.classWide("instance", &LevelCotrol::instance);
@@ -28,4 +28,4 @@ void LevelCotrol::youWin() {
     invoke("loadNextLevel", 1);
 }
 
-}  // namespace barrage
+}  // namespace barrage::game

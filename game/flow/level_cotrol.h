@@ -5,7 +5,7 @@
 
 #include "platform/platform.h"
 
-namespace barrage {
+namespace barrage::game {
 
 class LevelCotrol : public Behaviour {
 public:
@@ -25,4 +25,4 @@ private:
     std::int32_t levelPassed = 0;  // as stored when the level began, so replays never lower it
 };
 
-}  // namespace barrage
+}  // namespace barrage::game

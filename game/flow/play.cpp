@@ -2,7 +2,7 @@
 
 #include "game/common/saturating.h"
 
-namespace barrage {
+namespace barrage::game {
 
 void Play::describe(ClassBuilder<Play>& c) {
     c.operation("PlayGame", &Play::PlayGame);
@@ -17,4 +17,4 @@ void Play::Level2() { Scenes::load(2); }
 
 void Play::Level3() { Scenes::load(3); }
 
-}  // namespace barrage
+}  // namespace barrage::game

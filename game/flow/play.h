@@ -3,7 +3,7 @@
 // consult no saved progress and leave the bonus counter alone.
 #include "platform/platform.h"
 
-namespace barrage {
+namespace barrage::game {
 
 class Play : public Behaviour {
 public:
@@ -14,4 +14,4 @@ public:
     void Level3();
 };
 
-}  // namespace barrage
+}  // namespace barrage::game

@@ -6,7 +6,7 @@
 #include "game/flow/you_win_text.h"
 #include "platform/registry.h"
 
-namespace barrage {
+namespace barrage::game {
 
 // Level flow and saved progress.
 void registerFlowClasses(Registry& registry) {
@@ -18,4 +18,4 @@ void registerFlowClasses(Registry& registry) {
     registry.add<restart>("restart");
 }
 
-}  // namespace barrage
+}  // namespace barrage::game

@@ -2,7 +2,7 @@
 
 #include "game/player/movement.h"
 
-namespace barrage {
+namespace barrage::game {
 
 void restart::describe(ClassBuilder<restart>& c) { c.operation("reestart", &restart::reestart); }
 
@@ -12,4 +12,4 @@ void restart::reestart() {
     Movement::add = 0;
 }
 
-}  // namespace barrage
+}  // namespace barrage::game

@@ -2,7 +2,7 @@
 // Reloads the scene it is in, unfrozen and without bonus.
 #include "platform/platform.h"
 
-namespace barrage {
+namespace barrage::game {
 
 class restart : public Behaviour {
 public:
@@ -11,4 +11,4 @@ public:
     void reestart();
 };
 
-}  // namespace barrage
+}  // namespace barrage::game

@@ -4,7 +4,7 @@
 #include "game/flow/level_cotrol.h"
 #include "game/player/movement.h"
 
-namespace barrage {
+namespace barrage::game {
 
 void YouWinText::describe(ClassBuilder<YouWinText>& c) {
     c.classWide("YWG", &YouWinText::YWG);
@@ -56,4 +56,4 @@ void YouWinText::Fadeto(std::string nextLevel) {
     throw NotImplemented("YouWinText.Fadeto");
 }
 
-}  // namespace barrage
+}  // namespace barrage::game

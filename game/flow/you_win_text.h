@@ -5,7 +5,7 @@
 
 #include "platform/platform.h"
 
-namespace barrage {
+namespace barrage::game {
 
 class YouWinText : public Behaviour {
 public:
@@ -26,4 +26,4 @@ private:
     void Fadeto(std::string nextLevel);
 };
 
-}  // namespace barrage
+}  // namespace barrage::game

@@ -1,6 +1,6 @@
 #include "game/player/follow_camera.h"
 
-namespace barrage {
+namespace barrage::game {
 
 void camera::describe(ClassBuilder<camera>& c) {
     c.field("Player", &camera::Player);
@@ -16,4 +16,4 @@ void camera::lateUpdate() {
     object().setPosition(Player->position() + v3);
 }
 
-}  // namespace barrage
+}  // namespace barrage::game

@@ -2,7 +2,7 @@
 // The level's camera: keeps the offset from the player that the scene gives it at the start.
 #include "platform/platform.h"
 
-namespace barrage {
+namespace barrage::game {
 
 class camera : public Behaviour {
 public:
@@ -15,4 +15,4 @@ public:
     void lateUpdate() override;
 };
 
-}  // namespace barrage
+}  // namespace barrage::game

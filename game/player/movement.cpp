@@ -2,7 +2,7 @@
 
 #include "game/common/saturating.h"
 
-namespace barrage {
+namespace barrage::game {
 
 void Movement::describe(ClassBuilder<Movement>& c) {
     c.field("Speed", &Movement::Speed);
@@ -125,4 +125,4 @@ void Movement::HandleMoving() {
         MoveRight();
 }
 
-}  // namespace barrage
+}  // namespace barrage::game

@@ -5,7 +5,7 @@
 
 #include "platform/platform.h"
 
-namespace barrage {
+namespace barrage::game {
 
 class Movement : public Behaviour {
 public:
@@ -45,4 +45,4 @@ private:
     void HandleMoving();
 };
 
-}  // namespace barrage
+}  // namespace barrage::game

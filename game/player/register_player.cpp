@@ -2,7 +2,7 @@
 #include "game/player/movement.h"
 #include "platform/registry.h"
 
-namespace barrage {
+namespace barrage::game {
 
 // The player body and its camera.
 void registerPlayerClasses(Registry& registry) {
@@ -10,4 +10,4 @@ void registerPlayerClasses(Registry& registry) {
     registry.add<camera>("camera");
 }
 
-}  // namespace barrage
+}  // namespace barrage::game

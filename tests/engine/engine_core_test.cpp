@@ -67,7 +67,7 @@ public:
     }
     Routine ticker() {
         for (;;) {
-            co_await wait(0.5f);
+            co_await waitSeconds(0.5f);
             ++routineSteps;
         }
     }

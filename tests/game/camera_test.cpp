@@ -7,6 +7,8 @@
 #include "tests/support/test_support.h"
 
 namespace barrage {
+
+using namespace barrage::game;
 namespace {
 
 void expectAt(const GameObject& o, Vec3 p) {

@@ -18,6 +18,8 @@
 #include "tests/support/test_support.h"
 
 namespace barrage {
+
+using namespace barrage::game;
 namespace {
 
 // A store that counts writes, so "nothing is written" can be told from "the same value is written".
@@ -367,7 +369,7 @@ TEST(WinPanel, AStaleFlagIsClearedByTheNextSceneSoItsPanelShowsAtTheFirstEntry) 
 
 TEST(LevelController, TheFirstToStartRegistersASecondReadsTooAndIsRemovedThatFrame) {
     test::TestEngine t([](Registry& r) {
-        registerGameClasses(r);
+        game::registerGameClasses(r);
         r.add<ControllerWatcher>("ControllerWatcher");
     });
     t.engine().prefs().setInt("LevelPassed", 4);

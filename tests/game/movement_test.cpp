@@ -9,6 +9,8 @@
 #include "tests/support/test_support.h"
 
 namespace barrage {
+
+using namespace barrage::game;
 namespace {
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
@@ -53,7 +55,7 @@ public:
 };
 
 void registerWithWatcher(Registry& r) {
-    registerGameClasses(r);
+    game::registerGameClasses(r);
     r.add<Watcher>("Watcher");
 }
 

@@ -11,6 +11,8 @@
 
 namespace barrage::test {
 
+using namespace barrage::game;
+
 std::string assetsDir() { return std::string(BARRAGE_BINARY_DIR) + "/assets"; }
 std::string fixturePath(const std::string& name) { return std::string(BARRAGE_SOURCE_DIR) + "/tests/fixtures/" + name; }
 
@@ -23,7 +25,7 @@ TestEngine::TestEngine(std::function<void(Registry&)> registerClasses, std::uniq
     if (registerClasses)
         registerClasses(registry_);
     else
-        registerGameClasses(registry_);
+        game::registerGameClasses(registry_);
     LogConfig config;
     config.console = false;
     config.memory = true;
