@@ -14,10 +14,14 @@ EARTH = [0.72, 0.52, 0.34]
 CLAY = [0.64, 0.46, 0.32]
 STONE = [0.56, 0.52, 0.5]
 HILL = [0.5, 0.66, 0.58]
-GOAL = [0.2, 0.95, 0.75, 0.85]
+GOAL = [0.2, 0.95, 0.75, 0.6]
+POLE = [0.92, 0.92, 0.9]
+FLAG = [0.95, 0.2, 0.25]
 LAVA = [1, 0.35, 0.08]
 PLAYER = [0.2, 0.45, 0.95]
 SHIELD = [1, 0.78, 0.2]
+KEYS_PLAYER = [0.55, 0.3, 0.9]
+SPIKES = [0.85, 0.15, 0.2]
 
 # A player who slides down a pit wall still meets the lava.
 LAVA_TOP = -1.2
@@ -26,6 +30,9 @@ BOTTOM = -10
 
 # Slower than the body's default speed so that a jump (8 up) covers about 11 units, not 16.
 PLAYER_SPEED = 7
+# The keyboard player has no ground test: any jump also works in the air.
+KEYS_SPEED = 6
+KEYS_JUMP = 6
 
 
 def box(name, tag, x0, x1, y0, y1, color):
@@ -41,8 +48,13 @@ def box(name, tag, x0, x1, y0, y1, color):
 
 
 def goal(x, floor):
+    """The goal volume, with a flag on a pole so players can tell what to reach (drawn only)."""
     return {"name": "Goal", "tag": "Win", "position": [x, floor + 1.1, 0], "scale": [1.2, 2.2, 2],
-            "shape": "box", "color": GOAL, "collider": {"trigger": True}}
+            "shape": "box", "color": GOAL, "collider": {"trigger": True}, "children": [
+                {"name": "Pole", "position": [0, 0.35, 0], "scale": [0.06, 1.7, 0.06], "shape": "cylinder",
+                 "color": POLE},
+                {"name": "Flag", "position": [0.3, 0.95, 0], "scale": [0.5, 0.2, 0.05], "shape": "box",
+                 "color": FLAG}]}
 
 
 def lava(x0, x1):
@@ -72,6 +84,39 @@ def player(x):
                  "shape": "sphere", "color": SHIELD}]}
 
 
+def keyboard_player(x):
+    """The keyboard player: steered by the axis "Horizontal" and the button "Jump" (arrows or A/D,
+    Space, a gamepad), no ground test, a float health of 300 worn down by "Enemy" volumes."""
+    return {"name": "Player", "id": "player", "position": [x, 1.02, 0], "shape": "capsule", "color": KEYS_PLAYER,
+            "collider": {"shape": "capsule", "radius": 0.5, "height": 2},
+            "body": {"mass": 1, "friction": 0, "lockPosition": [False, False, True],
+                     "lockRotation": [True, True, True]},
+            "behaviours": [
+                {"type": "movePc", "speed": KEYS_SPEED, "jump": KEYS_JUMP, "ht": "@health"},
+                {"type": "YouWinText", "GWY": "@winpanel"}]}
+
+
+def spikes(name, x0, x1, floor):
+    """A low row of spikes on the floor: each entry costs the keyboard player one point of health."""
+    return {"name": name, "tag": "Enemy", "position": [(x0 + x1) / 2, floor + 0.3, 0], "scale": [x1 - x0, 0.6, 2],
+            "shape": "box", "color": SPIKES, "collider": {"trigger": True}}
+
+
+def hints(lines, linger):
+    """Hint labels shown as the level starts and hidden a moment after the player first acts. The
+    line with "move": True also goes at once when the right-arrow key is held."""
+    children = []
+    for i, (text, removed_by_arrow) in enumerate(lines):
+        o = label("Hint %d" % (i + 1), "hint%d" % (i + 1), [0.5, 0], [0, 150 + 56 * i], [640, 52], 36, text,
+                  color=[1, 1, 1])
+        if removed_by_arrow:
+            o["behaviours"] = [{"type": "move"}]
+        children.append(o)
+    return [{"name": "Hints", "id": "hints", "children": children},
+            {"name": "Tutor", "behaviours": [
+                {"type": "Lea"}, {"type": "Hints", "hints": "@hints", "player": "@player", "linger": linger}]}]
+
+
 def on_player(call, **arg):
     return dict({"target": "@player", "call": call}, **arg)
 
@@ -88,16 +133,14 @@ def label(name, ident, anchor, offset, size, font, text, **extra):
     return {"name": name, "id": ident, "ui": ui}
 
 
-def canvas():
+def canvas(keyboard=False):
     # Thumb-sized controls in the bottom corners, held down to move, as on a phone; on a desktop the
-    # arrow keys (or A/D and Space) work the same buttons.
-    return {"name": "Canvas", "children": [
+    # arrow keys (or A/D and Space) work the same buttons. The keyboard player reads the keys itself
+    # and has one label of its own.
+    labels = [label("Health", "health", [0, 0], [130, 36], [240, 44], 32, "Hleath:300")] if keyboard else [
         label("Health", "health", [0, 0], [130, 36], [240, 44], 32, "Health :3"),
-        label("Plus", "plus", [0, 0], [130, 82], [240, 44], 32, "Plus :0"),
-        label("GameOver", "gameover", [0.5, 0.4], [0, 0], [520, 96], 72, "", color=[0.9, 0.15, 0.15]),
-        {"name": "Restart", "id": "restart", "behaviours": [{"type": "restart"}],
-         "ui": {"type": "button", "anchor": [1, 0], "offset": [-110, 50], "size": [180, 64], "fontSize": 28,
-                "text": "Restart", "onClick": {"target": "@restart", "call": "restart.reestart"}}},
+        label("Plus", "plus", [0, 0], [130, 82], [240, 44], 32, "Plus :0")]
+    controls = [] if keyboard else [
         {"name": "Controls", "children": [
             button("Left", [0, 1], [100, -100], [128, 128], 56, "<",
                    onPress=on_player("Movement.AllowMovementt", arg=True),
@@ -106,7 +149,14 @@ def canvas():
                    onPress=on_player("Movement.AllowMovementt", arg=False),
                    onRelease=on_player("Movement.dontAllowMovement"), keys=["Right", "D"]),
             button("Jump", [1, 1], [-110, -100], [150, 128], 40, "Jump", onClick=on_player("Movement.Jump"),
-                   keys=["Space", "Up", "W"])]},
+                   keys=["Space", "Up", "W"])]}]
+    return {"name": "Canvas", "children": [
+        *labels,
+        label("GameOver", "gameover", [0.5, 0.4], [0, 0], [520, 96], 72, "", color=[0.9, 0.15, 0.15]),
+        {"name": "Restart", "id": "restart", "behaviours": [{"type": "restart"}],
+         "ui": {"type": "button", "anchor": [1, 0], "offset": [-110, 50], "size": [180, 64], "fontSize": 28,
+                "text": "Restart", "onClick": {"target": "@restart", "call": "restart.reestart"}}},
+        *controls,
         {"name": "WinPanel", "id": "winpanel", "active": False,
          "ui": {"type": "panel", "anchor": [0.5, 0.5], "size": [560, 320], "color": [0.08, 0.1, 0.18, 0.9]},
          "children": [
@@ -119,15 +169,18 @@ def canvas():
                     onClick=on_player("YouWinText.Quit"))]}]}
 
 
-def level(name, sky_top, sky_bottom, start_x, world):
+def level(name, sky_top, sky_bottom, start_x, world, keyboard=False, extra=()):
+    """A level scene. Objects in `extra` come after everything else, so adding them keeps the
+    creation order (and so the replay) of what was there before."""
     return {"format": 1, "name": name, "sky": {"top": sky_top, "bottom": sky_bottom}, "objects": [
         {"name": "Level", "behaviours": [{"type": "LevelCotrol"}]},
         # Above and in front of the player; the camera keeps this offset for the whole level.
         {"name": "Main Camera", "position": [start_x, 4, -14], "rotation": [8, 0, 0], "camera": {},
          "behaviours": [{"type": "camera", "Player": "@player"}]},
         *world,
-        player(start_x),
-        canvas()]}
+        keyboard_player(start_x) if keyboard else player(start_x),
+        canvas(keyboard),
+        *extra]}
 
 
 LEVELS = {
@@ -137,7 +190,9 @@ LEVELS = {
         box("Left wall", None, -15, -14, BOTTOM, 5, STONE),
         box("Right wall", None, 18, 19, BOTTOM, 7, STONE),
         goal(16, 1.5),
-        hill("Hill", -6, 10), hill("Hill (2)", 12, 14)]),
+        hill("Hill", -6, 10), hill("Hill (2)", 12, 14)],
+        extra=hints([("hold > to move", True), ("tap Jump to get onto the ledge", False),
+                     ("reach the flag", False)], linger=2.5)),
     "level02.json": level("Level 2: mind the gap", [0.25, 0.45, 0.85], [0.98, 0.74, 0.55], -12, [
         box("Ground", "Ground", -15, -3, BOTTOM, 0, GRASS),
         lava(-3, 1),
@@ -157,6 +212,20 @@ LEVELS = {
         box("Right wall", None, 26, 27, BOTTOM, 9, STONE),
         goal(24, 3),
         hill("Hill", -10, 11), hill("Hill (2)", 6, 16), hill("Hill (3)", 24, 12)]),
+    "level04.json": level("Level 4: keys only", [0.2, 0.36, 0.7], [0.9, 0.7, 0.62], -14, [
+        box("Ground", "Ground", -18, 30, BOTTOM, 0, GRASS),
+        spikes("Spikes", -6, -2, 0),
+        box("Step", "Ground2", 2, 8, BOTTOM, 1.6, EARTH),
+        spikes("Spikes (2)", 10, 16, 0),
+        box("High step", "Ground2", 18, 22, BOTTOM, 3.2, CLAY),
+        spikes("Spikes (3)", 22, 27, 0),
+        box("Left wall", None, -19, -18, BOTTOM, 6, STONE),
+        box("Right wall", None, 30, 31, BOTTOM, 8, STONE),
+        goal(28.5, 0),
+        hill("Hill", -10, 12), hill("Hill (2)", 10, 15), hill("Hill (3)", 26, 11)],
+        keyboard=True,
+        extra=hints([("arrows or A/D move, Space jumps - also in the air", False),
+                     ("red spikes cost health", False)], linger=3)),
 }
 
 

@@ -81,13 +81,22 @@ std::string withDumps(const std::string& script, int every) {
 
 class ShippedLevel : public ::testing::TestWithParam<int> {};
 
-TEST_P(ShippedLevel, ItsSolutionWinsItFromTheStartWithTheOnScreenControls) {
+// Levels whose player is the keyboard body: played with the axis and the jump button instead of the
+// on-screen controls.
+bool isKeyboardLevel(int level) {
+    std::string scene = readShipped(fs::path(solutionName(level)).replace_extension(".json").string());
+    return scene.find("\"movePc\"") != std::string::npos;
+}
+
+TEST_P(ShippedLevel, ItsSolutionWinsItFromTheStart) {
     const int level = GetParam();
     test::TestEngine t;
     t.loadShipped(level);
     std::string solution = readShipped(solutionName(level));
-    EXPECT_EQ(solution.find("press "), std::string::npos) << "on-screen controls only";
-    EXPECT_EQ(solution.find("hold "), std::string::npos) << "on-screen controls only";
+    if (!isKeyboardLevel(level)) {
+        EXPECT_EQ(solution.find("press "), std::string::npos) << "on-screen controls only";
+        EXPECT_EQ(solution.find("hold "), std::string::npos) << "on-screen controls only";
+    }
 
     nlohmann::json dump = lastDump(t.play(solution));
     EXPECT_EQ(dump["scene"], level);
@@ -96,22 +105,24 @@ TEST_P(ShippedLevel, ItsSolutionWinsItFromTheStartWithTheOnScreenControls) {
     const nlohmann::json* panel = objectAt(dump, "Canvas/WinPanel");
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE((*panel)["active"]);
+    EXPECT_NE(objectAt(dump, "Player"), nullptr) << "won alive";
     const nlohmann::json* health = objectAt(dump, "Canvas/Health");
     ASSERT_NE(health, nullptr);
-    EXPECT_EQ((*health)["text"], "Health :3") << "won unhurt";
+    if (!isKeyboardLevel(level)) EXPECT_EQ((*health)["text"], "Health :3") << "won unhurt";
     EXPECT_FALSE(t.logContains("is none")) << "no missing reference on the way";
 }
 
 TEST_P(ShippedLevel, HasThumbSizedControlsAndStartsWithTheWinPanelHidden) {
     test::TestEngine t;
     t.loadShipped(GetParam());
+    EXPECT_FALSE(t.object("Canvas/WinPanel").activeSelf());
+    if (isKeyboardLevel(GetParam())) return;  // keys and pad only: no on-screen controls
     for (const char* control : {"Canvas/Controls/Left", "Canvas/Controls/Right", "Canvas/Controls/Jump"}) {
         const UiLayout& layout = t.part<Button>(control).layout();
         EXPECT_GE(layout.width, 96) << control;
         EXPECT_GE(layout.height, 96) << control;
         EXPECT_EQ(layout.anchorY, 1) << control << " sits at the bottom of the screen";
     }
-    EXPECT_FALSE(t.object("Canvas/WinPanel").activeSelf());
 }
 
 TEST_P(ShippedLevel, TwoRunsOfItsSolutionGiveIdenticalDumps) {
@@ -155,7 +166,13 @@ TEST_P(ShippedLevel, TheGameGivesByteIdenticalDumpsInTwoProcesses) {
     fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::Values(1, 2, 3),
+// Every level of the scene list (build index 0 is the main menu).
+int shippedLevelCount() {
+    std::ifstream in(fs::path(BARRAGE_SOURCE_DIR) / "assets" / "scenes" / "scenes.json");
+    return int(nlohmann::json::parse(in)["scenes"].size()) - 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::Range(1, shippedLevelCount() + 1),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 TEST(ShippedPlaythrough, FromTheMainMenuThroughTwoLevelsAndBackUnlocksLevelsTwoAndThree) {
