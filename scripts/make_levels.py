@@ -14,7 +14,7 @@ EARTH = [0.72, 0.52, 0.34]
 CLAY = [0.64, 0.46, 0.32]
 STONE = [0.56, 0.52, 0.5]
 HILL = [0.5, 0.66, 0.58]
-GOAL = [0.2, 0.95, 0.75, 0.6]
+GOAL = [0.2, 0.95, 0.75, 0.85]
 POLE = [0.92, 0.92, 0.9]
 FLAG = [0.95, 0.2, 0.25]
 LAVA = [1, 0.35, 0.08]
@@ -51,9 +51,9 @@ def goal(x, floor):
     """The goal volume, with a flag on a pole so players can tell what to reach (drawn only)."""
     return {"name": "Goal", "tag": "Win", "position": [x, floor + 1.1, 0], "scale": [1.2, 2.2, 2],
             "shape": "box", "color": GOAL, "collider": {"trigger": True}, "children": [
-                {"name": "Pole", "position": [0, 0.35, 0], "scale": [0.06, 1.7, 0.06], "shape": "cylinder",
+                {"name": "Pole", "position": [0, 0.35, 0], "scale": [0.1, 1.7, 0.1], "shape": "cylinder",
                  "color": POLE},
-                {"name": "Flag", "position": [0.3, 0.95, 0], "scale": [0.5, 0.2, 0.05], "shape": "box",
+                {"name": "Flag", "position": [0.36, 0.92, 0], "scale": [0.62, 0.26, 0.05], "shape": "box",
                  "color": FLAG}]}
 
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -127,6 +128,45 @@ TEST_F(GameWindow, LevelShowsSkyGroundAndMovementControls) {
     ASSERT_TRUE(centreOf(lastLine(path("level.dump")), "Canvas/Controls/Left", x, y));
     Rgb left = pic.at(x - 40, y - 40);
     EXPECT_TRUE(isButtonBlue(left)) << describe(left);
+}
+
+// White hint text somewhere in the rectangle the dump gives a label.
+bool hasWhiteText(const Picture& pic, const std::string& dump, const std::string& objectPath) {
+    std::regex re("\"path\":\"" + objectPath + "\",[^}]*\"rect\":\\[([0-9.]+),([0-9.]+),([0-9.]+),([0-9.]+)\\]");
+    std::smatch m;
+    if (!std::regex_search(dump, m, re)) return false;
+    const int x0 = int(std::stof(m[1])), y0 = int(std::stof(m[2]));
+    const int x1 = std::min(pic.width(), x0 + int(std::stof(m[3]))), y1 = std::min(pic.height(), y0 + int(std::stof(m[4])));
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (Rgb c = pic.at(x, y); c.r > 0.9f && c.g > 0.9f && c.b > 0.9f) return true;
+    return false;
+}
+
+TEST_F(GameWindow, LevelOneShowsItsHintsUntilThePlayerMoves) {
+    ASSERT_EQ(run("--scene 1 --frames 5" + kFixed + "--screenshot '" + path("start.png") + "' --dump '" +
+                  path("start.dump") + "'"),
+              0)
+        << err_;
+    Picture start(path("start.png"));
+    ASSERT_TRUE(start.loaded());
+    const std::string startDump = lastLine(path("start.dump"));
+    for (const char* hint : {"Hints/Hint 1", "Hints/Hint 2", "Hints/Hint 3"})
+        EXPECT_TRUE(hasWhiteText(start, startDump, hint)) << hint << " is not on screen";
+
+    // The same place once the player has walked a few steps (the goal is still far off).
+    std::ofstream(path("walk.script")) << "at 5 down Canvas/Controls/Right\nat 60 up Canvas/Controls/Right\n";
+    ASSERT_EQ(run("--scene 1 --frames 240 --input '" + path("walk.script") + "'" + kFixed + "--screenshot '" +
+                  path("moved.png") + "' --dump '" + path("moved.dump") + "'"),
+              0)
+        << err_;
+    Picture moved(path("moved.png"));
+    ASSERT_TRUE(moved.loaded());
+    const std::string movedDump = lastLine(path("moved.dump"));
+    EXPECT_NE(startDump.find("{\"active\":true,\"path\":\"Hints\""), std::string::npos);
+    EXPECT_NE(movedDump.find("{\"active\":false,\"path\":\"Hints\""), std::string::npos) << "hidden";
+    for (const char* hint : {"Hints/Hint 2", "Hints/Hint 3"})
+        EXPECT_FALSE(hasWhiteText(moved, startDump, hint)) << hint << " is still on screen";
 }
 
 // Window rectangles aside, a window run with a fixed frame time is the same game as a headless one.
