@@ -4,10 +4,12 @@ namespace barrage::game {
 
 void registerFlowClasses(Registry& registry);
 void registerPlayerClasses(Registry& registry);
+void registerHazardClasses(Registry& registry);
 
 void registerGameClasses(Registry& registry) {
     registerFlowClasses(registry);
     registerPlayerClasses(registry);
+    registerHazardClasses(registry);
 }
 
 }  // namespace barrage::game

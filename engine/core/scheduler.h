@@ -24,7 +24,8 @@ public:
     // A routine ends with the object that runs it.
     void dropOwner(RawHandle behaviour);
     void clear();
-
+    // Routines still waiting.
+    std::size_t routineCount() const { return routines_.size(); }
 
 private:
     struct RoutineEntry {
