@@ -9,6 +9,10 @@ namespace barrage {
 // A decoded sound, loaded once by name from the packaged resources.
 class AudioClip {
 public:
+    AudioClip() = default;
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+
     const std::string& name() const { return name_; }
     float length() const { return length_; }  // seconds
 
@@ -32,7 +36,7 @@ public:
     bool isPlaying() const;
     // Plays the clip once over whatever the source already plays. A none clip plays nothing and
     // logs a warning.
-    void playOneShot(Handle<AudioClip> clip, float volumeScale = 1);
+    void playOneShot(const Handle<AudioClip>& clip, float volumeScale = 1);
 
 private:
     friend class World;

@@ -14,6 +14,9 @@ class World;
 
 class Behaviour {
 public:
+    Behaviour() = default;
+    Behaviour(const Behaviour&) = delete;
+    Behaviour& operator=(const Behaviour&) = delete;
     virtual ~Behaviour() = default;
 
     // Hooks. start runs once before the first every-frame hook of an active object.

@@ -14,9 +14,14 @@ class SceneBuilder;
 
 class Component {
 public:
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
     Handle<GameObject> gameObject() const { return owner_; }
 
 protected:
+    Component() = default;
+    ~Component() = default;
     friend class World;
     friend class SceneBuilder;
     Handle<GameObject> owner_;

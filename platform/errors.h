@@ -1,16 +1,24 @@
 #pragma once
-// The two failures the game can meet: a none reference and an operation left unimplemented.
+// The failures the game (or the data it runs on) can cause. The hook boundary logs these and goes
+// on with the next hook; anything else thrown inside a hook is an engine fault and is not caught.
 #include <stdexcept>
 #include <string>
 
 namespace barrage {
 
-// Thrown when a none handle is touched. The frame loop catches it at the hook boundary and logs
-// it with the class, the hook and (when the handle is a field of the behaviour) the field.
-class MissingReference : public std::runtime_error {
+// A failure a person can cause: a fault in scene data, a template that cannot be copied, an
+// unset reference. Logged at the hook boundary with the class and the hook.
+class GameError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Thrown when a none handle is touched. The frame loop catches it at the hook boundary and logs it
+// with the class, the hook and (when the handle is a field of the behaviour) the field.
+class MissingReference : public GameError {
 public:
     MissingReference(const void* handleAddress, std::string what)
-        : std::runtime_error(std::move(what)), handleAddress_(handleAddress) {}
+        : GameError(std::move(what)), handleAddress_(handleAddress) {}
     const void* handleAddress() const { return handleAddress_; }
 
 private:
@@ -18,10 +26,9 @@ private:
 };
 
 // Thrown by operations the game leaves unimplemented; goes back to the caller.
-class NotImplemented : public std::runtime_error {
+class NotImplemented : public GameError {
 public:
-    explicit NotImplemented(const std::string& operation)
-        : std::runtime_error(operation + " is not implemented") {}
+    explicit NotImplemented(const std::string& operation) : GameError(operation + " is not implemented") {}
 };
 
 }  // namespace barrage

@@ -16,6 +16,11 @@ class SceneBuilder;
 
 class GameObject {
 public:
+    // Made by the engine only; handles, never copies, refer to it.
+    GameObject() = default;
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
     const std::string& name() const { return name_; }
     const std::string& tag() const { return tag_; }
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
@@ -56,7 +61,7 @@ public:
             }
             return {};
         } else {
-            return Handle<C>(components_[static_cast<std::size_t>(kind)]);
+            return detail::typedHandle<C>(components_[static_cast<std::size_t>(kind)]);
         }
     }
     const std::vector<Handle<Behaviour>>& behaviours() const { return behaviours_; }

@@ -8,6 +8,9 @@
 //       c.classWide("add", &Movement::add);       // reset to 0 at every run start
 //       c.operation("Jump", &Movement::Jump);
 //   }
+//
+// Members may belong to a base class of T, so a family of classes can share one implementation
+// (c.field("Fire", &CannonBase::Fire) in the describe of each class of the family).
 #include <functional>
 #include <memory>
 #include <string>
@@ -140,7 +143,7 @@ Value toValue(const M& m) {
 template <class M>
 M fromValue(const Value& v) {
     if constexpr (FieldTraits<M>::kind == ValueKind::Handle) {
-        return M(std::get<RawHandle>(v));
+        return detail::typedHandle<std::remove_cvref_t<decltype(*std::declval<M>())>>(std::get<RawHandle>(v));
     } else {
         return std::get<M>(v);
     }
@@ -159,15 +162,15 @@ public:
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
     // A field the scene data may set.
-    template <class M>
-    ClassBuilder& field(std::string name, M T::*member) {
-        add(std::move(name), member, true);
+    template <class M, class B>
+    ClassBuilder& field(std::string name, M B::*member) {
+        add<M, B>(std::move(name), member, true);
         return *this;
     }
     // A reference field the scene data cannot set; named in missing-reference errors.
-    template <class M>
-    ClassBuilder& hidden(std::string name, M T::*member) {
-        add(std::move(name), member, false);
+    template <class M, class B>
+    ClassBuilder& hidden(std::string name, M B::*member) {
+        add<M, B>(std::move(name), member, false);
         return *this;
     }
     // A class-wide field, reset to its zero value (0, false, none) at every run start.
@@ -182,13 +185,16 @@ public:
         info_.classWide.push_back(std::move(w));
         return *this;
     }
-    ClassBuilder& operation(std::string name, void (T::*op)()) {
+    template <class B>
+    ClassBuilder& operation(std::string name, void (B::*op)()) {
+        assertBase<B>();
         push(std::move(name), ValueKind::None, false,
              [op](Behaviour* b, const Value&) { (static_cast<T*>(b)->*op)(); });
         return *this;
     }
-    template <class A>
-    ClassBuilder& operation(std::string name, void (T::*op)(A)) {
+    template <class A, class B>
+    ClassBuilder& operation(std::string name, void (B::*op)(A)) {
+        assertBase<B>();
         using S = typename detail::ArgTraits<A>::Stored;
         push(std::move(name), detail::ArgTraits<A>::kind, false,
              [op](Behaviour* b, const Value& v) { (static_cast<T*>(b)->*op)(detail::fromValue<S>(v)); });
@@ -205,7 +211,9 @@ public:
              [op](Behaviour*, const Value& v) { op(detail::fromValue<S>(v)); });
         return *this;
     }
-    ClassBuilder& routine(std::string name, Routine (T::*make)()) {
+    template <class B>
+    ClassBuilder& routine(std::string name, Routine (B::*make)()) {
+        assertBase<B>();
         info_.routines.push_back({std::move(name), [make](Behaviour& b) { return (static_cast<T&>(b).*make)(); }});
         return *this;
     }
@@ -216,8 +224,13 @@ public:
     }
 
 private:
-    template <class M>
-    void add(std::string name, M T::*member, bool settable) {
+    template <class B>
+    static constexpr void assertBase() {
+        static_assert(std::is_base_of_v<B, T>, "a member of the class or of one of its base classes");
+    }
+    template <class M, class B>
+    void add(std::string name, M B::*member, bool settable) {
+        assertBase<B>();
         FieldInfo f;
         f.name = std::move(name);
         f.type = detail::fieldTypeOf<M>();

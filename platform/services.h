@@ -63,21 +63,25 @@ struct Input {
 };
 
 namespace detail {
-RawHandle spawnFrom(PoolKind kind, RawHandle templatePart, Vec3 position, Quat rotation);
+// `handleAddress` is where the caller keeps the handle, so a none one is named by its field.
+RawHandle spawnFrom(PoolKind kind, RawHandle templatePart, const void* handleAddress, Vec3 position,
+                    Quat rotation);
 void destroyLater(PoolKind kind, RawHandle handle, float delaySeconds);
 }  // namespace detail
 
+// Handles are taken by reference: a none one is reported under the name of the field it sits in.
 struct Objects {
     // A copy of a template, given by its object or one of its components; the copy's matching
     // part is returned. An all-zero rotation is accepted. A none template throws.
     template <class C>
-    static Handle<C> spawn(Handle<C> templatePart, Vec3 position, Quat rotation) {
-        return Handle<C>(detail::spawnFrom(PoolOf<C>::kind, templatePart.raw(), position, rotation));
+    static Handle<C> spawn(const Handle<C>& templatePart, Vec3 position, Quat rotation) {
+        return detail::typedHandle<C>(
+            detail::spawnFrom(PoolOf<C>::kind, templatePart.raw(), &templatePart, position, rotation));
     }
     // Removed at the end of the frame (or after `delaySeconds` of game time). Destroying none or
     // something already destroyed does nothing. A component handle removes just that component.
     template <class C>
-    static void destroy(Handle<C> thing, float delaySeconds = 0) {
+    static void destroy(const Handle<C>& thing, float delaySeconds = 0) {
         detail::destroyLater(PoolOf<C>::kind, thing.raw(), delaySeconds);
     }
     // The first active-or-not scene object with exactly this name; none when there is none.

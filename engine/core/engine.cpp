@@ -1,7 +1,9 @@
 #include "engine/core/engine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <utility>
 
 #include "engine/audio/audio_device.h"
 #include "engine/core/scene_builder.h"
@@ -14,14 +16,19 @@
 namespace barrage {
 
 namespace {
-Engine* g_current = nullptr;
+// Engines alive, in construction order; the last one is current. An engine leaves the list wherever
+// it stands, so destroying engines out of order never leaves a dangling current one.
+std::vector<Engine*>& liveEngines() {
+    static std::vector<Engine*> engines;
+    return engines;
+}
 
 GameObject* objectOfKey(const World& w, std::uint64_t key) {
-    return w.object(Handle<GameObject>(RawHandle{std::uint32_t(key >> 32), std::uint32_t(key & 0xffffffffu)}));
+    return w.object(detail::typedHandle<GameObject>(RawHandle{std::uint32_t(key >> 32), std::uint32_t(key & 0xffffffffu)}));
 }
 }  // namespace
 
-Engine* Engine::current() { return g_current; }
+Engine* Engine::current() { return liveEngines().empty() ? nullptr : liveEngines().back(); }
 
 Engine::Engine(const Registry& registry, LogSystem& log, std::unique_ptr<PrefsStore> prefs,
                std::unique_ptr<AudioDevice> audio, EngineOptions options)
@@ -31,8 +38,7 @@ Engine::Engine(const Registry& registry, LogSystem& log, std::unique_ptr<PrefsSt
       audio_(audio ? std::move(audio) : makeNullAudioDevice()),
       options_(std::move(options)),
       physics_(std::make_unique<PhysicsWorld>(PhysicsDef{}.gravity)) {
-    previous_ = g_current;
-    g_current = this;
+    liveEngines().push_back(this);
     registry_.resetClassWide();  // every run starts from program-start state
     world_.attach(physics_.get(), audio_.get());
 }
@@ -40,7 +46,7 @@ Engine::Engine(const Registry& registry, LogSystem& log, std::unique_ptr<PrefsSt
 Engine::~Engine() {
     scheduler_.clear();
     world_.clearScene();
-    if (g_current == this) g_current = previous_;
+    std::erase(liveEngines(), this);
 }
 
 bool Engine::loadSceneList(std::string& error) {
@@ -241,6 +247,8 @@ void Engine::deliverPhysicsEvents() {
 void Engine::endOfFrame() {
     world_.flushDestroys();
     for (RawHandle b : world_.takeRemovedBehaviours()) scheduler_.dropOwner(b);
+    world_.checkInvariants();
+    scheduler_.checkInvariants(world_);
     if (!pendingLoad_) return;
     int index = *pendingLoad_;
     pendingLoad_.reset();
@@ -260,32 +268,42 @@ void Engine::notifyApplicationQuit() {
 
 void Engine::logLine(LogLevel level, std::string_view text) { log_.write(level, text); }
 
+std::string Engine::fieldName(const Behaviour* b, const void* address) const {
+    if (!address) return {};
+    if (b) {
+        for (const FieldInfo& f : b->classInfo().fields)
+            if (f.address(*b) == address) return f.name;
+        for (const ClassWideInfo& w : b->classInfo().classWide)
+            if (w.address == address) return w.name;
+    }
+    // Another class's class-wide handle (the win panel reaching the level controller's).
+    for (const auto& c : registry_.classes())
+        for (const ClassWideInfo& w : c->classWide)
+            if (w.address == address) return c->name + "." + w.name;
+    return {};
+}
+
 void Engine::guarded(Behaviour* b, std::string_view hook, const std::function<void()>& fn) {
     auto where = [&] {
         std::string s = b ? b->classInfo().name + "." : std::string();
         s += hook;
         return s;
     };
+    struct Running {
+        Behaviour*& slot;
+        Behaviour* outer;
+        ~Running() { slot = outer; }
+    } running{running_, std::exchange(running_, b)};
     try {
         fn();
     } catch (const MissingReference& e) {
-        std::string field;
-        if (b) {
-            for (const FieldInfo& f : b->classInfo().fields)
-                if (f.address(*b) == e.handleAddress()) field = f.name;
-            for (const ClassWideInfo& w : b->classInfo().classWide)
-                if (w.address == e.handleAddress()) field = w.name;
-        }
-        // Another class's class-wide handle (the win panel reaching the level controller's).
-        if (field.empty())
-            for (const auto& c : registry_.classes())
-                for (const ClassWideInfo& w : c->classWide)
-                    if (w.address == e.handleAddress()) field = c->name + "." + w.name;
+        std::string field = fieldName(b, e.handleAddress());
         logLine(LogLevel::Error, where() + ": " + (field.empty() ? "a reference" : field) + " is none (" +
                                      e.what() + ")");
-    } catch (const std::exception& e) {
+    } catch (const GameError& e) {
         logLine(LogLevel::Error, where() + ": " + e.what());
     }
+    // Anything else is the engine's own fault: it leaves the frame.
 }
 
 void Engine::callBinding(const UiBinding& binding, const char* control) {
@@ -304,7 +322,7 @@ void Engine::callBinding(const UiBinding& binding, const char* control) {
     guarded(target, op->name, [&] { op->call(target, binding.arg); });
 }
 
-RawHandle Engine::spawn(PoolKind kind, RawHandle part, Vec3 position, Quat rotation) {
+RawHandle Engine::spawn(PoolKind kind, RawHandle part, const void* handleAddress, Vec3 position, Quat rotation) {
     void* p = world_.resolve(kind, part);
     GameObject* owner = nullptr;
     if (p) {
@@ -315,10 +333,10 @@ RawHandle Engine::spawn(PoolKind kind, RawHandle part, Vec3 position, Quat rotat
         else if (kind != PoolKind::AudioClip)
             owner = world_.object(static_cast<Component*>(p)->gameObject());
     }
-    if (!owner) detail::throwMissingReference(nullptr, kind);
+    if (!owner) detail::throwMissingReference(handleAddress, kind);
     Handle<GameObject> copy = SceneBuilder(*this).spawn(*owner, position, rotation);
     GameObject* c = world_.object(copy);
-    if (!c) throw std::runtime_error("cannot spawn a copy of \"" + owner->name() + "\": it has no definition");
+    if (!c) throw GameError("cannot spawn a copy of \"" + owner->name() + "\": it has no definition");
     if (kind == PoolKind::Object) return copy.raw();
     if (kind == PoolKind::Behaviour) {
         const ClassInfo& cls = static_cast<Behaviour*>(p)->classInfo();

@@ -52,7 +52,7 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine behaviours' services act on (the most recently constructed one still alive).
+    // The engine behaviours' services act on: the most recently constructed one still alive, or null.
     static Engine* current();
 
     // The scene list from `<assetsDir>/scenes/scenes.json`, or given directly (tests).
@@ -99,14 +99,21 @@ public:
     // The application is ending: every active behaviour's application-quit hook runs once.
     void notifyApplicationQuit();
 
-    // Runs `fn` as hook `hook` of `b`: a missing reference or other failure is logged with the
-    // class, the hook and the field, and the hook stops there.
+    // Runs `fn` as hook `hook` of `b`: a game error (a missing reference, an unimplemented
+    // operation, any other GameError) is logged with the class, the hook and the field, and the
+    // hook stops there. Any other exception is an engine fault and leaves runFrame.
     // `b` is null for class-wide operations; `hook` then names them ("Class.operation").
     void guarded(Behaviour* b, std::string_view hook, const std::function<void()>& fn);
     void callBinding(const UiBinding& binding, const char* control);
+    // The name of the field of `b` (or the class-wide field) kept at `address`; empty when none is.
+    std::string fieldName(const Behaviour* b, const void* address) const;
+    // The behaviour whose hook is running, or null between hooks.
+    const Behaviour* runningBehaviour() const { return running_; }
     void logLine(LogLevel level, std::string_view text);
 
-    RawHandle spawn(PoolKind kind, RawHandle templatePart, Vec3 position, Quat rotation);
+    // A none template throws the missing-reference error for the handle kept at `handleAddress`.
+    RawHandle spawn(PoolKind kind, RawHandle templatePart, const void* handleAddress, Vec3 position,
+                    Quat rotation);
     void destroyLater(PoolKind kind, RawHandle thing, float delaySeconds);
     Handle<AudioClip> loadClip(const std::string& name);
     void setAudioPaused(bool paused);
@@ -166,7 +173,7 @@ private:
     int activeIndex_ = -1;
     std::optional<int> pendingLoad_;
     bool quitRequested_ = false;
-    Engine* previous_ = nullptr;
+    Behaviour* running_ = nullptr;
     std::set<std::string, std::less<>> missingClips_;
 
     friend class SceneBuilder;

@@ -1,6 +1,7 @@
 #pragma once
 // A generational slot pool. Freed slots are reused last-freed-first, so the same sequence of
 // creations and removals always gives the same handles.
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -22,8 +23,10 @@ public:
             slots_.push_back({});
         }
         Slot& s = slots_[index];
+        assert(!s.item && s.generation != 0);
         s.item = std::move(item);
         ++live_;
+        checkCounts();
         return {index, s.generation};
     }
 
@@ -40,6 +43,7 @@ public:
         if (++s.generation == 0) s.generation = 1;  // never hand out the "none" generation
         free_.push_back(h.index);
         --live_;
+        checkCounts();
     }
 
     void clear() {
@@ -49,7 +53,24 @@ public:
 
     std::size_t size() const { return live_; }
 
+    // Debug builds: every slot is live or free, never both, and no slot has generation 0 ("none").
+    void checkInvariants() const {
+#ifndef NDEBUG
+        checkCounts();
+        std::size_t filled = 0;
+        for (const Slot& s : slots_) {
+            assert(s.generation != 0);
+            if (s.item) ++filled;
+        }
+        assert(filled == live_);
+        for (std::uint32_t i : free_) assert(i < slots_.size() && !slots_[i].item);
+#endif
+    }
+
 private:
+    // Cheap enough for every add and remove.
+    void checkCounts() const { assert(live_ + free_.size() == slots_.size()); }
+
     struct Slot {
         std::unique_ptr<T> item;
         std::uint32_t generation = 1;

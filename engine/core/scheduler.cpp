@@ -1,5 +1,7 @@
 #include "engine/core/scheduler.h"
 
+#include <cassert>
+
 #include "engine/core/engine.h"
 
 namespace barrage {
@@ -98,6 +100,18 @@ void Scheduler::clear() {
     routines_.clear();
     calls_.clear();
     destroys_.clear();
+}
+
+void Scheduler::checkInvariants(const World& world) const {
+#ifndef NDEBUG
+    for (const RoutineEntry& e : routines_) {
+        if (!e.coroutine) continue;
+        assert(world.behaviour(e.owner.raw()) && "a routine outlived its behaviour");
+        assert(!e.coroutine.done());
+    }
+#else
+    (void)world;
+#endif
 }
 
 }  // namespace barrage

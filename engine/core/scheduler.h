@@ -10,6 +10,7 @@
 namespace barrage {
 
 class Engine;
+class World;
 
 class Scheduler {
 public:
@@ -26,6 +27,9 @@ public:
     void clear();
     // Routines still waiting.
     std::size_t routineCount() const { return routines_.size(); }
+    // Debug builds: no routine waits for an owner that is gone, none is finished yet still held.
+    void checkInvariants(const World& world) const;
+
 
 private:
     struct RoutineEntry {

@@ -28,8 +28,9 @@ void throwMissingReference(const void* handleAddress, PoolKind kind) {
     throw MissingReference(handleAddress, std::string("expected ") + poolName(kind));
 }
 
-RawHandle spawnFrom(PoolKind kind, RawHandle templatePart, Vec3 position, Quat rotation) {
-    return engine().spawn(kind, templatePart, position, rotation);
+RawHandle spawnFrom(PoolKind kind, RawHandle templatePart, const void* handleAddress, Vec3 position,
+                    Quat rotation) {
+    return engine().spawn(kind, templatePart, handleAddress, position, rotation);
 }
 
 void destroyLater(PoolKind kind, RawHandle handle, float delaySeconds) {
@@ -49,8 +50,24 @@ int Scenes::activeBuildIndex() { return engine().activeBuildIndex(); }
 int Scenes::count() { return engine().sceneCount(); }
 
 std::int32_t Prefs::getInt(const std::string& key) { return engine().prefs().getInt(key); }
-void Prefs::setInt(const std::string& key, std::int32_t value) { engine().prefs().setInt(key, value); }
-void Prefs::deleteAll() { engine().prefs().deleteAll(); }
+// A store that cannot be written (locked by another copy, disk full) costs the save, not the hook:
+// the value holds for the rest of the run and the game goes on.
+void Prefs::setInt(const std::string& key, std::int32_t value) {
+    Engine& e = engine();
+    try {
+        e.prefs().setInt(key, value);
+    } catch (const PrefsWriteError& error) {
+        e.logLine(LogLevel::Error, std::string(error.what()) + "; the value holds until the game ends");
+    }
+}
+void Prefs::deleteAll() {
+    Engine& e = engine();
+    try {
+        e.prefs().deleteAll();
+    } catch (const PrefsWriteError& error) {
+        e.logLine(LogLevel::Error, std::string(error.what()) + "; the values are gone until the game ends");
+    }
+}
 
 void Log::info(std::string_view line) { engine().logLine(LogLevel::Info, line); }
 void Log::warn(std::string_view line) { engine().logLine(LogLevel::Warn, line); }
@@ -201,10 +218,13 @@ void AudioSource::stop() {
 
 bool AudioSource::isPlaying() const { return voiceId_ && engine().audio().isPlaying(voiceId_); }
 
-void AudioSource::playOneShot(Handle<AudioClip> clip, float volumeScale) {
+void AudioSource::playOneShot(const Handle<AudioClip>& clip, float volumeScale) {
     const AudioClip* c = clip.get();
     if (!c) {
-        engine().logLine(LogLevel::Warn, "one-shot play of no clip on \"" + gameObject()->name() + "\" plays nothing");
+        Engine& e = engine();
+        std::string field = e.fieldName(e.runningBehaviour(), &clip);
+        e.logLine(LogLevel::Warn, "one-shot play of " + (field.empty() ? "no clip" : field + ", which is none,") +
+                                      " on \"" + gameObject()->name() + "\" plays nothing");
         return;
     }
     engine().audio().playOneShot(ensureVoice(voiceId_, *this), World::clipData(*c), volumeScale);

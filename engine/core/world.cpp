@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/audio/audio_device.h"
 #include "engine/physics/physics_world.h"
@@ -37,7 +38,7 @@ Handle<GameObject> World::createObject(std::string name, Handle<GameObject> pare
     raw->name_ = std::move(name);
     raw->isTemplate_ = isTemplate;
     raw->id_ = nextId_++;
-    Handle<GameObject> h(objects_.add(std::move(o)));
+    Handle<GameObject> h = detail::typedHandle<GameObject>(objects_.add(std::move(o)));
     raw->self_ = h;
     if (GameObject* p = object(parent)) {
         raw->parent_ = parent;
@@ -52,7 +53,7 @@ Behaviour& World::addBehaviour(GameObject& owner, std::unique_ptr<Behaviour> beh
     Behaviour* raw = behaviour.get();
     raw->object_ = owner.handle();
     raw->class_ = &info;
-    Handle<Behaviour> h(behaviours_.add(std::move(behaviour)));
+    Handle<Behaviour> h = detail::typedHandle<Behaviour>(behaviours_.add(std::move(behaviour)));
     raw->self_ = h;
     owner.behaviours_.push_back(h);
     if (!owner.isTemplate_) behaviourOrder_.push_back(h);
@@ -64,7 +65,7 @@ Handle<AudioClip> World::addClip(std::string name, float length, std::uint32_t d
     c->name_ = std::move(name);
     c->length_ = length;
     c->dataId_ = dataId;
-    Handle<AudioClip> h(clips_.add(std::move(c)));
+    Handle<AudioClip> h = detail::typedHandle<AudioClip>(clips_.add(std::move(c)));
     clipList_.push_back(h);
     return h;
 }
@@ -147,7 +148,7 @@ void World::destroyComponentNow(PoolKind kind, RawHandle h) {
     if (kind == PoolKind::Behaviour) {
         Behaviour* b = behaviours_.get(h);
         if (!b) return;
-        if (GameObject* o = object(b->gameObject())) std::erase(o->behaviours_, Handle<Behaviour>(h));
+        if (GameObject* o = object(b->gameObject())) std::erase(o->behaviours_, detail::typedHandle<Behaviour>(h));
         removedBehaviours_.push_back(h);
         behaviours_.remove(h);
         return;
@@ -256,6 +257,19 @@ void World::setFromPhysics(GameObject& o, Vec3 p, Quat r) const {
         o.localPosition_ = p;
         o.localRotation_ = r;
     }
+}
+
+void World::checkInvariants() const {
+#ifndef NDEBUG
+    objects_.checkInvariants();
+    behaviours_.checkInvariants();
+    clips_.checkInvariants();
+    std::apply([](const auto&... p) { (p.checkInvariants(), ...); }, pools_);
+    for (const auto& h : roots_) {
+        const GameObject* o = object(h);
+        assert(o && !object(o->parent_) && "a root is live and has no parent");
+    }
+#endif
 }
 
 }  // namespace barrage

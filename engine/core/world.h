@@ -92,6 +92,9 @@ public:
     // Physics moved this object: no feedback to physics.
     void setFromPhysics(GameObject& o, Vec3 worldPosition, Quat worldRotation) const;
 
+    // Debug builds: every pool's slots and counts agree; every child knows its parent.
+    void checkInvariants() const;
+
     // Internal access for the builder, physics sync, drawing and the dump.
     static RawHandle componentOf(const GameObject& o, PoolKind kind) {
         return o.components_[static_cast<std::size_t>(kind)];

@@ -4,14 +4,23 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace barrage {
+
+// A write that did not reach the file (store locked by another copy, disk full, file gone).
+// The value still holds for the rest of the run.
+class PrefsWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class PrefsStore {
 public:
     virtual ~PrefsStore() = default;
     virtual std::int32_t getInt(const std::string& key) const = 0;  // 0 when missing
+    // Both throw PrefsWriteError when the write cannot be committed.
     virtual void setInt(const std::string& key, std::int32_t value) = 0;
     virtual void deleteAll() = 0;
     virtual std::map<std::string, std::int32_t> all() const = 0;

@@ -219,7 +219,7 @@ void SqlitePrefsStore::deleteAll() {
 }
 
 void SqlitePrefsStore::failWrite(const std::string& what) const {
-    throw std::runtime_error(what + " in " + path_ + ": " + sqlite3_errmsg(db_));
+    throw PrefsWriteError(what + " in " + path_ + ": " + sqlite3_errmsg(db_));
 }
 
 }  // namespace barrage

@@ -31,8 +31,8 @@ public:
     ~SqlitePrefsStore() override;
 
     std::int32_t getInt(const std::string& key) const override;
-    // Both throw std::runtime_error when the file cannot be written; the value still holds for
-    // the rest of the run.
+    // Both throw PrefsWriteError when the file cannot be written; the value still holds for the
+    // rest of the run.
     void setInt(const std::string& key, std::int32_t value) override;
     void deleteAll() override;
     std::map<std::string, std::int32_t> all() const override { return values_; }
