@@ -259,12 +259,16 @@ public:
     }
     const ClassInfo* find(std::string_view name) const;
     const std::vector<std::unique_ptr<ClassInfo>>& classes() const { return classes_; }
+    // A preference key the game keeps; dumps show every declared key, 0 while it is unset.
+    void declarePref(std::string key);
+    const std::vector<std::string>& prefKeys() const { return prefKeys_; }
     // Program-start state of every class-wide field.
     void resetClassWide() const;
     void sceneReplaced() const;
 
 private:
     std::vector<std::unique_ptr<ClassInfo>> classes_;
+    std::vector<std::string> prefKeys_;
 };
 
 }  // namespace barrage

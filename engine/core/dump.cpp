@@ -99,8 +99,7 @@ std::string Engine::dump(const DumpOptions& options) const {
     writeObjects(j, world_, world_.roots(), options);
     j.endArray();
     auto prefs = prefs_->all();
-    prefs.try_emplace("LevelPassed", 0);
-    prefs.try_emplace("SavedScane", 0);
+    for (const std::string& key : registry_.prefKeys()) prefs.try_emplace(key, 0);
     j.key("prefs").beginObject();
     for (const auto& [k, v] : prefs) j.key(k).value(std::int64_t(v));
     j.endObject();

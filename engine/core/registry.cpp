@@ -21,6 +21,12 @@ const ClassInfo* Registry::find(std::string_view name) const {
     return nullptr;
 }
 
+void Registry::declarePref(std::string key) {
+    for (const std::string& k : prefKeys_)
+        if (k == key) return;
+    prefKeys_.push_back(std::move(key));
+}
+
 void Registry::resetClassWide() const {
     for (const auto& c : classes_)
         for (const auto& w : c->classWide) w.reset();

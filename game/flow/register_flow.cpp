@@ -10,6 +10,8 @@ namespace barrage::game {
 
 // Level flow and saved progress.
 void registerFlowClasses(Registry& registry) {
+    registry.declarePref("LevelPassed");  // the highest level won
+    registry.declarePref("SavedScane");   // read by Continue
     registry.add<LevelCotrol>("LevelCotrol");
     registry.add<YouWinText>("YouWinText");
     registry.add<ControlMenu>("ControlMenu");

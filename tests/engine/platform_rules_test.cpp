@@ -259,3 +259,23 @@ TEST(CurrentEngine, EnginesDestroyedOutOfOrderNeverLeaveADanglingCurrentOne) {
 
 }  // namespace
 }  // namespace barrage
+
+namespace barrage {
+namespace {
+
+TEST(Dump, ListsThePreferenceKeysTheGameDeclaredAndNoOthers) {
+    test::TestEngine t([](Registry& r) {
+        r.declarePref("Coins");
+        r.declarePref("Coins");
+    });
+    t.loadSceneText(R"({"format": 1, "name": "e", "objects": []})");
+    EXPECT_NE(t.engine().dump({}).find(R"("prefs":{"Coins":0})"), std::string::npos) << t.engine().dump({});
+    Prefs::setInt("Other", 4);  // a key written but not declared still shows
+    EXPECT_NE(t.engine().dump({}).find(R"("prefs":{"Coins":0,"Other":4})"), std::string::npos);
+
+    test::TestEngine game;  // the game's own classes
+    EXPECT_NE(game.engine().dump({}).find(R"("prefs":{"LevelPassed":0,"SavedScane":0})"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace barrage
