@@ -40,6 +40,7 @@ int runWindowSession(const Options& o, bool& fellBack) {
                               "DejaVuSans.ttf")
                                  .string();
     windowOptions.vsync = !o.fixedDt.has_value();
+    windowOptions.notice = printError;
     if (haveDisplay(why)) window = Window::open(windowOptions, why);
     if (!window) {
         printError(why + "; running headless");

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/audio/audio_device.h"
+#include "engine/audio/clip_files.h"
 #include "engine/core/scene_builder.h"
 #include "engine/log/log_system.h"
 #include "engine/physics/physics_world.h"
@@ -358,24 +359,25 @@ void Engine::destroyLater(PoolKind kind, RawHandle thing, float delaySeconds) {
 
 Handle<AudioClip> Engine::loadClip(const std::string& name) {
     if (Handle<AudioClip> h = world_.findClip(name); !h.isNone()) return h;
-    if (name.empty() || missingClips_.count(name) || name.find('/') != std::string::npos ||
-        name.find('\\') != std::string::npos || name.find("..") != std::string::npos)
-        return {};
-    for (const char* ext : {".wav", ".ogg"}) {
-        std::filesystem::path path = std::filesystem::path(options_.assetsDir) / "sounds" / (name + ext);
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) continue;
-        ClipData data;
-        std::string error;
-        if (!decodeClipFile(path.string(), data, error)) {
-            logLine(LogLevel::Error, "sound \"" + name + "\": " + error);
-            break;
-        }
-        std::uint32_t id = audio_->createClip(data);
-        return world_.addClip(name, data.length(), id);
-    }
+    if (name.empty() || missingClips_.count(name)) return {};
+    // Each missing or broken clip is told once a run, however often it is asked for.
     missingClips_.insert(name);
-    return {};
+    const std::string sounds = (std::filesystem::path(options_.assetsDir) / "sounds").string();
+    const std::string file = findClipFile(sounds, name);
+    if (file.empty()) {
+        logLine(LogLevel::Warn, "no sound \"" + name + "\" in " + sounds + " (expected " + clipFileNames(name) +
+                                    "); it plays nothing");
+        return {};
+    }
+    ClipData data;
+    std::string error;
+    if (!decodeClipFile(file, data, error)) {
+        logLine(LogLevel::Error, "sound \"" + name + "\": " + error + "; it plays nothing");
+        return {};
+    }
+    missingClips_.erase(name);
+    std::uint32_t id = audio_->createClip(data);
+    return world_.addClip(name, data.length(), id);
 }
 
 void Engine::setAudioPaused(bool paused) { audio_->setPaused(paused); }

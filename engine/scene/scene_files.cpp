@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/audio/clip_files.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_messages.h"
 #include "engine/scene/scene_text.h"
@@ -63,6 +64,29 @@ bool loadListFile(const fs::path& listPath, const std::string& displayName, Scen
     return errors.lines.size() == before;
 }
 
+void checkClips(const ObjectDef& o, const std::string& sounds, const std::string& displayName,
+                LoadErrors& errors) {
+    if (o.audio && !o.audio->clip.empty() && findClipFile(sounds, o.audio->clip).empty()) {
+        const std::string& clip = o.audio->clip;
+        addError(errors, displayName, o.jsonPath + "/audio/clip",
+                 isClipName(clip) ? "no sound \"" + clip + "\" in " + sounds + " (expected " + clipFileNames(clip) + ")"
+                                  : "\"" + clip + "\" is not a clip name: expected a file name in " + sounds +
+                                        " without folder or extension");
+    }
+    for (const ObjectDef& child : o.children) checkClips(child, sounds, displayName, errors);
+}
+
+// Every clip the scene names, on objects and templates, is in the assets' sounds/ folder: the one
+// beside the scenes/ folder that holds the scene (or its list).
+void checkSceneFile(const fs::path& file, const fs::path& scenesFolder, const std::string& displayName,
+                    const Registry& registry, LoadErrors& errors) {
+    SceneDef def;
+    loadSceneFile(file.string(), displayName, registry, def, errors);
+    const std::string sounds = (scenesFolder / ".." / "sounds").lexically_normal().string();
+    for (const auto& [name, t] : def.templates) checkClips(t, sounds, displayName, errors);
+    for (const ObjectDef& o : def.objects) checkClips(o, sounds, displayName, errors);
+}
+
 void checkList(const fs::path& listPath, const std::string& displayName, const Registry& registry,
                LoadErrors& errors) {
     SceneListDef list;
@@ -71,8 +95,7 @@ void checkList(const fs::path& listPath, const std::string& displayName, const R
         fs::path file = fs::path(list.folder) / scene;
         std::error_code ec;
         if (!fs::is_regular_file(file, ec)) continue;  // the list's fault, reported above
-        SceneDef def;
-        loadSceneFile(file.string(), scene, registry, def, errors);
+        checkSceneFile(file, list.folder, scene, registry, errors);
     }
 }
 
@@ -114,8 +137,7 @@ bool checkScenes(const std::vector<std::string>& paths, const Registry& registry
         } else if (path.filename() == "scenes.json") {
             checkList(path, given, registry, errors);
         } else {
-            SceneDef def;
-            loadSceneFile(given, given, registry, def, errors);
+            checkSceneFile(path, path.parent_path(), given, registry, errors);
         }
     }
     return errors.lines.size() == before;

@@ -111,7 +111,7 @@ bool SdlWindow::open(const WindowOptions& options, std::string& why) {
     renderer_ = SceneRenderer::create(why);
     if (!renderer_) return false;
     target_ = std::make_unique<FrameTarget>();
-    ui_ = UiLayer::create(window_, gl_, options.fontPath, why);
+    ui_ = UiLayer::create(window_, gl_, options.fontPath, options.notice, why);
     if (!ui_) return false;
     dpScale_ = displayDpScale(window_);
     return true;

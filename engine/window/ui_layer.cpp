@@ -60,6 +60,7 @@ void applyStyle() {
 }  // namespace
 
 std::unique_ptr<UiLayer> UiLayer::create(SDL_Window* window, void* glContext, const std::string& fontPath,
+                                         const std::function<void(const std::string&)>& notice,
                                          std::string& error) {
     std::unique_ptr<UiLayer> layer(new UiLayer());
     IMGUI_CHECKVERSION();
@@ -70,7 +71,8 @@ std::unique_ptr<UiLayer> UiLayer::create(SDL_Window* window, void* glContext, co
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
     applyStyle();
-    layer->loadFont(fontPath);
+    if (!layer->loadFont(fontPath) && notice)
+        notice("no usable UI font at \"" + fontPath + "\"; the UI uses the built-in font");
     layer->platformReady_ = ImGui_ImplSDL2_InitForOpenGL(window, glContext);
     if (!layer->platformReady_) {
         error = "the UI could not attach to the window";
@@ -84,7 +86,7 @@ std::unique_ptr<UiLayer> UiLayer::create(SDL_Window* window, void* glContext, co
     return layer;
 }
 
-void UiLayer::loadFont(const std::string& path) {
+bool UiLayer::loadFont(const std::string& path) {
     ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
     int size = 0;
     if (void* data = readFontFile(path, size)) {
@@ -92,12 +94,13 @@ void UiLayer::loadFont(const std::string& path) {
         config.OversampleH = 2;
         config.OversampleV = 1;
         font_ = atlas.AddFontFromMemoryTTF(data, size, theme::kFontRasterPx, &config);
-        if (font_ != nullptr && atlas.Build()) return;
+        if (font_ != nullptr && atlas.Build()) return true;
         atlas.Clear();
     }
     // The built-in font: small and blurry when scaled up, but always there.
     font_ = atlas.AddFontDefault();
     atlas.Build();
+    return false;
 }
 
 UiLayer::~UiLayer() {

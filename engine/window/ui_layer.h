@@ -24,7 +24,9 @@ struct PointerState {
 class UiLayer {
 public:
     // Null, with the reason, when ImGui's back ends do not start.
+    // `notice` (may be empty) hears once when the font cannot be used and the built-in one stands in.
     static std::unique_ptr<UiLayer> create(SDL_Window* window, void* glContext, const std::string& fontPath,
+                                           const std::function<void(const std::string&)>& notice,
                                            std::string& error);
     ~UiLayer();
     UiLayer(const UiLayer&) = delete;
@@ -40,7 +42,7 @@ public:
 
 private:
     UiLayer() = default;
-    void loadFont(const std::string& path);
+    bool loadFont(const std::string& path);
 
     ImGuiContext* context_ = nullptr;
     ImFont* font_ = nullptr;

@@ -2,6 +2,7 @@
 // The game in a window: SDL2 window with an OpenGL ES 3.0 context, the lit-primitive renderer,
 // the Dear ImGui UI layer, and SDL input feeding the engine's input state.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ struct WindowOptions {
     std::string title = "Barrage";
     std::string fontPath;  // a TTF; the built-in font when empty or unreadable
     bool vsync = true;
+    // Told once about what the window had to do without (an unreadable font).
+    std::function<void(const std::string&)> notice;
 };
 
 struct FrameStats {

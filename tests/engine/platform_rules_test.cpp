@@ -279,3 +279,39 @@ TEST(Dump, ListsThePreferenceKeysTheGameDeclaredAndNoOthers) {
 
 }  // namespace
 }  // namespace barrage
+
+namespace barrage {
+namespace {
+
+class Speaker : public Behaviour {
+public:
+    Handle<AudioClip> Boom;
+    static void describe(ClassBuilder<Speaker>& c) { c.hidden("Boom", &Speaker::Boom); }
+    void start() override {
+        Boom = Resources::loadClip("Nope");
+        getComponent<AudioSource>()->playOneShot(Boom);
+    }
+};
+
+TEST(MissingAssets, AMissingClipIsWarnedOnceARunHoweverOftenItIsNamed) {
+    test::TestEngine t([](Registry& r) { r.add<Speaker>("Speaker"); });
+    const char* scene = R"({"format": 1, "name": "s", "objects": [
+      {"name": "A", "audio": {"clip": "Nope"}, "behaviours": [{"type": "Speaker"}]},
+      {"name": "B", "audio": {"clip": "Nope"}, "behaviours": [{"type": "Speaker"}]},
+      {"name": "C", "audio": {"clip": "click"}}]})";
+    t.loadSceneText(scene);
+    t.frames(2);
+    t.loadSceneText(scene);  // a new scene naming it again
+    t.frames(1);
+    EXPECT_TRUE(Resources::loadClip("Nope").isNone());
+    EXPECT_FALSE(Resources::loadClip("click").isNone());
+    std::size_t warnings = 0;
+    for (const LogLine& l : t.logLines()) warnings += l.text.find("no sound \"Nope\" in ") != std::string::npos;
+    EXPECT_EQ(warnings, 1u);
+    EXPECT_FALSE(t.logContains("no sound \"click\""));
+    // The one-shot of the none clip names the field it came from.
+    EXPECT_TRUE(t.logContains("one-shot play of Boom, which is none, on \"A\" plays nothing"));
+}
+
+}  // namespace
+}  // namespace barrage

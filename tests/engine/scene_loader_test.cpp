@@ -305,7 +305,7 @@ TEST(SceneLoader, ReadsAGoodScene) {
     EXPECT_EQ(player.body->restitution, 0.2f);
     EXPECT_EQ(player.body->linearDamping, 0.3f);
     ASSERT_TRUE(player.audio);
-    EXPECT_EQ(player.audio->clip, "jump.wav");
+    EXPECT_EQ(player.audio->clip, "jump");
     EXPECT_EQ(player.audio->volume, 0.5f);
     EXPECT_FALSE(player.audio->playOnAwake);
     EXPECT_TRUE(player.audio->loop);
@@ -497,6 +497,27 @@ TEST(CheckScenes, NamesListedScenesRelativeToTheirList) {
                       ": /scenes/1: no scene file \"missing.json\" in the list's folder",
                   "menu.json: /objects/0/behaviours/0/Volume: expected \"@id\", \"$template\" or null, got 3",
               }));
+}
+
+TEST(CheckScenes, EveryClipASceneNamesIsInTheAssetsSoundsFolder) {
+    Registry registry = testRegistry();
+    const std::string sounds = fixture("clips/sounds");
+    const std::vector<std::string> expected = {
+        "level.json: /templates/Shot/children/0/audio/clip: no sound \"bang\" in " + sounds +
+            " (expected bang.wav or bang.ogg)",
+        "level.json: /objects/2/audio/clip: no sound \"horn\" in " + sounds + " (expected horn.wav or horn.ogg)",
+        "level.json: /objects/3/audio/clip: \"../scenes/level\" is not a clip name: expected a file name in " +
+            sounds + " without folder or extension",
+    };
+    LoadErrors errors;
+    EXPECT_FALSE(checkScenes({fixture("clips")}, registry, errors));
+    EXPECT_EQ(errors.lines, expected);
+    // The file on its own finds the same sounds folder, beside its scenes folder.
+    LoadErrors alone;
+    EXPECT_FALSE(checkScenes({fixture("clips/scenes/level.json")}, registry, alone));
+    ASSERT_EQ(alone.lines.size(), expected.size()) << joined(alone);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(alone.lines[i], fixture("clips/scenes/") + expected[i]);
 }
 
 TEST(CheckScenes, ReportsEachPathItsOwnWay) {
