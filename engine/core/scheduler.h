@@ -30,7 +30,6 @@ public:
     // Debug builds: no routine waits for an owner that is gone, none is finished yet still held.
     void checkInvariants(const World& world) const;
 
-
 private:
     struct RoutineEntry {
         Handle<Behaviour> owner;

@@ -73,7 +73,7 @@ TEST_P(Beem, HoldsItsAnimationPlayerOrNoneAndNothingFails) {
     const Behaviour& b = *t.object("Beam").behaviours().front();
     const RawHandle anim = std::get<RawHandle>(b.classInfo().field("anim")->get(b));
     EXPECT_TRUE(anim == t.object("Beam").getComponent<AnimationPlayer>().raw());
-    EXPECT_EQ(Handle<AnimationPlayer>(anim).isNone(), !animated);
+    EXPECT_EQ(detail::typedHandle<AnimationPlayer>(anim).isNone(), !animated);
     EXPECT_TRUE(t.logLines().empty());
 }
 
