@@ -191,6 +191,18 @@ void enableBodies(const World& w, PhysicsWorld& physics, const GameObject& o) {
     for (const auto& h : o.children())
         if (const GameObject* child = w.object(h)) enableBodies(w, physics, *child);
 }
+
+// Everything with a collider under an object that moved goes where it is now drawn: the parts of a
+// body, kinematic bodies, scenery under a moved group, and bodies carried along by a moved parent.
+void pushDescendants(const World& w, PhysicsWorld& physics, const GameObject& o) {
+    for (const auto& h : o.children()) {
+        const GameObject* child = w.object(h);
+        if (!child) continue;
+        if (std::uint32_t id = w.physicsId(*child))
+            physics.setTransform(id, child->position(), child->rotation().usable());
+        pushDescendants(w, physics, *child);
+    }
+}
 }  // namespace
 
 void Engine::pushMovedToPhysics() {
@@ -200,6 +212,7 @@ void Engine::pushMovedToPhysics() {
         GameObject* o = world_.object(h);
         if (!o) continue;
         physics_->setTransform(world_.physicsId(*o), o->position(), o->rotation().usable());
+        pushDescendants(world_, *physics_, *o);
     }
 }
 
@@ -211,6 +224,8 @@ void Engine::pullFromPhysics() {
         if (!o) continue;
         physics_->getTransform(id, p, r);
         world_.setFromPhysics(*o, p, r);
+        // Before the next step, so the parts are where the body is when it collides again.
+        pushDescendants(world_, *physics_, *o);
     }
 }
 

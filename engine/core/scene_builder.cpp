@@ -17,6 +17,19 @@ std::uint64_t physicsKey(Handle<GameObject> h) {
 
 const ObjectDef* defOf(const GameObject& o) { return static_cast<const ObjectDef*>(World::definition(o)); }
 
+// The body whose assembly this object belongs to: the nearest moving body at or above it, or the
+// topmost of the kinematic bodies above it when none moves; null when no body is above it.
+const GameObject* rigOf(const World& w, const GameObject& o) {
+    const GameObject* rig = nullptr;
+    for (const GameObject* p = &o; p; p = w.object(p->parent())) {
+        const RigidBody* body = w.part<RigidBody>(*p);
+        if (!body) continue;
+        rig = p;
+        if (!body->isKinematic()) break;
+    }
+    return rig;
+}
+
 }  // namespace
 
 void SceneBuilder::buildScene(const SceneDef& def) {
@@ -234,6 +247,8 @@ void SceneBuilder::addPhysics(GameObject& o, const ObjectDef& def) {
     d.rotation = o.rotation().usable();
     d.trigger = c.trigger;
     d.enabled = o.activeInHierarchy();
+    const GameObject* rig = rigOf(w, o);
+    d.assembly = rig ? static_cast<std::uint32_t>(rig->id()) : 0;
     if (def.body) {
         const BodyDef& b = *def.body;
         d.mass = b.mass;
@@ -249,7 +264,9 @@ void SceneBuilder::addPhysics(GameObject& o, const ObjectDef& def) {
         auto* body = w.part<RigidBody>(o);
         if (body) body->bodyId_ = physics->add(d);
     } else {
-        d.isStatic = true;
+        // Under a body it is a part of that body, following its every step; else scenery.
+        d.isStatic = rig == nullptr;
+        d.kinematic = rig != nullptr;
         auto* col = w.part<Collider>(o);
         if (col) col->staticId_ = physics->add(d);
     }

@@ -80,6 +80,19 @@ struct WakeInBox : btBroadphaseAabbCallback {
     }
 };
 
+// The usual group and mask test, and no pairs inside one assembly: a tank's parts neither push the
+// tank nor report each other.
+struct SkipOwnAssembly : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+            !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+            return false;
+        int x = static_cast<const btCollisionObject*>(a->m_clientObject)->getUserIndex2();
+        int y = static_cast<const btCollisionObject*>(b->m_clientObject)->getUserIndex2();
+        return x == 0 || x != y;
+    }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -98,6 +111,7 @@ struct PhysicsWorld::Impl {
     std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 is never used: id 0 means "none"
     std::vector<std::uint32_t> freeIds;
     std::size_t count = 0;
+    SkipOwnAssembly assemblyFilter;
 
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -135,6 +149,7 @@ PhysicsWorld::PhysicsWorld(Vec3 gravity) : impl_(std::make_unique<Impl>()) {
     impl_->world.setGravity(toBt(isFinite(gravity) ? gravity : Vec3{}));
     // Only moving bodies need their bounds refreshed each step; teleports refresh their own.
     impl_->world.setForceUpdateAllAabbs(false);
+    impl_->world.getPairCache()->setOverlapFilterCallback(&impl_->assemblyFilter);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -181,6 +196,7 @@ std::uint32_t PhysicsWorld::add(const PhysicsBodyDesc& desc) {
     slot.body = std::make_unique<btRigidBody>(info);
     btRigidBody& body = *slot.body;
     body.setUserIndex(static_cast<int>(id));
+    body.setUserIndex2(static_cast<int>(desc.assembly));
 
     int flags = body.getCollisionFlags();
     if (desc.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;

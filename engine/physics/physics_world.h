@@ -29,6 +29,9 @@ struct PhysicsBodyDesc {
     bool kinematic = false;
     bool trigger = false;     // overlaps are reported, no contact response
     bool enabled = true;      // false: built out of the world, as setEnabled(id, false) leaves it
+    // Bodies of one assembly (a body and the parts that follow it) never touch or report each other;
+    // 0 belongs to no assembly.
+    std::uint32_t assembly = 0;
     float mass = 1;
     bool useGravity = true;
     std::array<bool, 3> lockPosition{};

@@ -8,6 +8,7 @@
 #include "engine/scene/json_document.h"
 #include "engine/scene/json_nesting.h"
 #include "engine/scene/json_values.h"
+#include "engine/scene/scene_body_nesting.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_references.h"
 #include "engine/scene/scene_text.h"
@@ -633,8 +634,10 @@ bool loadSceneText(const std::string& text, const std::string& displayName, cons
     Json root;
     if (!parseDocument(text, displayName, errors, root)) return false;
     SceneReader reader(displayName, registry, errors);
-    if (reader.read(root, out) && reader.complete())
+    if (reader.read(root, out) && reader.complete()) {
         checkSceneReferences(out, registry, reader.doubts(), errors);
+        checkBodyNesting(out, errors);
+    }
     return errors.lines.size() == before;
 }
 

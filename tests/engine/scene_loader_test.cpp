@@ -143,6 +143,12 @@ const BrokenCase kBrokenFiles[] = {
     {"wrong_format.json", "/format: expected format 1, got 2"},
     {"missing_name.json", "/objects/0/children/0: missing \"name\""},
     {"body_without_collider.json", "/objects/0/body: a body needs a collider"},
+    {"body_under_body.json",
+     "/objects/1/children/0/body: a moving body under \"Tank\" (/objects/1), which has a moving body of its own, "
+     "is not supported"},
+    // Kinematic bodies and plain colliders between them do not make it supported.
+    {"body_under_body_in_template.json",
+     "/templates/Helicopter/children/0/children/0/children/0/body: a moving body under \"Helicopter\""},
     {"bad_mass.json", "/objects/0/body/mass: expected a number above 0, got 0"},
     {"bad_color.json", "/objects/0/color/1: expected a number from 0 to 1, got 2"},
     {"bad_shape.json", "/objects/0/shape: expected box, sphere, capsule, cylinder or plane, got \"cube\""},
