@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Regenerates assets/scenes/level01.json .. level03.json, the first three levels, so their shared parts
-(player, camera, on-screen controls, labels, win panel) stay the same in each. The results are committed;
+"""Regenerates the levels in assets/scenes, so their shared parts (player, camera, on-screen controls,
+labels, win panel) stay the same in each. The first levels are here; others are in level modules of
+their own beside this file (levels_enemies.py), built from the parts here. The results are committed;
 run this only to change them, then replay the level solutions (the scenes test suite does).
 """
 import json
@@ -256,8 +257,14 @@ def write_json(v, indent=0):
     return "[\n" + ",\n".join(items) + "\n" + pad + "]"
 
 
+def all_levels():
+    """Every level, those of the other level modules included; they build on the parts above."""
+    import levels_enemies
+    return {**LEVELS, **levels_enemies.levels()}
+
+
 def main():
-    for name, scene in LEVELS.items():
+    for name, scene in all_levels().items():
         with open(os.path.join(OUT, name), "w", encoding="utf-8") as f:
             f.write(write_json(tidy(scene)) + "\n")
 
