@@ -104,12 +104,17 @@ struct PhysicsWorld::Impl {
         bool enabled = true;
         int group = 0, mask = 0;
         ShapeCache::Ref shape;
+        // A fast trigger is swept from where each step began, so it cannot skip a thin collider.
+        bool sweeps = false;
+        float sweepDistance = 0;  // moves shorter than this are left to the overlap test
+        btTransform stepStart;
     };
 
     // Declared before the world so they outlive it: Bullet's teardown still reads the bodies.
     ShapeCache shapes;
     std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 is never used: id 0 means "none"
     std::vector<std::uint32_t> freeIds;
+    std::vector<std::uint32_t> sweepers;
     std::size_t count = 0;
     SkipOwnAssembly assemblyFilter;
 
@@ -139,6 +144,7 @@ struct PhysicsWorld::Impl {
     }
 
     void enterWorld(Slot& slot);
+    void sweepTriggers();
     void collectEvents();
     void collectMoved();
 };
@@ -228,10 +234,18 @@ std::uint32_t PhysicsWorld::add(const PhysicsBodyDesc& desc) {
         body.setLinearFactor(linear);
         body.setAngularFactor(angular);
         if (isFinite(desc.velocity)) body.setLinearVelocity(toBt(desc.velocity) * linear);
-        if (desc.ccd && !desc.trigger) {
+        if (desc.ccd) {
             float size = ShapeCache::characteristicSize(ShapeCache::cleaned(desc.shape));
-            body.setCcdMotionThreshold(size * kCcdThresholdShare);
-            body.setCcdSweptSphereRadius(size * kCcdSweptRadiusShare);
+            if (desc.trigger) {
+                // Bullet's own sweep ignores colliders without contact response and clamps the
+                // motion; a trigger needs to pass through and report what it crossed.
+                slot.sweeps = true;
+                slot.sweepDistance = size * kCcdThresholdShare;
+                m.sweepers.push_back(id);
+            } else {
+                body.setCcdMotionThreshold(size * kCcdThresholdShare);
+                body.setCcdSweptSphereRadius(size * kCcdSweptRadiusShare);
+            }
         }
         if (!desc.useGravity) body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     }
@@ -273,6 +287,8 @@ void PhysicsWorld::remove(std::uint32_t id) {
     Impl::Slot& slot = m.slots[id];
     // Taking the body out of the world drops its broadphase pairs and with them its manifolds.
     if (slot.enabled) m.world.removeRigidBody(body);
+    if (slot.sweeps) std::erase(m.sweepers, id);
+    slot.sweeps = false;
     slot.enabled = true;
     slot.body.reset();
     m.shapes.release(slot.shape);
@@ -360,6 +376,7 @@ void PhysicsWorld::step(float dt) {
         m.moved.clear();
         return;
     }
+    for (std::uint32_t id : m.sweepers) m.slots[id].stepStart = m.slots[id].body->getWorldTransform();
     m.world.stepSimulation(dt, 0, dt);
     m.collectEvents();
     m.collectMoved();
@@ -382,6 +399,7 @@ void PhysicsWorld::Impl::collectEvents() {
             pairs.add(static_cast<std::uint32_t>(mf->getBody0()->getUserIndex()),
                       static_cast<std::uint32_t>(mf->getBody1()->getUserIndex()));
     }
+    sweepTriggers();
     pairs.finishStep();
 
     events.clear();
@@ -403,6 +421,44 @@ void PhysicsWorld::Impl::collectEvents() {
         if (l.b != r.b) return l.b < r.b;
         return l.kind < r.kind;
     });
+}
+
+namespace {
+// Every collider a sweep crosses, not only the nearest.
+struct EveryHit : btCollisionWorld::ConvexResultCallback {
+    const btCollisionObject* self = nullptr;
+    std::vector<std::uint32_t> hits;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+        if (r.m_hitCollisionObject != self)
+            hits.push_back(static_cast<std::uint32_t>(r.m_hitCollisionObject->getUserIndex()));
+        return m_closestHitFraction;  // unchanged: keep reporting the rest of the way
+    }
+};
+}  // namespace
+
+void PhysicsWorld::Impl::sweepTriggers() {
+    for (std::uint32_t id : sweepers) {
+        const Slot& s = slots[id];
+        btRigidBody& body = *s.body;
+        if (!s.enabled || !body.isActive()) continue;
+        btTransform from = s.stepStart, to = body.getWorldTransform();
+        if ((to.getOrigin() - from.getOrigin()).length() <= s.sweepDistance) continue;
+        btCollisionShape* shape = body.getCollisionShape();
+        if (shape->isCompound()) {
+            // An offset shape: a compound of one primitive.
+            auto* compound = static_cast<btCompoundShape*>(shape);
+            from = from * compound->getChildTransform(0);
+            to = to * compound->getChildTransform(0);
+            shape = compound->getChildShape(0);
+        }
+        if (!shape->isConvex()) continue;
+        EveryHit hit;
+        hit.self = &body;
+        hit.m_collisionFilterGroup = s.group;
+        hit.m_collisionFilterMask = s.mask;
+        world.convexSweepTest(static_cast<btConvexShape*>(shape), from, to, hit);
+        for (std::uint32_t other : hit.hits) pairs.add(id, other);
+    }
 }
 
 void PhysicsWorld::Impl::collectMoved() {

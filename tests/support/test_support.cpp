@@ -21,7 +21,8 @@ std::string barrageBin() {
     return env ? env : std::string(BARRAGE_BINARY_DIR) + "/barrage";
 }
 
-TestEngine::TestEngine(std::function<void(Registry&)> registerClasses, std::unique_ptr<PrefsStore> prefs) {
+TestEngine::TestEngine(std::function<void(Registry&)> registerClasses, std::unique_ptr<PrefsStore> prefs,
+                       std::unique_ptr<AudioDevice> audio) {
     if (registerClasses)
         registerClasses(registry_);
     else
@@ -33,7 +34,7 @@ TestEngine::TestEngine(std::function<void(Registry&)> registerClasses, std::uniq
     EngineOptions options;
     options.assetsDir = assetsDir();
     engine_ = std::make_unique<Engine>(registry_, *log_, prefs ? std::move(prefs) : PrefsStore::inMemory(),
-                                       makeNullAudioDevice(), options);
+                                       audio ? std::move(audio) : makeNullAudioDevice(), options);
 }
 
 TestEngine::~TestEngine() = default;

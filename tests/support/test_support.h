@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/core/headless_run.h"
 #include "engine/log/log_system.h"
@@ -21,9 +22,10 @@ std::string barrageBin();
 
 class TestEngine {
 public:
-    // `registerClasses` fills the registry (default: every game class).
+    // `registerClasses` fills the registry (default: every game class); the audio device defaults to
+    // the silent one.
     explicit TestEngine(std::function<void(Registry&)> registerClasses = {},
-                        std::unique_ptr<PrefsStore> prefs = nullptr);
+                        std::unique_ptr<PrefsStore> prefs = nullptr, std::unique_ptr<AudioDevice> audio = nullptr);
     ~TestEngine();
 
     // A scene from JSON text as build index `buildIndex`; fails the test on load errors.
