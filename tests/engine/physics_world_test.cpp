@@ -375,6 +375,33 @@ TEST_P(ThinWall, FastSmallBodyPassesOnlyWithoutCcd) {
         EXPECT_GT(positionOf(w, id).x, 0.1f);
 }
 
+// A trigger has no contact response, so it flies on; the sweep makes it report each collider it
+// crossed, once, and the body itself is not held up.
+TEST_P(ThinWall, FastSmallTriggerReportsEachWallItCrossesOnlyWithCcd) {
+    const bool ccd = GetParam();
+    PhysicsWorld w(kGravity);
+    for (std::uint64_t key : {1, 2}) {
+        PhysicsBodyDesc wall;
+        wall.key = key;
+        wall.isStatic = true;
+        wall.trigger = key == 2;  // a solid wall and a trigger wall
+        wall.position = {key == 1 ? 0.0f : 8.5f, 0, 0};  // never overlapped at a step's end
+        wall.shape.halfExtents = {0.05f, 5, 5};
+        w.add(wall);
+    }
+    PhysicsBodyDesc bullet = ball(3, {-2, 0, 0}, 0.05f);
+    bullet.trigger = true;
+    bullet.useGravity = false;
+    bullet.velocity = {150, 0, 0};
+    bullet.ccd = ccd;
+    std::uint32_t id = w.add(bullet);
+    Recorder r;
+    r.run(w, 20);
+    EXPECT_EQ(r.count(Kind::TriggerEnter, 1, 3), ccd ? 1 : 0);
+    EXPECT_EQ(r.count(Kind::TriggerEnter, 2, 3), ccd ? 1 : 0);
+    EXPECT_NEAR(positionOf(w, id).x, -2 + 150 * 20 * kStep, 1e-2f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Physics, ThinWall, ::testing::Bool());
 
 TEST(PhysicsWorld, RemovingATouchingBodyEndsNothingAndFreesItsId) {
