@@ -31,6 +31,10 @@ public:
     void setVolume(float volume);
     bool playOnAwake() const { return playOnAwake_; }
     bool loop() const { return loop_; }
+    // Plays its clip once whenever a trigger entry involves its object (with an object tagged
+    // enterTag(), when that is not empty).
+    bool playOnEnter() const { return playOnEnter_; }
+    const std::string& enterTag() const { return enterTag_; }
     void play();
     void stop();
     bool isPlaying() const;
@@ -45,6 +49,8 @@ private:
     float volume_ = 1;
     bool playOnAwake_ = true;
     bool loop_ = false;
+    bool playOnEnter_ = false;
+    std::string enterTag_;
     std::uint32_t voiceId_ = 0;
 };
 

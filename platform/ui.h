@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/components.h"
 #include "platform/services.h"
 #include "platform/value.h"
@@ -43,11 +44,15 @@ protected:
 class Panel : public UiElement {
 public:
     Color color() const { return color_; }
+    // Tapped once when the game goes to the background while this panel is hidden: the key that
+    // opens it (a pause panel), so a game sent away mid-level comes back behind it.
+    std::optional<Key> backgroundKey() const { return backgroundKey_; }
 
 private:
     friend class World;
     friend class SceneBuilder;
     Color color_{0.1f, 0.1f, 0.15f, 0.85f};
+    std::optional<Key> backgroundKey_;
 };
 
 class Label : public UiElement {
@@ -73,6 +78,10 @@ public:
     const std::optional<UiBinding>& onRelease() const { return onRelease_; }
     // Keys that work the button like a finger on it (desktop play).
     const std::vector<Key>& keys() const { return keys_; }
+    // Played when the button goes down (none: silent).
+    Handle<AudioClip> sound() const { return sound_; }
+    // A key each click taps, so an on-screen button can stand for a key the game reads.
+    std::optional<Key> tapKey() const { return tapKey_; }
 
 private:
     friend class World;
@@ -80,6 +89,8 @@ private:
     bool interactable_ = true;
     std::string text_;
     std::vector<Key> keys_;
+    Handle<AudioClip> sound_;
+    std::optional<Key> tapKey_;
     std::optional<UiBinding> onClick_, onPress_, onRelease_;
 };
 

@@ -35,6 +35,13 @@ PLAYER_SPEED = 7
 KEYS_SPEED = 6
 KEYS_JUMP = 6
 
+# The volume slider drives the audio source of the object with this exact name: low line, Arabic sad,
+# two low lines, space, "(1)".
+MUSIC_SOURCE = "_\u0635__ (1)"
+MUSIC_VOLUME = 0.6
+# Heard whenever a projectile, an enemy or spikes meet the player.
+HIT_SOUND = {"clip": "hit", "playOnAwake": False, "playOnEnter": True, "enterTag": "Enemy"}
+
 
 def box(name, tag, x0, x1, y0, y1, color):
     """A solid block from (x0, y0) to (x1, y1), 4 deep. Walkable neighbours alternate "Ground" and
@@ -59,10 +66,11 @@ def goal(x, floor):
 
 
 def lava(x0, x1):
-    """The floor of a pit: falling in costs ten bonus points, then ten health."""
+    """The floor of a pit: falling in costs ten bonus points, then ten health, and sounds like it."""
     return {"name": "Lava", "tag": "boom", "position": [(x0 + x1) / 2, (BOTTOM + LAVA_TOP) / 2, 0],
             "scale": [x1 - x0, LAVA_TOP - BOTTOM, 4],
-            "shape": "box", "color": LAVA, "collider": {"trigger": True}}
+            "shape": "box", "color": LAVA, "collider": {"trigger": True},
+            "audio": {"clip": "death", "playOnAwake": False, "playOnEnter": True}}
 
 
 def hill(name, x, size):
@@ -76,6 +84,7 @@ def player(x):
             "collider": {"shape": "capsule", "radius": 0.5, "height": 2},
             "body": {"mass": 1, "friction": 0, "lockPosition": [False, False, True],
                      "lockRotation": [True, True, True]},
+            "audio": HIT_SOUND,
             "behaviours": [
                 {"type": "Movement", "Speed": PLAYER_SPEED, "Health": "@health", "HPP": "@plus",
                  "GameOver": "@gameover", "AM": "@shield"},
@@ -92,6 +101,7 @@ def keyboard_player(x):
             "collider": {"shape": "capsule", "radius": 0.5, "height": 2},
             "body": {"mass": 1, "friction": 0, "lockPosition": [False, False, True],
                      "lockRotation": [True, True, True]},
+            "audio": HIT_SOUND,
             "behaviours": [
                 {"type": "movePc", "speed": KEYS_SPEED, "jump": KEYS_JUMP, "ht": "@health"},
                 {"type": "YouWinText", "GWY": "@winpanel"}]}
@@ -122,8 +132,10 @@ def on_player(call, **arg):
     return dict({"target": "@player", "call": call}, **arg)
 
 
-def button(name, anchor, offset, size, font, text, **bindings):
+def button(name, anchor, offset, size, font, text, sound="click", **bindings):
     ui = {"type": "button", "anchor": anchor, "offset": offset, "size": size, "fontSize": font, "text": text}
+    if sound:
+        ui["sound"] = sound
     ui.update(bindings)
     return {"name": name, "ui": ui}
 
@@ -143,23 +155,27 @@ def canvas(keyboard=False):
         label("Plus", "plus", [0, 0], [130, 82], [240, 44], 32, "Plus :0")]
     controls = [] if keyboard else [
         {"name": "Controls", "children": [
-            button("Left", [0, 1], [100, -100], [128, 128], 56, "<",
+            button("Left", [0, 1], [100, -100], [128, 128], 56, "<", sound=None,
                    onPress=on_player("Movement.AllowMovementt", arg=True),
                    onRelease=on_player("Movement.dontAllowMovement"), keys=["Left", "A"]),
-            button("Right", [0, 1], [248, -100], [128, 128], 56, ">",
+            button("Right", [0, 1], [248, -100], [128, 128], 56, ">", sound=None,
                    onPress=on_player("Movement.AllowMovementt", arg=False),
                    onRelease=on_player("Movement.dontAllowMovement"), keys=["Right", "D"]),
-            button("Jump", [1, 1], [-110, -100], [150, 128], 40, "Jump", onClick=on_player("Movement.Jump"),
+            button("Jump", [1, 1], [-110, -100], [150, 128], 40, "Jump", sound="jump",
+                   onClick=on_player("Movement.Jump"),
                    keys=["Space", "Up", "W"])]}]
     return {"name": "Canvas", "children": [
         *labels,
         label("GameOver", "gameover", [0.5, 0.4], [0, 0], [520, 96], 72, "", color=[0.9, 0.15, 0.15]),
         {"name": "Restart", "id": "restart", "behaviours": [{"type": "restart"}],
          "ui": {"type": "button", "anchor": [1, 0], "offset": [-110, 50], "size": [180, 64], "fontSize": 28,
-                "text": "Restart", "onClick": {"target": "@restart", "call": "restart.reestart"}}},
+                "text": "Restart", "onClick": {"target": "@restart", "call": "restart.reestart"},
+                "sound": "click"}},
         *controls,
         {"name": "WinPanel", "id": "winpanel", "active": False,
          "ui": {"type": "panel", "anchor": [0.5, 0.5], "size": [560, 320], "color": [0.08, 0.1, 0.18, 0.9]},
+         # Heard when the panel is shown.
+         "audio": {"clip": "win"},
          "children": [
              {"name": "You win", "ui": {"type": "label", "anchor": [0.5, 0.5], "offset": [0, -80],
                                         "size": [440, 80], "fontSize": 60, "text": "You win!",
@@ -170,9 +186,51 @@ def canvas(keyboard=False):
                     onClick=on_player("YouWinText.Quit"))]}]}
 
 
-def level(name, sky_top, sky_bottom, start_x, world, keyboard=False, extra=()):
-    """A level scene. Objects in `extra` come after everything else, so adding them keeps the
-    creation order (and so the replay) of what was there before."""
+def pause_menu():
+    """Escape, the phone's back key and the on-screen pause button open the panel; a game sent to the
+    background comes back behind it. Drawn over the canvas, whose Restart it shares."""
+    menu = {"target": "@pausemenu"}
+    return {"name": "PauseMenu", "id": "pausemenu", "behaviours": [{"type": "Menu", "menu": "@pausepanel"}],
+            "children": [
+        # Taps Escape, which the pause menu reads: one press pauses, the next resumes.
+        button("Pause", [0.5, 0], [0, 58], [120, 96], 30, "Pause", tapKey="Escape"),
+        {"name": "PausePanel", "id": "pausepanel", "active": False,
+         "ui": {"type": "panel", "anchor": [0.5, 0.5], "size": [660, 540], "color": [0.06, 0.08, 0.14, 0.94],
+                "backgroundKey": "Escape"},
+         "children": [
+             label("Paused", "pausedlabel", [0.5, 0.5], [0, -215], [440, 70], 54, "Paused",
+                   color=[0.85, 0.9, 1]),
+             button("Resume", [0.5, 0.5], [-150, -120], [280, 80], 34, "Resume",
+                    onClick=dict(menu, call="Menu.Resume")),
+             button("Restart", [0.5, 0.5], [150, -120], [280, 80], 34, "Restart",
+                    onClick={"target": "@restart", "call": "restart.reestart"}),
+             button("Main menu", [0.5, 0.5], [-150, -25], [280, 80], 34, "Main menu",
+                    onClick=dict(menu, call="Menu.Quie")),
+             button("Sound test", [0.5, 0.5], [150, -25], [280, 80], 34, "Sound test",
+                    onClick={"call": "SonudManger.PlaySound", "arg": "Cannons"}),
+             label("Volume label", "volumelabel", [0.5, 0.5], [-220, 75], [160, 56], 30, "Volume"),
+             {"name": "Volume", "behaviours": [{"type": "ar"}],
+              "ui": {"type": "slider", "anchor": [0.5, 0.5], "offset": [70, 75], "size": [400, 56],
+                     "min": 0, "max": 1, "value": MUSIC_VOLUME}},
+             button("Mute", [0.5, 0.5], [0, 175], [280, 80], 34, "Mute", onClick={"call": "ar.mute"})]}]}
+
+
+def music(clip):
+    return {"name": MUSIC_SOURCE, "audio": {"clip": clip, "volume": MUSIC_VOLUME, "loop": True}}
+
+
+def sound_manager(x):
+    """The shared cannon sound, played from the middle of the level in front of it, where the camera
+    passes."""
+    return {"name": "SoundManager", "position": [x, 4, -14], "audio": {"playOnAwake": False},
+            "behaviours": [{"type": "SonudManger"}]}
+
+
+def level(name, sky_top, sky_bottom, start_x, world, keyboard=False, extra=(), music_clip="music01"):
+    """A level scene. Objects in `extra` come after everything else, and the pause menu, the music and
+    the sound manager after them, so adding them kept the creation order (and so the replay) of what
+    was there before."""
+    goal_x = next(o["position"][0] for o in world if o.get("tag") == "Win")
     return {"format": 1, "name": name, "sky": {"top": sky_top, "bottom": sky_bottom}, "objects": [
         {"name": "Level", "behaviours": [{"type": "LevelCotrol"}]},
         # Above and in front of the player; the camera keeps this offset for the whole level.
@@ -181,7 +239,10 @@ def level(name, sky_top, sky_bottom, start_x, world, keyboard=False, extra=()):
         *world,
         keyboard_player(start_x) if keyboard else player(start_x),
         canvas(keyboard),
-        *extra]}
+        *extra,
+        pause_menu(),
+        music(music_clip),
+        sound_manager((start_x + goal_x) / 2)]}
 
 
 LEVELS = {
@@ -191,7 +252,7 @@ LEVELS = {
         box("Left wall", None, -15, -14, BOTTOM, 5, STONE),
         box("Right wall", None, 18, 19, BOTTOM, 7, STONE),
         goal(16, 1.5),
-        hill("Hill", -6, 10), hill("Hill (2)", 12, 14)],
+        hill("Hill", -6, 10), hill("Hill (2)", 12, 14)], music_clip="music01",
         extra=hints([("hold > to move", True), ("tap Jump to get onto the ledge", False),
                      ("reach the flag", False)], linger=2.5)),
     "level02.json": level("Level 2: mind the gap", [0.25, 0.45, 0.85], [0.98, 0.74, 0.55], -12, [
@@ -202,7 +263,7 @@ LEVELS = {
         box("Left wall", None, -16, -15, BOTTOM, 5, STONE),
         box("Right wall", None, 24, 25, BOTTOM, 8, STONE),
         goal(22, 2.2),
-        hill("Hill", -8, 12), hill("Hill (2)", 8, 9), hill("Hill (3)", 22, 15)]),
+        hill("Hill", -8, 12), hill("Hill (2)", 8, 9), hill("Hill (3)", 22, 15)], music_clip="music02"),
     "level03.json": level("Level 3: the climb", [0.18, 0.3, 0.66], [0.93, 0.6, 0.5], -13, [
         box("Ground", "Ground", -16, -5, BOTTOM, 0, GRASS),
         lava(-5, -1),
@@ -212,7 +273,7 @@ LEVELS = {
         box("Left wall", None, -17, -16, BOTTOM, 5, STONE),
         box("Right wall", None, 26, 27, BOTTOM, 9, STONE),
         goal(24, 3),
-        hill("Hill", -10, 11), hill("Hill (2)", 6, 16), hill("Hill (3)", 24, 12)]),
+        hill("Hill", -10, 11), hill("Hill (2)", 6, 16), hill("Hill (3)", 24, 12)], music_clip="music03"),
     "level04.json": level("Level 4: keys only", [0.2, 0.36, 0.7], [0.9, 0.7, 0.62], -14, [
         box("Ground", "Ground", -18, 30, BOTTOM, 0, GRASS),
         spikes("Spikes", -6, -2, 0),
@@ -223,7 +284,7 @@ LEVELS = {
         box("Left wall", None, -19, -18, BOTTOM, 6, STONE),
         box("Right wall", None, 30, 31, BOTTOM, 8, STONE),
         goal(28.5, 0),
-        hill("Hill", -10, 12), hill("Hill (2)", 10, 15), hill("Hill (3)", 26, 11)],
+        hill("Hill", -10, 12), hill("Hill (2)", 10, 15), hill("Hill (3)", 26, 11)], music_clip="music04",
         keyboard=True,
         extra=hints([("arrows or A/D move, Space jumps - also in the air", False),
                      ("red spikes cost health", False)], linger=3)),

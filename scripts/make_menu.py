@@ -23,6 +23,8 @@ def field_name(level):
 
 def ui(kind, x, y, w, h, font, **extra):
     d = {"type": kind, "anchor": TOP, "offset": [x, y], "size": [w, h], "fontSize": font}
+    if kind == "button":
+        d["sound"] = "click"
     d.update(extra)
     return d
 

@@ -237,6 +237,10 @@ void Engine::deliverPhysicsEvents() {
         GameObject* other = objectOfKey(world_, otherKey);
         if (!self || !other || !self->activeInHierarchy()) return;
         Handle<GameObject> otherHandle = other->handle();
+        if (kind == PhysicsEvent::Kind::TriggerEnter)
+            if (AudioSource* s = world_.part<AudioSource>(*self);
+                s && s->playOnEnter() && (s->enterTag().empty() || other->compareTag(s->enterTag())))
+                s->playOneShot(s->clip());
         std::vector<Handle<Behaviour>> behaviours = self->behaviours();
         for (const auto& bh : behaviours) {
             auto* b = world_.behaviour(bh.raw());
@@ -393,6 +397,13 @@ Handle<AudioClip> Engine::loadClip(const std::string& name) {
     missingClips_.erase(name);
     std::uint32_t id = audio_->createClip(data);
     return world_.addClip(name, data.length(), id);
+}
+
+void Engine::playUiSound(Handle<AudioClip> clip) {
+    const AudioClip* c = clip.get();
+    if (!c) return;
+    if (!uiVoice_) uiVoice_ = audio_->createVoice();
+    audio_->playOneShot(uiVoice_, World::clipData(*c), 1);
 }
 
 void Engine::setAudioPaused(bool paused) { audio_->setPaused(paused); }

@@ -98,6 +98,9 @@ public:
     bool quitRequested() const { return quitRequested_; }
     // The application is ending: every active behaviour's application-quit hook runs once.
     void notifyApplicationQuit();
+    // The game goes to the background: every held key lets go, and each hidden panel with a
+    // background key has that key tapped for the next frame (a pause panel opens behind it).
+    void enterBackground();
 
     // Runs `fn` as hook `hook` of `b`: a game error (a missing reference, an unimplemented
     // operation, any other GameError) is logged with the class, the hook and the field, and the
@@ -116,6 +119,9 @@ public:
                     Quat rotation);
     void destroyLater(PoolKind kind, RawHandle thing, float delaySeconds);
     Handle<AudioClip> loadClip(const std::string& name);
+    // One play of `clip` on the engine's own voice (button sounds): stereo clips sound the same
+    // wherever the listener is.
+    void playUiSound(Handle<AudioClip> clip);
     void setAudioPaused(bool paused);
     bool audioPaused() const;
 
@@ -128,7 +134,8 @@ public:
 
 private:
     void applyUiActions();
-    enum class Press : std::uint8_t { Down, Up, Click, UpAndClick };
+    // Tap: a click with no press before it (scripts), so it sounds like a press too.
+    enum class Press : std::uint8_t { Down, Up, Click, Tap, UpAndClick };
     void pressButton(GameObject& object, Press press, const std::string& where);
     void applyButtonKeys();
     void pushMovedToPhysics();
@@ -175,6 +182,7 @@ private:
     bool quitRequested_ = false;
     Behaviour* running_ = nullptr;
     std::set<std::string, std::less<>> missingClips_;
+    std::uint32_t uiVoice_ = 0;
 
     friend class SceneBuilder;
 };

@@ -91,6 +91,8 @@ Handle<GameObject> SceneBuilder::buildObject(const ObjectDef& def, Handle<GameOb
         s.volume_ = def.audio->volume;
         s.playOnAwake_ = def.audio->playOnAwake;
         s.loop_ = def.audio->loop;
+        s.playOnEnter_ = def.audio->playOnEnter;
+        s.enterTag_ = def.audio->enterTag;
     }
     if (def.ui) {
         const UiDef& ui = *def.ui;
@@ -99,6 +101,7 @@ Handle<GameObject> SceneBuilder::buildObject(const ObjectDef& def, Handle<GameOb
                 Panel& p = w.addComponent<Panel>(o);
                 p.layout_ = ui.layout;
                 if (ui.hasColor) p.color_ = ui.color;
+                p.backgroundKey_ = ui.backgroundKey;
                 break;
             }
             case UiDef::Kind::Label: {
@@ -114,6 +117,8 @@ Handle<GameObject> SceneBuilder::buildObject(const ObjectDef& def, Handle<GameOb
                 b.text_ = ui.text;
                 b.interactable_ = ui.interactable;
                 b.keys_ = ui.keys;
+                if (!ui.sound.empty()) b.sound_ = engine_.loadClip(ui.sound);
+                b.tapKey_ = ui.tapKey;
                 build.bindings.push_back({h, &ui});
                 if (!b.keys_.empty() && !build.isTemplate) engine_.keyButtons_.push_back(h);
                 break;

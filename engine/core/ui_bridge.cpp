@@ -31,12 +31,14 @@ void Engine::pressButton(GameObject& o, Press press, const std::string& where) {
         logLine(LogLevel::Warn, where + ": \"" + world_.path(o) + "\" is not interactable");
         return;
     }
+    if (press == Press::Down || press == Press::Tap) playUiSound(button->sound());
     if (press == Press::Down) {
         if (!wasPressed) pressedButtons_.push_back(o.handle());
         if (button->onPress()) callBinding(*button->onPress(), "button press");
-    } else if (button->onClick()) {
-        callBinding(*button->onClick(), "button click");
+        return;
     }
+    if (button->tapKey()) input_.tapKey(*button->tapKey());
+    if (button->onClick()) callBinding(*button->onClick(), "button click");
 }
 
 // A key goes down: the button is pressed and clicked at once, since a game answers keys on the
@@ -60,6 +62,7 @@ void Engine::applyButtonKeys() {
         }
         if (down && o->activeInHierarchy() && b->interactable()) {
             pressedButtons_.push_back(h);
+            playUiSound(b->sound());
             if (b->onPress()) callBinding(*b->onPress(), "button press");
             if (b->onClick()) callBinding(*b->onClick(), "button click");
         }
@@ -78,7 +81,7 @@ void Engine::applyUiActions() {
             continue;
         }
         switch (a.kind) {
-            case UiAction::Kind::Click: pressButton(*o, Press::Click, where); break;
+            case UiAction::Kind::Click: pressButton(*o, Press::Tap, where); break;
             case UiAction::Kind::Down: pressButton(*o, Press::Down, where); break;
             case UiAction::Kind::Up: pressButton(*o, Press::UpAndClick, where); break;
             case UiAction::Kind::Slide:
@@ -104,6 +107,27 @@ void Engine::applyUiActions() {
                 break;
         }
     }
+}
+
+namespace {
+template <class F>
+void visitAll(const World& w, const std::vector<Handle<GameObject>>& list, F&& f) {
+    for (const auto& h : list)
+        if (const GameObject* o = w.object(h)) {
+            f(*o);
+            visitAll(w, o->children(), f);
+        }
+}
+}  // namespace
+
+void Engine::enterBackground() {
+    input_.releaseAll();
+    visitAll(world_, world_.roots(), [this](const GameObject& o) {
+        const Panel* p = world_.part<Panel>(o);
+        if (!p || !p->backgroundKey() || o.activeSelf()) return;
+        const GameObject* parent = world_.object(o.parent());
+        if (!parent || parent->activeInHierarchy()) input_.tapKey(*p->backgroundKey());
+    });
 }
 
 void Engine::queueUiEvents(const std::vector<UiEvent>& events) {

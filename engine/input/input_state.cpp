@@ -53,6 +53,19 @@ void InputState::tapKey(Key key) {
     tapped_[idx(key)] = true;
 }
 
+void InputState::releaseAll() {
+    for (std::size_t i = 0; i < kKeys; ++i) {
+        if (held_[i]) up_[i] = true;
+        held_[i] = false;
+        down_[i] = false;
+        tapped_[i] = false;
+    }
+    stickX_ = 0;
+    horizontal_ = 0;
+    padJump_ = false;
+    jumpDown_ = false;
+}
+
 void InputState::setStickX(float x) { stickX_ = clampUnit(x); }
 
 void InputState::setScriptedAxis(float x) { scriptedX_ = clampUnit(x); }

@@ -16,6 +16,10 @@ public:
     void setKey(Key key, bool down);
     // A tap: down now, up at the start of the next frame.
     void tapKey(Key key);
+    // Every held key goes up now (and counts as released this frame); the stick, the gamepad's
+    // jump and the smoothed axis go back to rest. For a game sent to the background, whose key
+    // releases may never arrive.
+    void releaseAll();
 
     // Raw targets of the axis "Horizontal" from the gamepad (-1..1); keys add their own.
     void setStickX(float x);

@@ -77,6 +77,8 @@ struct AudioDef {
     float volume = 1;
     bool playOnAwake = true;
     bool loop = false;
+    bool playOnEnter = false;  // one play of the clip on each trigger entry
+    std::string enterTag;      // ... only with an object of this tag, when given
 };
 
 struct UiDef {
@@ -89,6 +91,9 @@ struct UiDef {
     float value = 1, min = 0, max = 1;
     std::optional<BindingDef> onClick, onPress, onRelease;
     std::vector<Key> keys;  // buttons: keys that work the button like a finger on it
+    std::string sound;      // buttons: a clip played when it is pressed
+    std::optional<Key> tapKey;         // buttons: a key a click taps
+    std::optional<Key> backgroundKey;  // panels: tapped when the game goes away with the panel hidden
 };
 
 struct CameraDef {

@@ -283,7 +283,7 @@ void SceneReader::readCollider(const Json& j, const std::string& path, ColliderD
 
 void SceneReader::readAudio(const Json& j, const std::string& path, AudioDef& a) {
     if (!isObject(j, path)) return;
-    checkKeys(j, path, {"clip", "volume", "playOnAwake", "loop"});
+    checkKeys(j, path, {"clip", "volume", "playOnAwake", "loop", "playOnEnter", "enterTag"});
     member(j, "clip", path, [&](const Json& v, const std::string& p) { readString(v, p, a.clip); });
     member(j, "volume", path, [&](const Json& v, const std::string& p) {
         readFloat(v, p, a.volume, "a number from 0 to 1", zeroToOne);
@@ -291,6 +291,9 @@ void SceneReader::readAudio(const Json& j, const std::string& path, AudioDef& a)
     member(j, "playOnAwake", path,
            [&](const Json& v, const std::string& p) { readBool(v, p, a.playOnAwake); });
     member(j, "loop", path, [&](const Json& v, const std::string& p) { readBool(v, p, a.loop); });
+    member(j, "playOnEnter", path,
+           [&](const Json& v, const std::string& p) { readBool(v, p, a.playOnEnter); });
+    member(j, "enterTag", path, [&](const Json& v, const std::string& p) { readString(v, p, a.enterTag); });
 }
 
 void SceneReader::readCamera(const Json& j, const std::string& path, CameraDef& c) {
@@ -321,7 +324,7 @@ bool SceneReader::readUi(const Json& j, const std::string& path, UiDef& ui) {
     if (!isObject(j, path)) return false;
     checkKeys(j, path,
               {"type", "anchor", "offset", "size", "fontSize", "text", "color", "interactable", "value",
-               "min", "max", "onClick", "onPress", "onRelease", "keys"});
+               "min", "max", "onClick", "onPress", "onRelease", "keys", "sound", "tapKey", "backgroundKey"});
     bool kindKnown = false;
     if (!lookup(j, "type")) error(path, "missing \"type\": panel, label, button or slider");
     member(j, "type", path,
@@ -359,6 +362,30 @@ bool SceneReader::readUi(const Json& j, const std::string& path, UiDef& ui) {
                                                                    formatNumber(ui.min) + " and max " +
                                                                    formatNumber(ui.max));
     }
+    auto oneKey = [&](const char* name, UiDef::Kind kind, const char* kindName, std::optional<Key>& slot) {
+        member(j, name, path, [&](const Json& v, const std::string& p) {
+            if (kindKnown && ui.kind != kind) {
+                error(p, std::string("only a ") + kindName + " has " + name);
+                return;
+            }
+            std::string text;
+            Key key;
+            if (!readString(v, p, text)) return;
+            if (parseKey(text, key))
+                slot = key;
+            else
+                error(p, "expected a key name (Escape, Left, Right, Up, Down, Space, Enter, F3, F12, A to Z), got \"" +
+                             clipText(text, 60) + "\"");
+        });
+    };
+    oneKey("tapKey", UiDef::Kind::Button, "button", ui.tapKey);
+    oneKey("backgroundKey", UiDef::Kind::Panel, "panel", ui.backgroundKey);
+    member(j, "sound", path, [&](const Json& v, const std::string& p) {
+        if (kindKnown && ui.kind != UiDef::Kind::Button)
+            error(p, "only a button has a sound");
+        else
+            readString(v, p, ui.sound);
+    });
     auto binding = [&](const char* key, std::optional<BindingDef>& slot) {
         member(j, key, path, [&](const Json& v, const std::string& p) {
             if (kindKnown && ui.kind != UiDef::Kind::Button) {

@@ -15,7 +15,9 @@ std::optional<Key> keyFromSdl(SDL_Keycode code) {
     if (code >= SDLK_a && code <= SDLK_z)
         return static_cast<Key>(static_cast<int>(Key::A) + static_cast<int>(code - SDLK_a));
     switch (code) {
-        case SDLK_ESCAPE: return Key::Escape;
+        // A phone's back key is the game's Escape.
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return Key::Escape;
         case SDLK_LEFT: return Key::Left;
         case SDLK_RIGHT: return Key::Right;
         case SDLK_UP: return Key::Up;
@@ -192,6 +194,8 @@ void SdlInput::injectPointer(float x, float y, bool down) {
 }
 
 void SdlInput::letGo() {
+    stickX_ = 0;
+    dpadLeft_ = dpadRight_ = false;
     touch_.liftAll();
     finger_.reset();
     // Off the controls too, so the release clicks nothing.

@@ -36,10 +36,15 @@ bool WindowRunner::frame() {
                 engine_.setAudioPaused(true);
                 pausedAudioForFocus_ = true;
             }
-            // A finger that leaves with the app never lifts: let go now, so a held move button does
-            // not walk the player on by itself when the game comes back.
+            // A finger or key that leaves with the app never lifts: let go now, so a held move button
+            // or arrow key does not walk the player on by itself when the game comes back. One
+            // frame with no time passing delivers the releases, and opens a pause panel where the
+            // level has one, so the game comes back paused behind it.
             window_.letGo();
-            draw();
+            engine_.enterBackground();
+            draw();  // gathers the releases
+            step(0);
+            window_.present();
         }
         wasFocused_ = false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -54,25 +59,10 @@ bool WindowRunner::frame() {
 
     FrameRequests requests;
     if (options_.script) requests = options_.script->feed(engine_, engine_.frame());
-    if (options_.recorder) {
-        options_.recorder->keys(engine_.frame(), input);
-        record(events_);  // the pointer events of the last draw act in this frame
-    }
     double t = now();
     float dt = options_.fixedDt ? *options_.fixedDt : float(std::min(t - last_, 0.1));
     last_ = t;
-    engine_.runFrame(dt);
-    ++frames_;
-
-    engine_.fillRenderFrame(frame_);
-    engine_.fillUiFrame(ui_);
-    const RenderCamera& c = frame_.camera;
-    engine_.audio().setListener(c.position, c.rotation.rotate({0, 0, 1}), c.rotation.rotate({0, 1, 0}));
-    stats_.physicsMs = engine_.lastPhysicsMs();
-    stats_.bodies = int(engine_.physics() ? engine_.physics()->bodyCount() : 0);
-    draw();
-    stats_.drawCalls = window_.drawCalls();
-    stats_.frameMs = float((now() - t) * 1000.0);
+    step(dt);
     if (we.screenshotKey) {
         std::string path = (std::filesystem::path(options_.screenshotFolder) /
                             ("barrage-" + std::to_string(engine_.frame()) + ".png"))
@@ -88,6 +78,26 @@ bool WindowRunner::frame() {
     if (requests.quit || engine_.quitRequested()) return false;
     if (options_.script && options_.script->finished() && !options_.frames) return false;
     return true;
+}
+
+void WindowRunner::step(float dt) {
+    const double t = now();
+    if (options_.recorder) {
+        options_.recorder->keys(engine_.frame(), engine_.input());
+        record(events_);  // the pointer events of the last draw act in this frame
+    }
+    engine_.runFrame(dt);
+    ++frames_;
+
+    engine_.fillRenderFrame(frame_);
+    engine_.fillUiFrame(ui_);
+    const RenderCamera& c = frame_.camera;
+    engine_.audio().setListener(c.position, c.rotation.rotate({0, 0, 1}), c.rotation.rotate({0, 1, 0}));
+    stats_.physicsMs = engine_.lastPhysicsMs();
+    stats_.bodies = int(engine_.physics() ? engine_.physics()->bodyCount() : 0);
+    draw();
+    stats_.drawCalls = window_.drawCalls();
+    stats_.frameMs = float((now() - t) * 1000.0);
 }
 
 void WindowRunner::draw() {

@@ -38,6 +38,8 @@ public:
 
 private:
     void dumpNow();
+    // Runs one engine frame of `dt` seconds and draws it (not yet presented).
+    void step(float dt);
     void draw();
     void record(const std::vector<UiEvent>& events);
 

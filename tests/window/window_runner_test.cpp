@@ -45,15 +45,18 @@ TEST(WindowRunner, InTheBackgroundTimeStandsStillAndAudioPausesUntilFocusReturns
     ASSERT_TRUE(runner.interactive());
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(runner.frame());
     std::uint64_t frame = t.engine().frame();
+    const double time = t.engine().gameTime();
     Vec3 player = t.object("Player").position();
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(runner.frame());
-    EXPECT_EQ(t.engine().frame(), frame);
+    // One frame in which no time passes lets go of what was held; then nothing runs.
+    EXPECT_EQ(t.engine().frame(), frame + 1);
+    EXPECT_EQ(t.engine().gameTime(), time);
     EXPECT_EQ(t.object("Player").position(), player);
     EXPECT_TRUE(t.engine().audioPaused());
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     ASSERT_TRUE(runner.frame());
-    EXPECT_EQ(t.engine().frame(), frame + 1);
+    EXPECT_EQ(t.engine().frame(), frame + 2);
     EXPECT_FALSE(t.engine().audioPaused());
 }
 
@@ -117,6 +120,63 @@ TEST(WindowRunner, ControlsHeldWhenTheGameGoesToTheBackgroundAreLetGo) {
         EXPECT_NEAR(t.object("Player").position().x, back, 1e-3f);
         EXPECT_NEAR(t.part<RigidBody>("Player").velocity().x, 0.0f, 1e-3f);
     }
+}
+
+void pushKey(SDL_Keycode key, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.windowID = latestWindowId();
+    SDL_PushEvent(&e);
+}
+
+// What players expect on phones: a level sent to the background comes back paused behind its pause
+// panel, and an arrow key held when focus left (its release never comes) does not walk the player on.
+TEST(WindowRunner, ALevelSentToTheBackgroundComesBackPausedWithNothingHeld) {
+    auto window = openOffscreen();
+    if (!window) return;
+    test::TestEngine t;
+    t.loadShipped(1);
+    WindowRunner runner(t.engine(), *window, {});
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(runner.frame());
+    pushKey(SDLK_RIGHT, true);
+    const float start = t.object("Player").position().x;
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(runner.frame());
+    ASSERT_GT(t.object("Player").position().x, start) << "the held arrow key did not move the player";
+
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(runner.frame());
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_TRUE(runner.frame());
+    EXPECT_TRUE(t.object("PauseMenu/PausePanel").activeSelf());
+    EXPECT_EQ(t.engine().timeScale(), 0);
+    EXPECT_FALSE(t.engine().input().key(Key::Right));
+    EXPECT_EQ(t.engine().input().axis("Horizontal"), 0);
+
+    // Resumed with Escape, the player stands.
+    pushKey(SDLK_ESCAPE, true);
+    ASSERT_TRUE(runner.frame());
+    pushKey(SDLK_ESCAPE, false);
+    ASSERT_TRUE(runner.frame());
+    EXPECT_FALSE(t.object("PauseMenu/PausePanel").activeSelf());
+    EXPECT_EQ(t.engine().timeScale(), 1);
+    const float back = t.object("Player").position().x;
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(runner.frame());
+    EXPECT_NEAR(t.object("Player").position().x, back, 1e-3f);
+
+    // Already paused when it goes away: it comes back still paused, not resumed.
+    pushKey(SDLK_AC_BACK, true);
+    ASSERT_TRUE(runner.frame());
+    pushKey(SDLK_AC_BACK, false);
+    ASSERT_TRUE(runner.frame());
+    ASSERT_TRUE(t.object("PauseMenu/PausePanel").activeSelf()) << "the back key is Escape";
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(runner.frame());
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_TRUE(runner.frame());
+    EXPECT_TRUE(t.object("PauseMenu/PausePanel").activeSelf());
+    EXPECT_EQ(t.engine().timeScale(), 0);
 }
 
 std::string withoutRects(const std::string& dump) {

@@ -1,0 +1,15 @@
+#include "game/overlays/ar.h"
+#include "game/overlays/menu.h"
+#include "game/overlays/sonud_manger.h"
+#include "platform/registry.h"
+
+namespace barrage::game {
+
+// Overlays, audio and ads.
+void registerOverlayClasses(Registry& registry) {
+    registry.add<Menu>("Menu");
+    registry.add<SonudManger>("SonudManger");
+    registry.add<ar>("ar");
+}
+
+}  // namespace barrage::game
