@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/log/log_system.h"
 #include "engine/physics/physics_world.h"
+#include "engine/scene/scene_ids.h"
 
 namespace barrage {
 
@@ -34,16 +35,18 @@ const GameObject* rigOf(const World& w, const GameObject& o) {
 
 void SceneBuilder::buildScene(const SceneDef& def) {
     World& w = engine_.world();
+    w.ids_ = std::make_unique<SceneIds>(def);
     for (const auto& [name, tdef] : def.templates) {
         Build b;
         b.isTemplate = true;
+        b.templateRoot = &tdef;
         Handle<GameObject> root = buildObject(tdef, {}, b);
-        w.templateRoots_[name] = root;
+        w.templateRoots_[&tdef] = root;
         finish(b);
     }
     Build scene;
     for (const ObjectDef& odef : def.objects) buildObject(odef, {}, scene);
-    w.sceneIds_ = scene.ids;
+    w.sceneObjects_ = scene.withIds;
     finish(scene);
 }
 
@@ -51,6 +54,12 @@ Handle<GameObject> SceneBuilder::spawn(const GameObject& templateRoot, Vec3 posi
     const ObjectDef* def = defOf(templateRoot);
     if (!def) return {};
     Build b;
+    // References resolve as written: inside the template the original belongs to, if any.
+    if (templateRoot.isTemplate()) {
+        const GameObject* root = &templateRoot;
+        while (const GameObject* up = engine_.world().object(root->parent())) root = up;
+        b.templateRoot = defOf(*root);
+    }
     Handle<GameObject> root = buildObject(*def, {}, b);
     World::setTransform(*engine_.world().object(root), position, rotation.usable(), def->scale);
     finish(b);
@@ -65,7 +74,7 @@ Handle<GameObject> SceneBuilder::buildObject(const ObjectDef& def, Handle<GameOb
     o.active_ = def.active;
     o.definition_ = &def;
     World::setTransform(o, def.position, Quat::fromEulerDegrees(def.rotation), def.scale);
-    if (!def.id.empty()) build.ids.emplace(def.id, h);
+    if (!def.id.empty()) build.withIds.emplace(&def, h);
     build.created.push_back(h);
 
     if (def.shape.kind != ShapeKind::None) {
@@ -159,11 +168,17 @@ Handle<GameObject> SceneBuilder::buildObject(const ObjectDef& def, Handle<GameOb
 
 Handle<GameObject> SceneBuilder::lookup(const RefDef& ref, const Build& build) const {
     const World& w = engine_.world();
-    const IdMap& primary = ref.kind == RefDef::Kind::Template ? w.templateRoots_ : build.ids;
-    if (auto it = primary.find(ref.name); it != primary.end()) return it->second;
-    if (ref.kind == RefDef::Kind::Object)
-        if (auto it = w.sceneIds_.find(ref.name); it != w.sceneIds_.end()) return it->second;
-    return {};
+    const ObjectDef* target = w.ids_ ? w.ids_->resolve(ref, build.templateRoot) : nullptr;
+    if (!target) return {};
+    // Which definition is decided; the object built from it is this copy's own when the copy has
+    // one, else the scene's. A template is its dormant root, never a copy of it.
+    auto in = [target](const Built& built) {
+        auto it = built.find(target);
+        return it == built.end() ? Handle<GameObject>() : it->second;
+    };
+    if (ref.kind == RefDef::Kind::Template) return in(w.templateRoots_);
+    Handle<GameObject> own = in(build.withIds);
+    return own.raw().isNull() ? in(w.sceneObjects_) : own;
 }
 
 std::optional<UiBinding> SceneBuilder::binding(const std::optional<BindingDef>& def, const Build& build) const {

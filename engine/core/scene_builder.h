@@ -1,6 +1,6 @@
 #pragma once
 // Turns definitions into objects: a whole scene, or one copy of a template.
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -22,7 +22,7 @@ public:
     Handle<GameObject> spawn(const GameObject& templateRoot, Vec3 position, Quat rotation);
 
 private:
-    using IdMap = std::map<std::string, Handle<GameObject>, std::less<>>;
+    using Built = std::unordered_map<const ObjectDef*, Handle<GameObject>>;
     struct PendingField {
         Handle<Behaviour> behaviour;
         const FieldInfo* field;
@@ -34,7 +34,8 @@ private:
     };
     struct Build {
         bool isTemplate = false;
-        IdMap ids;  // ids of this tree (a template's ids are its own)
+        const ObjectDef* templateRoot = nullptr;  // the template this builds (a copy of), else null
+        Built withIds;  // objects of this tree that have an id, by definition
         std::vector<PendingField> fields;
         std::vector<PendingBinding> bindings;
         std::vector<Handle<GameObject>> created;

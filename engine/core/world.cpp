@@ -5,6 +5,7 @@
 
 #include "engine/audio/audio_device.h"
 #include "engine/physics/physics_world.h"
+#include "engine/scene/scene_ids.h"
 
 namespace barrage {
 
@@ -208,7 +209,8 @@ void World::clearScene() {
     behaviourOrder_.clear();
     moved_.clear();
     activeChanged_.clear();
-    sceneIds_.clear();
+    ids_.reset();
+    sceneObjects_.clear();
     templateRoots_.clear();
 }
 

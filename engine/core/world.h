@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/pool.h"
@@ -19,6 +20,7 @@ namespace barrage {
 class PhysicsWorld;
 class AudioDevice;
 struct ObjectDef;
+class SceneIds;
 
 class World {
 public:
@@ -138,7 +140,8 @@ private:
     AudioDevice* audio_ = nullptr;
     std::uint64_t nextId_ = 1;
     // Where "@id" and "$template" references of the running scene lead.
-    std::map<std::string, Handle<GameObject>, std::less<>> sceneIds_, templateRoots_;
+    std::unique_ptr<SceneIds> ids_;
+    std::unordered_map<const ObjectDef*, Handle<GameObject>> sceneObjects_, templateRoots_;
     friend class SceneBuilder;
 };
 

@@ -5,28 +5,28 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/scene/scene_ids.h"
 #include "engine/scene/scene_messages.h"
 #include "platform/behaviour.h"
 
 namespace barrage::scene_internal {
 namespace {
 
-using IdTable = std::unordered_map<std::string, const ObjectDef*>;
-
 class ReferenceChecker {
 public:
     ReferenceChecker(const SceneDef& scene, const Registry& registry, const ReadDoubts& doubts,
                      LoadErrors& errors)
-        : scene_(scene), registry_(registry), doubts_(doubts), errors_(errors) {}
+        : scene_(scene),
+          registry_(registry),
+          doubts_(doubts),
+          errors_(errors),
+          ids_(scene, [this](const ObjectDef& repeated, const ObjectDef& first) {
+              error(repeated.jsonPath + "/id", "id \"" + repeated.id + "\" is already used at " + first.jsonPath);
+          }) {}
 
     void run() {
-        for (const ObjectDef& o : scene_.objects) collectIds(o, sceneIds_);
-        for (const auto& [name, root] : scene_.templates) {
-            IdTable& ids = templateIds_[name];
-            collectIds(root, ids);
-        }
         for (const ObjectDef& o : scene_.objects) checkObject(o, nullptr);
-        for (const auto& [name, root] : scene_.templates) checkObject(root, &templateIds_[name]);
+        for (const auto& [name, root] : scene_.templates) checkObject(root, &root);
     }
 
 private:
@@ -34,55 +34,32 @@ private:
         addError(errors_, scene_.file, path, message);
     }
 
-    void collectIds(const ObjectDef& o, IdTable& ids) {
-        if (!o.id.empty()) {
-            auto [it, fresh] = ids.emplace(o.id, &o);
-            if (!fresh)
-                error(o.jsonPath + "/id", "id \"" + o.id + "\" is already used at " + it->second->jsonPath);
-        }
-        for (const ObjectDef& c : o.children) collectIds(c, ids);
-    }
-
-    // `local` is the id table of the template being checked, null for scene objects.
-    void checkObject(const ObjectDef& o, const IdTable* local) {
+    // `templateRoot` is the root of the template being checked, null for scene objects.
+    void checkObject(const ObjectDef& o, const ObjectDef* templateRoot) {
         for (const BehaviourDef& b : o.behaviours) {
             const ClassInfo* cls = registry_.find(b.type);
             if (!cls) continue;  // already reported
             for (const FieldDef& f : b.fields) {
                 const FieldInfo* field = cls->field(f.name);
                 if (!f.ref || !field) continue;
-                if (const ObjectDef* target = find(*f.ref, local))
+                if (const ObjectDef* target = find(*f.ref, templateRoot))
                     checkProvides(*target, *f.ref, field->type);
             }
         }
         if (o.ui)
             for (const auto* binding : {&o.ui->onClick, &o.ui->onPress, &o.ui->onRelease})
-                if (*binding && (*binding)->target) checkBindingTarget(**binding, local);
-        for (const ObjectDef& c : o.children) checkObject(c, local);
+                if (*binding && (*binding)->target) checkBindingTarget(**binding, templateRoot);
+        for (const ObjectDef& c : o.children) checkObject(c, templateRoot);
     }
 
-    const ObjectDef* find(const RefDef& ref, const IdTable* local) {
-        if (ref.kind == RefDef::Kind::Template) {
-            auto it = scene_.templates.find(ref.name);
-            if (it != scene_.templates.end()) return &it->second;
-            std::vector<std::string_view> names;
-            for (const auto& [name, root] : scene_.templates) names.push_back(name);
-            error(ref.jsonPath, "no template named \"" + ref.name + "\"" + suggestion(ref.name, names));
-            return nullptr;
-        }
-        if (local) {
-            auto it = local->find(ref.name);
-            if (it != local->end()) return it->second;
-        }
-        auto it = sceneIds_.find(ref.name);
-        if (it != sceneIds_.end()) return it->second;
-        if (doubts_.objectsMissing) return nullptr;
-        std::vector<std::string_view> names;
-        for (const IdTable* table : {local, static_cast<const IdTable*>(&sceneIds_)})
-            if (table)
-                for (const auto& [id, object] : *table) names.push_back(id);
-        error(ref.jsonPath, "no object with id \"" + ref.name + "\" in this " +
-                                (local ? "template or the scene" : "scene") + suggestion(ref.name, names));
+    const ObjectDef* find(const RefDef& ref, const ObjectDef* templateRoot) {
+        if (const ObjectDef* target = ids_.resolve(ref, templateRoot)) return target;
+        std::string hint = suggestion(ref.name, ids_.names(ref.kind, templateRoot));
+        if (ref.kind == RefDef::Kind::Template)
+            error(ref.jsonPath, "no template named \"" + ref.name + "\"" + hint);
+        else if (!doubts_.objectsMissing)
+            error(ref.jsonPath, "no object with id \"" + ref.name + "\" in this " +
+                                    (templateRoot ? "template or the scene" : "scene") + hint);
         return nullptr;
     }
 
@@ -117,8 +94,8 @@ private:
         if (!ok) error(ref.jsonPath, "expected " + refText(ref) + " to have " + need);
     }
 
-    void checkBindingTarget(const BindingDef& b, const IdTable* local) {
-        const ObjectDef* o = find(*b.target, local);
+    void checkBindingTarget(const BindingDef& b, const ObjectDef* templateRoot) {
+        const ObjectDef* o = find(*b.target, templateRoot);
         if (!o || doubts_.objects.count(o->jsonPath)) return;
         for (const BehaviourDef& behaviour : o->behaviours)
             if (behaviour.type == b.className || !registry_.find(behaviour.type)) return;
@@ -167,8 +144,7 @@ private:
     const Registry& registry_;
     const ReadDoubts& doubts_;
     LoadErrors& errors_;
-    IdTable sceneIds_;
-    std::unordered_map<std::string, IdTable> templateIds_;
+    SceneIds ids_;
     std::unordered_map<const ClassInfo*, std::unique_ptr<Behaviour>> samples_;  // for isA
 };
 
