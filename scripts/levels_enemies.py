@@ -143,4 +143,4 @@ def helicopter_level():
 
 
 def levels():
-    return {name(FIRST) + ".json": tank_level()}
+    return {name(FIRST) + ".json": tank_level(), name(FIRST + 1) + ".json": helicopter_level()}

@@ -1,7 +1,9 @@
 // The enemy levels: each can be lost by a script that walks into its hazard (the bonus counter and
-// health spent, or the player gone with "GameOver" shown).
+// health spent, or the player gone with "GameOver" shown), and the helicopter's panel freezes its
+// level with a way on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -52,7 +54,7 @@ const nlohmann::json* objectAt(const nlohmann::json& dump, const std::string& pa
     return nullptr;
 }
 
-TEST(EnemyLevels, ThereAreSome) { EXPECT_GE(enemyLevels().size(), 1u); }
+TEST(EnemyLevels, ThereAreSome) { EXPECT_GE(enemyLevels().size(), 2u); }
 
 class LostLevel : public ::testing::TestWithParam<int> {};
 
@@ -75,6 +77,61 @@ TEST_P(LostLevel, ItsLoseScriptWalksIntoItsHazard) {
         ASSERT_NE(over, nullptr);
         EXPECT_EQ((*over)["text"], "GameOver");
     }
+}
+
+std::vector<nlohmann::json> dumpsOf(const std::string& text) {
+    std::vector<nlohmann::json> out;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+        if (!line.empty()) out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+
+// The helicopter level's solution, with a look at the level while the helicopter's panel is up.
+TEST(HelicopterLevel, ItsPanelFreezesTheLevelUntilFlyOnAndTheLevelIsStillWon) {
+    int level = 0;
+    for (int l : enemyLevels())
+        if (readFile(shipped(l, "json")).find("\"HeliPanel\"") != std::string::npos) level = l;
+    ASSERT_NE(level, 0);
+    std::string solution = readFile(shipped(level, "solution"));
+    const std::string flyOn = "click HeliPanel/Fly on";
+    const std::size_t at = solution.find(flyOn);
+    ASSERT_NE(at, std::string::npos);
+    const long flyOnFrame = std::stol(solution.substr(solution.rfind("at ", at) + 3));
+    solution += "at " + std::to_string(flyOnFrame - 1) + " dump\n";
+    std::string sorted;
+    {
+        std::vector<std::pair<long, std::string>> lines;
+        std::istringstream in(solution);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("at ", 0) == 0) lines.emplace_back(std::stol(line.substr(3)), line);
+        std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& l : lines) sorted += l.second + "\n";
+    }
+    test::TestEngine t;
+    t.loadShipped(level);
+    std::vector<nlohmann::json> dumps = dumpsOf(t.play(sorted));
+    ASSERT_GE(dumps.size(), 2u);
+    const nlohmann::json& frozen = dumps.front();
+    EXPECT_EQ(frozen["timeScale"], 0);
+    EXPECT_EQ(objectAt(frozen, "Helicopter"), nullptr) << "brought down";
+    const nlohmann::json* panel = objectAt(frozen, "HeliPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE((*panel)["active"]);
+    EXPECT_TRUE(objectAt(frozen, "HeliPanel/Fly on")->value("interactable", false));
+    EXPECT_TRUE(frozen["classWide"]["Helocpter.aA"]);
+    EXPECT_EQ(t.logCount("Enemy Hleath0"), 1u) << "three shells, three hits";
+    EXPECT_GE(t.logCount("start"), 1u) << "the radio mast was passed";
+    EXPECT_EQ(t.logCount("start"), t.logCount("End"));
+
+    const nlohmann::json& won = dumps.back();
+    EXPECT_EQ(won["prefs"]["LevelPassed"], level);
+    EXPECT_FALSE(objectAt(won, "HeliPanel")->value("active", true));
+    EXPECT_FALSE(won["classWide"]["Helocpter.aA"]);
+    EXPECT_FALSE(t.logContains("is none"));
+    EXPECT_FALSE(t.logContains("cannot run"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LostLevel, ::testing::ValuesIn(enemyLevels()),
