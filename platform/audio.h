@@ -18,7 +18,6 @@ public:
 
 private:
     friend class World;
-    friend class AudioLibrary;
     std::string name_;
     float length_ = 0;
     std::uint32_t dataId_ = 0;
@@ -44,7 +43,6 @@ public:
 
 private:
     friend class World;
-    friend class SceneBuilder;
     Handle<AudioClip> clip_;
     float volume_ = 1;
     bool playOnAwake_ = true;

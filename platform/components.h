@@ -10,7 +10,6 @@
 namespace barrage {
 
 class World;
-class SceneBuilder;
 
 class Component {
 public:
@@ -22,8 +21,9 @@ public:
 protected:
     Component() = default;
     ~Component() = default;
+
+private:
     friend class World;
-    friend class SceneBuilder;
     Handle<GameObject> owner_;
 };
 
@@ -42,10 +42,8 @@ public:
 
 private:
     friend class World;
-    friend class SceneBuilder;
     float mass_ = 1;
     bool kinematic_ = false;
-    std::uint32_t bodyId_ = 0;  // the physics world's body; 0 while the object is a template
 };
 
 class Collider : public Component {
@@ -55,10 +53,8 @@ public:
 
 private:
     friend class World;
-    friend class SceneBuilder;
     bool trigger_ = false;
     ShapeKind shape_ = ShapeKind::Box;
-    std::uint32_t staticId_ = 0;  // physics id when the object has no body
 };
 
 // The drawing component: a lit primitive with its own material colour.
@@ -70,7 +66,6 @@ public:
 
 private:
     friend class World;
-    friend class SceneBuilder;
     Color color_{};
     ShapeKind mesh_ = ShapeKind::Box;
 };
@@ -81,14 +76,11 @@ public:
 
 private:
     friend class World;
-    friend class SceneBuilder;
     float fov_ = 60;
 };
 
 // Held by the game, never driven.
-class AnimationPlayer : public Component {
-    friend class World;
-};
+class AnimationPlayer : public Component {};
 
 #define BARRAGE_POOL_OF(Type, Kind)                            \
     template <>                                                \

@@ -12,7 +12,6 @@
 namespace barrage {
 
 class World;
-class SceneBuilder;
 
 class GameObject {
 public:
@@ -70,13 +69,11 @@ public:
 
 private:
     friend class World;
-    friend class SceneBuilder;
 
     std::string name_;
     std::string tag_;
     bool active_ = true;
     bool isTemplate_ = false;
-    bool transformDirty_ = false;  // moved by the game since physics last saw it
     std::uint64_t id_ = 0;
     Handle<GameObject> self_;
     Handle<GameObject> parent_;

@@ -1,5 +1,7 @@
 #pragma once
-// Everything a behaviour may use.
+// Everything a behaviour may use. Each class here has one engine access point, `friend class World`
+// (the world and its nested scene builder); engine-only state (physics ids, dirty flags) lives in
+// the engine, not in these headers.
 #include "platform/audio.h"
 #include "platform/behaviour.h"
 #include "platform/components.h"

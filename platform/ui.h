@@ -37,7 +37,6 @@ public:
 
 protected:
     friend class World;
-    friend class SceneBuilder;
     UiLayout layout_;
 };
 
@@ -50,7 +49,6 @@ public:
 
 private:
     friend class World;
-    friend class SceneBuilder;
     Color color_{0.1f, 0.1f, 0.15f, 0.85f};
     std::optional<Key> backgroundKey_;
 };
@@ -63,7 +61,6 @@ public:
 
 private:
     friend class World;
-    friend class SceneBuilder;
     std::string text_;
     Color color_{};
 };
@@ -85,7 +82,6 @@ public:
 
 private:
     friend class World;
-    friend class SceneBuilder;
     bool interactable_ = true;
     std::string text_;
     std::vector<Key> keys_;
@@ -104,7 +100,6 @@ public:
 
 private:
     friend class World;
-    friend class SceneBuilder;
     float value_ = 1, min_ = 0, max_ = 1;
     bool interactable_ = true;
 };

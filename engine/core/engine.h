@@ -184,7 +184,7 @@ private:
     std::set<std::string, std::less<>> missingClips_;
     std::uint32_t uiVoice_ = 0;
 
-    friend class SceneBuilder;
+    friend class World::SceneBuilder;
 };
 
 }  // namespace barrage

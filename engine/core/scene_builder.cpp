@@ -282,13 +282,13 @@ void SceneBuilder::addPhysics(GameObject& o, const ObjectDef& def) {
         d.restitution = b.restitution;
         d.linearDamping = b.linearDamping;
         auto* body = w.part<RigidBody>(o);
-        if (body) body->bodyId_ = physics->add(d);
+        if (body) w.setBodyId(o, physics->add(d));
     } else {
         // Under a body it is a part of that body, following its every step; else scenery.
         d.isStatic = rig == nullptr;
         d.kinematic = rig != nullptr;
         auto* col = w.part<Collider>(o);
-        if (col) col->staticId_ = physics->add(d);
+        if (col) w.setStaticId(o, physics->add(d));
     }
 }
 

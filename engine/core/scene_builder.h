@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/world.h"
 #include "engine/scene/scene_def.h"
 #include "platform/behaviour.h"
 
@@ -11,7 +12,7 @@ namespace barrage {
 
 class Engine;
 
-class SceneBuilder {
+class World::SceneBuilder {
 public:
     explicit SceneBuilder(Engine& engine) : engine_(engine) {}
 
@@ -49,5 +50,7 @@ private:
 
     Engine& engine_;
 };
+
+using SceneBuilder = World::SceneBuilder;
 
 }  // namespace barrage

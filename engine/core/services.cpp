@@ -171,22 +171,27 @@ void GameObject::lookAt(Vec3 target, Vec3 worldUp) {
 
 // Components
 
+// A template's body has no physics body yet: it reads still and takes nothing.
 Vec3 RigidBody::velocity() const {
-    PhysicsWorld* p = engine().physics();
-    return p && bodyId_ ? p->velocity(bodyId_) : Vec3{};
+    Engine& e = engine();
+    std::uint32_t id = e.world().bodyId(*this);
+    return e.physics() && id ? e.physics()->velocity(id) : Vec3{};
 }
 
 void RigidBody::setVelocity(Vec3 v) {
-    if (PhysicsWorld* p = engine().physics(); p && bodyId_) p->setVelocity(bodyId_, v);
+    Engine& e = engine();
+    if (std::uint32_t id = e.world().bodyId(*this); e.physics() && id) e.physics()->setVelocity(id, v);
 }
 
 Vec3 RigidBody::angularVelocity() const {
-    PhysicsWorld* p = engine().physics();
-    return p && bodyId_ ? p->angularVelocity(bodyId_) : Vec3{};
+    Engine& e = engine();
+    std::uint32_t id = e.world().bodyId(*this);
+    return e.physics() && id ? e.physics()->angularVelocity(id) : Vec3{};
 }
 
 void RigidBody::addForce(Vec3 force) {
-    if (PhysicsWorld* p = engine().physics(); p && bodyId_) p->addForce(bodyId_, force);
+    Engine& e = engine();
+    if (std::uint32_t id = e.world().bodyId(*this); e.physics() && id) e.physics()->addForce(id, force);
 }
 
 void AudioSource::setVolume(float volume) {

@@ -41,6 +41,8 @@ Handle<GameObject> World::createObject(std::string name, Handle<GameObject> pare
     raw->id_ = nextId_++;
     Handle<GameObject> h = detail::typedHandle<GameObject>(objects_.add(std::move(o)));
     raw->self_ = h;
+    if (h.raw().index >= objectStates_.size()) objectStates_.resize(h.raw().index + 1);
+    objectStates_[h.raw().index] = {};
     if (GameObject* p = object(parent)) {
         raw->parent_ = parent;
         p->children_.push_back(h);
@@ -155,14 +157,21 @@ void World::destroyComponentNow(PoolKind kind, RawHandle h) {
         return;
     }
     if (!c) return;
-    if (GameObject* o = object(c->gameObject())) o->components_[static_cast<std::size_t>(kind)] = {};
+    GameObject* o = object(c->gameObject());
+    if (o) o->components_[static_cast<std::size_t>(kind)] = {};
     switch (kind) {
         case PoolKind::RigidBody:
-            if (physics_) physics_->remove(pool<RigidBody>().get(h)->bodyId_);
+            if (o) {
+                if (physics_) physics_->remove(stateOf(*o).bodyId);
+                stateOf(*o).bodyId = 0;
+            }
             pool<RigidBody>().remove(h);
             break;
         case PoolKind::Collider:
-            if (physics_) physics_->remove(pool<Collider>().get(h)->staticId_);
+            if (o) {
+                if (physics_) physics_->remove(stateOf(*o).staticId);
+                stateOf(*o).staticId = 0;
+            }
             pool<Collider>().remove(h);
             break;
         case PoolKind::AudioSource:
@@ -203,6 +212,7 @@ void World::clearScene() {
     for (const auto& h : all)
         if (GameObject* o = object(h)) destroyObjectNow(*o);
     objects_.clear();  // templates
+    objectStates_.clear();
     behaviours_.clear();
     std::apply([](auto&... p) { (p.clear(), ...); }, pools_);
     roots_.clear();
@@ -223,8 +233,9 @@ std::vector<RawHandle> World::takeRemovedBehaviours() {
 }
 
 void World::markMoved(GameObject& o) {
-    if (o.transformDirty_ || o.isTemplate_) return;
-    o.transformDirty_ = true;
+    ObjectState& s = stateOf(o);
+    if (s.moved || o.isTemplate_) return;
+    s.moved = true;
     moved_.push_back(o.handle());
 }
 
@@ -242,7 +253,7 @@ std::vector<Handle<GameObject>> World::takeMoved() {
     std::vector<Handle<GameObject>> out;
     out.swap(moved_);
     for (const auto& h : out)
-        if (GameObject* o = object(h)) o->transformDirty_ = false;
+        if (GameObject* o = object(h)) stateOf(*o).moved = false;
     return out;
 }
 
@@ -271,6 +282,7 @@ void World::checkInvariants() const {
         const GameObject* o = object(h);
         assert(o && !object(o->parent_) && "a root is live and has no parent");
     }
+    assert(objects_.size() <= objectStates_.size());
 #endif
 }
 

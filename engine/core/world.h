@@ -24,6 +24,10 @@ class SceneIds;
 
 class World {
 public:
+    // Builds objects from definitions (scene_builder.h). Nested, so the world and its builder are
+    // the one engine access point to the platform types' engine-side state.
+    class SceneBuilder;
+
     World();
     ~World();
     World(const World&) = delete;
@@ -108,14 +112,29 @@ public:
     }
     // The object's body in physics: its rigid body's, else its static collider's, else 0.
     std::uint32_t physicsId(const GameObject& o) const {
-        if (const RigidBody* b = part<RigidBody>(o)) return b->bodyId_;
-        const Collider* c = part<Collider>(o);
-        return c ? c->staticId_ : 0;
+        const ObjectState& s = stateOf(o);
+        return s.bodyId ? s.bodyId : s.staticId;
     }
+    // The physics body behind a rigid body; 0 while its object is a template.
+    std::uint32_t bodyId(const RigidBody& b) const {
+        const GameObject* o = object(b.gameObject());
+        return o ? stateOf(*o).bodyId : 0;
+    }
+    void setBodyId(const GameObject& o, std::uint32_t id) { stateOf(o).bodyId = id; }
+    void setStaticId(const GameObject& o, std::uint32_t id) { stateOf(o).staticId = id; }
     static const void* definition(const GameObject& o) { return o.definition_; }
 
 
 private:
+    // Engine-only state of an object, kept here rather than in platform/: by object slot.
+    struct ObjectState {
+        std::uint32_t bodyId = 0;    // its rigid body in physics
+        std::uint32_t staticId = 0;  // its static collider in physics, when it has no body
+        bool moved = false;          // moved by the game since physics last saw it
+    };
+    ObjectState& stateOf(const GameObject& o) { return objectStates_[o.handle().raw().index]; }
+    const ObjectState& stateOf(const GameObject& o) const { return objectStates_[o.handle().raw().index]; }
+
     template <class C>
     Pool<C>& pool() {
         return std::get<Pool<C>>(pools_);
@@ -124,6 +143,7 @@ private:
     void destroyComponentNow(PoolKind kind, RawHandle h);
 
     Pool<GameObject> objects_;
+    std::vector<ObjectState> objectStates_;
     Pool<Behaviour> behaviours_;
     std::tuple<Pool<RigidBody>, Pool<Collider>, Pool<Renderer>, Pool<AudioSource>, Pool<Label>, Pool<Button>,
                Pool<Slider>, Pool<Panel>, Pool<AnimationPlayer>, Pool<Camera>>
@@ -142,7 +162,6 @@ private:
     // Where "@id" and "$template" references of the running scene lead.
     std::unique_ptr<SceneIds> ids_;
     std::unordered_map<const ObjectDef*, Handle<GameObject>> sceneObjects_, templateRoots_;
-    friend class SceneBuilder;
 };
 
 }  // namespace barrage
