@@ -80,6 +80,7 @@ public:
     Handle<AudioClip> addClip(std::string name, float length, std::uint32_t dataId);
     Handle<AudioClip> findClip(std::string_view name) const;
     static std::uint32_t clipData(const AudioClip& c) { return c.dataId_; }
+    static std::uint32_t voiceOf(const AudioSource& s) { return s.voiceId_; }  // 0 until it first plays
 
     // Removal happens at end of frame, in request order, children with parents.
     void requestDestroy(PoolKind kind, RawHandle h);

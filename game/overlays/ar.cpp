@@ -1,6 +1,5 @@
 #include "game/overlays/ar.h"
 
-#include <stdexcept>
 #include <string>
 
 namespace barrage::game {
@@ -14,7 +13,7 @@ void ar::describe(ClassBuilder<ar>& c) {
 void ar::start() {
     volume = getComponent<Slider>();
     Handle<GameObject> source = Objects::find(kSourceName);
-    if (source.isNone()) throw std::runtime_error(std::string("no scene object is named \"") + kSourceName + "\"");
+    if (source.isNone()) throw GameError(std::string("no scene object is named \"") + kSourceName + "\"");
     audioS = source->getComponent<AudioSource>();
 }
 

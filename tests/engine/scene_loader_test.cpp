@@ -156,6 +156,11 @@ const BrokenCase kBrokenFiles[] = {
     {"slider_range.json", "/objects/0/ui/max: expected max above min, got min 5 and max 5"},
     {"repeated_key.json", "/objects/0/position: key \"position\" appears twice"},
     {"bad_key.json", "/objects/0/ui/keys/1: expected a key name"},
+    {"bad_tap_key.json", "/objects/0/ui/tapKey: expected a key name (Escape, Left, Right, Up, Down, Space, Enter, "
+                         "F3, F12, A to Z), got \"Esc\""},
+    {"background_key_on_button.json", "/objects/0/ui/backgroundKey: only a panel has backgroundKey"},
+    {"sound_on_label.json", "/objects/0/ui/sound: only a button has a sound"},
+    {"enter_tag_not_text.json", "/objects/0/audio/enterTag: expected a text, got 3"},
     // The typo must not also fail the binding and the reference that count on that class.
     {"unknown_class_no_cascade.json", "/objects/0/behaviours/0/type: unknown class \"Menuu\""},
     // A mistyped key is read as the key it resembles: no dangling @player, no body without a

@@ -521,6 +521,7 @@ TEST_F(WindowTest, KeysAndWindowEventsReachTheGame) {
         {SDLK_ESCAPE, Key::Escape}, {SDLK_LEFT, Key::Left},   {SDLK_RIGHT, Key::Right},  {SDLK_UP, Key::Up},
         {SDLK_DOWN, Key::Down},     {SDLK_SPACE, Key::Space}, {SDLK_RETURN, Key::Enter}, {SDLK_a, Key::A},
         {SDLK_d, Key::D},           {SDLK_z, Key::Z},         {SDLK_F3, Key::F3},        {SDLK_F12, Key::F12},
+        {SDLK_AC_BACK, Key::Escape},  // a phone's back key
     };
     for (const auto& [code, key] : keys) {
         SCOPED_TRACE(SDL_GetKeyName(code));
