@@ -32,17 +32,9 @@ void writeValue(JsonWriter& j, const World& w, const ClassWideInfo& info) {
                 writeColor(j, x);
             } else {
                 // A class-wide handle shows where it leads: the object's path, or null when none.
-                void* p = w.resolve(info.type.pool, x);
-                const GameObject* o = nullptr;
-                if (p && info.type.pool == PoolKind::Object)
-                    o = static_cast<const GameObject*>(p);
-                else if (p && info.type.pool == PoolKind::Behaviour)
-                    o = w.object(static_cast<const Behaviour*>(p)->gameObject());
-                else if (p && info.type.pool != PoolKind::AudioClip)
-                    o = w.object(static_cast<const Component*>(p)->gameObject());
-                if (o)
+                if (const GameObject* o = w.ownerOf(info.type.pool, x))
                     j.value(w.path(*o));
-                else if (p && info.type.pool == PoolKind::AudioClip)
+                else if (const void* p = w.resolve(info.type.pool, x); p && info.type.pool == PoolKind::AudioClip)
                     j.value(static_cast<const AudioClip*>(p)->name());
                 else
                     j.null();

@@ -344,15 +344,7 @@ void Engine::callBinding(const UiBinding& binding, const char* control) {
 
 RawHandle Engine::spawn(PoolKind kind, RawHandle part, const void* handleAddress, Vec3 position, Quat rotation) {
     void* p = world_.resolve(kind, part);
-    GameObject* owner = nullptr;
-    if (p) {
-        if (kind == PoolKind::Object)
-            owner = static_cast<GameObject*>(p);
-        else if (kind == PoolKind::Behaviour)
-            owner = world_.object(static_cast<Behaviour*>(p)->gameObject());
-        else if (kind != PoolKind::AudioClip)
-            owner = world_.object(static_cast<Component*>(p)->gameObject());
-    }
+    GameObject* owner = world_.ownerOf(kind, part);
     if (!owner) detail::throwMissingReference(handleAddress, kind);
     Handle<GameObject> copy = SceneBuilder(*this).spawn(*owner, position, rotation);
     GameObject* c = world_.object(copy);

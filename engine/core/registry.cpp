@@ -1,5 +1,7 @@
 #include "platform/registry.h"
 
+#include "engine/core/component_kinds.h"
+
 namespace barrage {
 
 namespace {
@@ -42,17 +44,11 @@ const char* poolName(PoolKind kind) {
     switch (kind) {
         case PoolKind::Object: return "an object";
         case PoolKind::Behaviour: return "a behaviour";
-        case PoolKind::RigidBody: return "a physics body";
-        case PoolKind::Collider: return "a collider";
-        case PoolKind::Renderer: return "a drawing component";
-        case PoolKind::AudioSource: return "an audio source";
         case PoolKind::AudioClip: return "an audio clip";
-        case PoolKind::Label: return "a text label";
-        case PoolKind::Button: return "a button";
-        case PoolKind::Slider: return "a slider";
-        case PoolKind::Panel: return "a panel";
-        case PoolKind::Animation: return "an animation player";
-        case PoolKind::Camera: return "a camera";
+#define BARRAGE_NAME(Kind, Type, Name, ...) \
+    case PoolKind::Kind: return Name;
+            BARRAGE_COMPONENT_KINDS(BARRAGE_NAME)
+#undef BARRAGE_NAME
         case PoolKind::Count: break;
     }
     return "a thing";

@@ -13,24 +13,25 @@ World::World() = default;
 World::~World() { clearScene(); }
 
 void* World::resolve(PoolKind kind, RawHandle h) const {
-    auto& self = const_cast<World&>(*this);
     switch (kind) {
         case PoolKind::Object: return objects_.get(h);
         case PoolKind::Behaviour: return behaviours_.get(h);
-        case PoolKind::RigidBody: return self.pool<RigidBody>().get(h);
-        case PoolKind::Collider: return self.pool<Collider>().get(h);
-        case PoolKind::Renderer: return self.pool<Renderer>().get(h);
-        case PoolKind::AudioSource: return self.pool<AudioSource>().get(h);
-        case PoolKind::AudioClip: return clips_.get(h);
-        case PoolKind::Label: return self.pool<Label>().get(h);
-        case PoolKind::Button: return self.pool<Button>().get(h);
-        case PoolKind::Slider: return self.pool<Slider>().get(h);
-        case PoolKind::Panel: return self.pool<Panel>().get(h);
-        case PoolKind::Animation: return self.pool<AnimationPlayer>().get(h);
-        case PoolKind::Camera: return self.pool<Camera>().get(h);
+        case PoolKind::AudioClip: return pool<AudioClip>().get(h);
+#define BARRAGE_RESOLVE(Kind, Type, ...) \
+    case PoolKind::Kind: return pool<Type>().get(h);
+            BARRAGE_COMPONENT_KINDS(BARRAGE_RESOLVE)
+#undef BARRAGE_RESOLVE
         case PoolKind::Count: break;
     }
     return nullptr;
+}
+
+GameObject* World::ownerOf(PoolKind kind, RawHandle h) const {
+    void* p = resolve(kind, h);
+    if (!p || kind == PoolKind::AudioClip) return nullptr;
+    if (kind == PoolKind::Object) return static_cast<GameObject*>(p);
+    if (kind == PoolKind::Behaviour) return object(static_cast<Behaviour*>(p)->gameObject());
+    return object(static_cast<Component*>(p)->gameObject());
 }
 
 Handle<GameObject> World::createObject(std::string name, Handle<GameObject> parent, bool isTemplate) {
@@ -68,14 +69,14 @@ Handle<AudioClip> World::addClip(std::string name, float length, std::uint32_t d
     c->name_ = std::move(name);
     c->length_ = length;
     c->dataId_ = dataId;
-    Handle<AudioClip> h = detail::typedHandle<AudioClip>(clips_.add(std::move(c)));
+    Handle<AudioClip> h = detail::typedHandle<AudioClip>(pool<AudioClip>().add(std::move(c)));
     clipList_.push_back(h);
     return h;
 }
 
 Handle<AudioClip> World::findClip(std::string_view name) const {
     for (const auto& h : clipList_)
-        if (const AudioClip* c = clips_.get(h.raw()); c && c->name() == name) return h;
+        if (const AudioClip* c = pool<AudioClip>().get(h.raw()); c && c->name() == name) return h;
     return {};
 }
 
@@ -160,33 +161,31 @@ void World::destroyComponentNow(PoolKind kind, RawHandle h) {
     GameObject* o = object(c->gameObject());
     if (o) o->components_[static_cast<std::size_t>(kind)] = {};
     switch (kind) {
-        case PoolKind::RigidBody:
-            if (o) {
-                if (physics_) physics_->remove(stateOf(*o).bodyId);
-                stateOf(*o).bodyId = 0;
-            }
-            pool<RigidBody>().remove(h);
-            break;
-        case PoolKind::Collider:
-            if (o) {
-                if (physics_) physics_->remove(stateOf(*o).staticId);
-                stateOf(*o).staticId = 0;
-            }
-            pool<Collider>().remove(h);
-            break;
-        case PoolKind::AudioSource:
-            if (audio_ && pool<AudioSource>().get(h)->voiceId_) audio_->destroyVoice(pool<AudioSource>().get(h)->voiceId_);
-            pool<AudioSource>().remove(h);
-            break;
-        case PoolKind::Renderer: pool<Renderer>().remove(h); break;
-        case PoolKind::Label: pool<Label>().remove(h); break;
-        case PoolKind::Button: pool<Button>().remove(h); break;
-        case PoolKind::Slider: pool<Slider>().remove(h); break;
-        case PoolKind::Panel: pool<Panel>().remove(h); break;
-        case PoolKind::Animation: pool<AnimationPlayer>().remove(h); break;
-        case PoolKind::Camera: pool<Camera>().remove(h); break;
+#define BARRAGE_REMOVE(Kind, Type, ...)   \
+    case PoolKind::Kind:                  \
+        release(o, *pool<Type>().get(h)); \
+        pool<Type>().remove(h);           \
+        break;
+        BARRAGE_COMPONENT_KINDS(BARRAGE_REMOVE)
+#undef BARRAGE_REMOVE
         default: break;
     }
+}
+
+void World::release(GameObject* owner, RigidBody&) {
+    if (!owner) return;
+    if (physics_) physics_->remove(stateOf(*owner).bodyId);
+    stateOf(*owner).bodyId = 0;
+}
+
+void World::release(GameObject* owner, Collider&) {
+    if (!owner) return;
+    if (physics_) physics_->remove(stateOf(*owner).staticId);
+    stateOf(*owner).staticId = 0;
+}
+
+void World::release(GameObject*, AudioSource& source) {
+    if (audio_ && source.voiceId_) audio_->destroyVoice(source.voiceId_);
 }
 
 void World::destroyObjectNow(GameObject& o) {
@@ -214,7 +213,10 @@ void World::clearScene() {
     objects_.clear();  // templates
     objectStates_.clear();
     behaviours_.clear();
-    std::apply([](auto&... p) { (p.clear(), ...); }, pools_);
+    // Clips are resources: they outlive scenes.
+#define BARRAGE_CLEAR(Kind, Type, ...) pool<Type>().clear();
+    BARRAGE_COMPONENT_KINDS(BARRAGE_CLEAR)
+#undef BARRAGE_CLEAR
     roots_.clear();
     behaviourOrder_.clear();
     moved_.clear();
@@ -276,7 +278,6 @@ void World::checkInvariants() const {
 #ifndef NDEBUG
     objects_.checkInvariants();
     behaviours_.checkInvariants();
-    clips_.checkInvariants();
     std::apply([](const auto&... p) { (p.checkInvariants(), ...); }, pools_);
     for (const auto& h : roots_) {
         const GameObject* o = object(h);

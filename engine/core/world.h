@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/component_kinds.h"
 #include "engine/core/pool.h"
 #include "platform/audio.h"
 #include "platform/behaviour.h"
@@ -42,6 +43,8 @@ public:
     AudioDevice* audio() const { return audio_; }
 
     void* resolve(PoolKind kind, RawHandle h) const;
+    // The object a thing of any pool belongs to (an object is its own); null for clips and none.
+    GameObject* ownerOf(PoolKind kind, RawHandle h) const;
     Behaviour* behaviour(RawHandle h) const { return static_cast<Behaviour*>(resolve(PoolKind::Behaviour, h)); }
     // The object's component of type C, or null.
     template <class C>
@@ -140,16 +143,24 @@ private:
     Pool<C>& pool() {
         return std::get<Pool<C>>(pools_);
     }
+    template <class C>
+    const Pool<C>& pool() const {
+        return std::get<Pool<C>>(pools_);
+    }
     void destroyObjectNow(GameObject& o);
     void destroyComponentNow(PoolKind kind, RawHandle h);
+    // What a component holds outside the world, let go of as it is removed.
+    void release(GameObject*, Component&) {}
+    void release(GameObject* owner, RigidBody& body);
+    void release(GameObject* owner, Collider& collider);
+    void release(GameObject* owner, AudioSource& source);
 
     Pool<GameObject> objects_;
     std::vector<ObjectState> objectStates_;
     Pool<Behaviour> behaviours_;
-    std::tuple<Pool<RigidBody>, Pool<Collider>, Pool<Renderer>, Pool<AudioSource>, Pool<Label>, Pool<Button>,
-               Pool<Slider>, Pool<Panel>, Pool<AnimationPlayer>, Pool<Camera>>
-        pools_;
-    Pool<AudioClip> clips_;
+#define BARRAGE_POOL(Kind, Type, ...) Pool<Type>,
+    std::tuple<BARRAGE_COMPONENT_KINDS(BARRAGE_POOL) Pool<AudioClip>> pools_;  // every component's, and the clips
+#undef BARRAGE_POOL
     std::vector<Handle<AudioClip>> clipList_;
     std::vector<Handle<GameObject>> roots_;
     std::vector<Handle<Behaviour>> behaviourOrder_;

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/component_kinds.h"
 #include "engine/scene/scene_ids.h"
 #include "engine/scene/scene_messages.h"
 #include "platform/behaviour.h"
@@ -71,25 +72,13 @@ private:
         if (doubts_.objects.count(o.jsonPath)) return;
         bool ok = true;
         std::string need = detail::poolName(type.pool);
-        auto uiIs = [&](UiDef::Kind kind) { return o.ui && o.ui->kind == kind; };
         switch (type.pool) {
             case PoolKind::Object: break;
-            case PoolKind::RigidBody: ok = o.body.has_value(); break;
-            case PoolKind::Collider: ok = o.collider.has_value(); break;
-            case PoolKind::Renderer: ok = o.shape.kind != ShapeKind::None; break;
-            case PoolKind::AudioSource: ok = o.audio.has_value(); break;
-            case PoolKind::Label: ok = uiIs(UiDef::Kind::Label); break;
-            case PoolKind::Button: ok = uiIs(UiDef::Kind::Button); break;
-            case PoolKind::Slider: ok = uiIs(UiDef::Kind::Slider); break;
-            case PoolKind::Panel: ok = uiIs(UiDef::Kind::Panel); break;
-            case PoolKind::Camera: ok = o.camera.has_value(); break;
-            case PoolKind::Animation: ok = o.animation; break;
             case PoolKind::Behaviour:
                 ok = hasBehaviour(o, type.isA);
                 if (type.isA) need = behaviourClassesText(type.isA);
                 break;
-            case PoolKind::AudioClip:  // the reader refuses these
-            case PoolKind::Count: break;
+            default: ok = definesComponent(o, type.pool); break;  // clips: the reader refuses these
         }
         if (!ok) error(ref.jsonPath, "expected " + refText(ref) + " to have " + need);
     }
