@@ -3,6 +3,7 @@
 // test can tell silence from sound frame by frame.
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,7 +45,9 @@ struct HeardEngine {
     }
     // Runs `frames` frames, feeding `script` (input-script text, frames counted from the run's
     // start); what each frame played, as stereo samples of one frame time.
-    std::vector<std::vector<float>> run(const std::string& script, int frames) {
+    // `afterFrame` (when given) looks at the engine after each frame.
+    std::vector<std::vector<float>> run(const std::string& script, int frames,
+                                        const std::function<void(int)>& afterFrame = {}) {
         ScriptPlayer player(InputScript::parse(script, "test script"));
         Engine& e = engine->engine();
         std::vector<std::vector<float>> heard;
@@ -54,6 +57,7 @@ struct HeardEngine {
             e.runFrame(kHeardFrameTime);
             heard.emplace_back();
             device->render(std::size_t(kHeardRate * kHeardFrameTime), heard.back());
+            if (afterFrame) afterFrame(i);
         }
         return heard;
     }
