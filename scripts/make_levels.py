@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Regenerates the levels in assets/scenes, so their shared parts (player, camera, on-screen controls,
 labels, win panel) stay the same in each. The first levels are here; others are in level modules of
-their own beside this file (levels_enemies.py), built from the parts here. The results are committed;
+their own beside this file (levels_enemies.py, levels_cannons.py), built from the parts here. The results are committed;
 run this only to change them, then replay the level solutions (the scenes test suite does).
 """
 import json
@@ -320,14 +320,24 @@ def write_json(v, indent=0):
 
 def all_levels():
     """Every level, those of the other level modules included; they build on the parts above."""
+    import levels_cannons
     import levels_enemies
-    return {**LEVELS, **levels_enemies.levels()}
+    return {**LEVELS, **levels_enemies.levels(), **levels_cannons.levels()}
+
+
+def all_scripts():
+    """Input scripts that level modules keep beside their levels (solutions, losing scripts)."""
+    import levels_cannons
+    return levels_cannons.scripts()
 
 
 def main():
     for name, scene in all_levels().items():
         with open(os.path.join(OUT, name), "w", encoding="utf-8") as f:
             f.write(write_json(tidy(scene)) + "\n")
+    for name, text in all_scripts().items():
+        with open(os.path.join(OUT, name), "w", encoding="utf-8") as f:
+            f.write(text)
 
 
 if __name__ == "__main__":
