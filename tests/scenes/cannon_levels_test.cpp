@@ -119,13 +119,15 @@ TEST_P(CannonLevel, ItsHazardsFireWhileItsSolutionWinsItAndTheirShotsAreCleanedU
     t.loadShipped(level);
     std::vector<nlohmann::json> dumps = dumpsOf(t.play(withDumps(readFile(shipped(level, "solution")), 10)));
     ASSERT_FALSE(dumps.empty());
+    // Copies of the level's templates (shots and their sounds) sit at the root under the template's name.
+    std::set<std::string> templates;
+    nlohmann::json scene = nlohmann::json::parse(readFile(shipped(level, "json")));
+    const nlohmann::json shots = scene.value("templates", nlohmann::json::object());
+    for (const auto& [key, value] : shots.items()) templates.insert(value.value("name", key));
     std::size_t most = 0;
     for (const nlohmann::json& d : dumps) {
         std::size_t shots = 0;
-        for (const auto& o : d["objects"]) {
-            std::string path = o["path"];
-            shots += path == "Cannonball" || path == "Dart";
-        }
+        for (const auto& o : d["objects"]) shots += templates.count(o["path"].get<std::string>());
         most = std::max(most, shots);
     }
     EXPECT_GE(most, 1u) << "shots fly while the level is played";
