@@ -6,6 +6,10 @@
 #include "engine/prefs/prefs_store.h"
 #include "game/register_classes.h"
 
+#ifndef BARRAGE_ASSETS_FROM_BIN
+#define BARRAGE_ASSETS_FROM_BIN "../share/games/barrage/assets"
+#endif
+
 namespace barrage {
 
 void printError(const std::string& line) { std::cerr << "barrage: " << line << std::endl; }
@@ -18,12 +22,16 @@ std::optional<int> openOutput(const std::string& path, const std::string& what, 
     return 2;
 }
 
+// Beside the executable in a build tree; where the install put them relative to the executable
+// otherwise, so an installed copy still runs after its whole tree is moved.
 std::string defaultAssetsDir() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        auto beside = exe.parent_path() / "assets";
-        if (std::filesystem::exists(beside / "scenes" / "scenes.json", ec)) return beside.string();
+        for (const char* relative : {"assets", BARRAGE_ASSETS_FROM_BIN}) {
+            auto dir = (exe.parent_path() / relative).lexically_normal();
+            if (std::filesystem::exists(dir / "scenes" / "scenes.json", ec)) return dir.string();
+        }
     }
     return "assets";
 }

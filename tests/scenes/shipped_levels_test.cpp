@@ -108,7 +108,9 @@ TEST_P(ShippedLevel, ItsSolutionWinsItFromTheStart) {
     EXPECT_NE(objectAt(dump, "Player"), nullptr) << "won alive";
     const nlohmann::json* health = objectAt(dump, "Canvas/Health");
     ASSERT_NE(health, nullptr);
-    if (!isKeyboardLevel(level)) EXPECT_EQ((*health)["text"], "Health :3") << "won unhurt";
+    if (!isKeyboardLevel(level)) {
+        EXPECT_EQ((*health)["text"], "Health :3") << "won unhurt";
+    }
     EXPECT_FALSE(t.logContains("is none")) << "no missing reference on the way";
 }
 

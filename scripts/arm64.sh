@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# ARM64, the CPU of phones: installs Debian's aarch64 cross toolchain, the arm64 libraries and
+# qemu-user, cross-builds with cmake/toolchains/aarch64-linux-gnu.cmake, runs the headless test suites
+# under qemu, and compares every shipped level's replay with the host's: same outcome, and the largest
+# difference of any position in the final dump.
+# Usage: scripts/arm64.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh release
+
+arm64=(libsdl2-dev libbullet-dev libimgui-dev libopenal-dev libsndfile1-dev libsqlite3-dev libspdlog-dev
+       libgles-dev libegl-dev libgl-dev libstb-dev libgtest-dev libgmock-dev)
+packages=(g++-aarch64-linux-gnu qemu-user-static "${arm64[@]/%/:arm64}")
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  dpkg --print-foreign-architectures | grep -qx arm64 || "${sudo_cmd[@]}" dpkg --add-architecture arm64
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+cmake --preset arm64 >/dev/null
+cmake --build --preset arm64
+export XDG_DATA_HOME="$PWD/build/arm64/xdg-data" ALSOFT_DRIVERS=null
+mkdir -p "$XDG_DATA_HOME"
+ctest --preset arm64 -j"$(nproc)" -L "engine|game|scenes"
+
+echo "== libmain.so for a phone's SDL activity (BARRAGE_MOBILE)"
+cmake -S . -B build/arm64-mobile -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/aarch64-linux-gnu.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DBARRAGE_TESTS=OFF -DBARRAGE_BENCH=OFF -DBARRAGE_MOBILE=ON >/dev/null
+cmake --build build/arm64-mobile --target main
+aarch64-linux-gnu-nm -D build/arm64-mobile/libmain.so | grep -q " T SDL_main" && echo "libmain.so exports SDL_main"
+
+echo "== shipped solutions: x86-64 against ARM64 (final dumps)"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for solution in assets/scenes/level*.solution; do
+  name=$(basename "$solution" .solution)
+  level=$((10#${name#level}))
+  for arch in host arm64; do
+    if [ "$arch" = host ]; then bin=(build/release/barrage); else bin=(qemu-aarch64-static build/arm64/barrage); fi
+    "${bin[@]}" --headless --assets build/release/assets --scene "$level" --input "$solution" \
+      --prefs "$work/$name-$arch.sqlite" --dump "$work/$name-$arch.dump" >/dev/null
+  done
+  python3 - "$work/$name-host.dump" "$work/$name-arm64.dump" "$name" <<'PY'
+import json, sys
+host, arm = (json.loads(open(p).read().strip().split("\n")[-1]) for p in sys.argv[1:3])
+def won(d): return d["prefs"]["LevelPassed"] >= d["scene"] and d["timeScale"] == 0
+worst = 0.0
+objects = {o["path"]: o for o in arm["objects"]}
+for o in host["objects"]:
+    other = objects.get(o["path"])
+    if other and "position" in o:
+        worst = max(worst, max(abs(a - b) for a, b in zip(o["position"], other["position"])))
+same = host == arm
+print("%s: %s, %s, largest position difference %.3g" % (
+    sys.argv[3], "identical dumps" if same else "dumps differ",
+    "both won" if won(host) and won(arm) else "OUTCOME DIFFERS", worst))
+sys.exit(0 if won(host) and won(arm) else 1)
+PY
+done
