@@ -33,7 +33,13 @@ echo "== libmain.so for a phone's SDL activity (BARRAGE_MOBILE)"
 cmake -S . -B build/arm64-mobile -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/aarch64-linux-gnu.cmake \
   -DCMAKE_BUILD_TYPE=Release -DBARRAGE_TESTS=OFF -DBARRAGE_BENCH=OFF -DBARRAGE_MOBILE=ON >/dev/null
 cmake --build build/arm64-mobile --target main
-aarch64-linux-gnu-nm -D build/arm64-mobile/libmain.so | grep -q " T SDL_main" && echo "libmain.so exports SDL_main"
+# grep reads all of nm's output (no -q), so pipefail never sees nm cut off.
+if aarch64-linux-gnu-nm -D build/arm64-mobile/libmain.so | grep " T SDL_main" >/dev/null; then
+  echo "libmain.so exports SDL_main"
+else
+  echo "libmain.so does not export SDL_main" >&2
+  exit 1
+fi
 
 echo "== shipped solutions: x86-64 against ARM64 (final dumps)"
 work=$(mktemp -d)
