@@ -34,6 +34,9 @@ public:
     // enterTag(), when that is not empty).
     bool playOnEnter() const { return playOnEnter_; }
     const std::string& enterTag() const { return enterTag_; }
+    // Plays its clip once when its object is removed (not when the scene is replaced); the sound
+    // outlives the object.
+    bool playOnDestroy() const { return playOnDestroy_; }
     void play();
     void stop();
     bool isPlaying() const;
@@ -48,6 +51,7 @@ private:
     bool playOnAwake_ = true;
     bool loop_ = false;
     bool playOnEnter_ = false;
+    bool playOnDestroy_ = false;
     std::string enterTag_;
     std::uint32_t voiceId_ = 0;
 };

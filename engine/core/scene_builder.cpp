@@ -101,6 +101,7 @@ Handle<GameObject> SceneBuilder::buildObject(const ObjectDef& def, Handle<GameOb
         s.playOnAwake_ = def.audio->playOnAwake;
         s.loop_ = def.audio->loop;
         s.playOnEnter_ = def.audio->playOnEnter;
+        s.playOnDestroy_ = def.audio->playOnDestroy;
         s.enterTag_ = def.audio->enterTag;
     }
     if (def.ui) {

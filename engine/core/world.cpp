@@ -139,12 +139,28 @@ void World::flushDestroys() {
     for (std::size_t i = 0; i < pendingDestroys_.size(); ++i) {
         auto [kind, h] = pendingDestroys_[i];
         if (kind == PoolKind::Object) {
-            if (GameObject* o = objects_.get(h)) destroyObjectNow(*o);
+            if (GameObject* o = objects_.get(h)) {
+                playDestroySounds(*o);
+                destroyObjectNow(*o);
+            }
         } else {
             destroyComponentNow(kind, h);
         }
     }
     pendingDestroys_.clear();
+}
+
+void World::playDestroySounds(const GameObject& o) {
+    if (!audio_ || !o.activeInHierarchy()) return;
+    if (const AudioSource* s = part<AudioSource>(o); s && s->playOnDestroy())
+        if (const AudioClip* c = s->clip().get()) {
+            if (!looseVoice_) looseVoice_ = audio_->createVoice();
+            audio_->setVoiceVolume(looseVoice_, s->volume());
+            audio_->setVoicePosition(looseVoice_, o.position());
+            audio_->playOneShot(looseVoice_, clipData(*c), 1);
+        }
+    for (const auto& c : o.children())
+        if (const GameObject* child = object(c)) playDestroySounds(*child);
 }
 
 void World::destroyComponentNow(PoolKind kind, RawHandle h) {

@@ -37,6 +37,7 @@ public:
     // The physics and audio the objects' components live in (both may be swapped per scene).
     void attach(PhysicsWorld* physics, AudioDevice* audio) {
         physics_ = physics;
+        if (audio != audio_) looseVoice_ = 0;
         audio_ = audio;
     }
     PhysicsWorld* physics() const { return physics_; }
@@ -148,6 +149,7 @@ private:
         return std::get<Pool<C>>(pools_);
     }
     void destroyObjectNow(GameObject& o);
+    void playDestroySounds(const GameObject& o);
     void destroyComponentNow(PoolKind kind, RawHandle h);
     // What a component holds outside the world, let go of as it is removed.
     void release(GameObject*, Component&) {}
@@ -170,6 +172,7 @@ private:
     std::vector<RawHandle> removedBehaviours_;
     PhysicsWorld* physics_ = nullptr;
     AudioDevice* audio_ = nullptr;
+    std::uint32_t looseVoice_ = 0;  // sounds of removed objects; lives as long as the device
     std::uint64_t nextId_ = 1;
     // Where "@id" and "$template" references of the running scene lead.
     std::unique_ptr<SceneIds> ids_;

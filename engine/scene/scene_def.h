@@ -78,6 +78,7 @@ struct AudioDef {
     bool playOnAwake = true;
     bool loop = false;
     bool playOnEnter = false;  // one play of the clip on each trigger entry
+    bool playOnDestroy = false;  // one play of the clip, outliving it, when its object is removed
     std::string enterTag;      // ... only with an object of this tag, when given
 };
 

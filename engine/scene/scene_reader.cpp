@@ -283,7 +283,7 @@ void SceneReader::readCollider(const Json& j, const std::string& path, ColliderD
 
 void SceneReader::readAudio(const Json& j, const std::string& path, AudioDef& a) {
     if (!isObject(j, path)) return;
-    checkKeys(j, path, {"clip", "volume", "playOnAwake", "loop", "playOnEnter", "enterTag"});
+    checkKeys(j, path, {"clip", "volume", "playOnAwake", "loop", "playOnEnter", "enterTag", "playOnDestroy"});
     member(j, "clip", path, [&](const Json& v, const std::string& p) { readString(v, p, a.clip); });
     member(j, "volume", path, [&](const Json& v, const std::string& p) {
         readFloat(v, p, a.volume, "a number from 0 to 1", zeroToOne);
@@ -293,6 +293,8 @@ void SceneReader::readAudio(const Json& j, const std::string& path, AudioDef& a)
     member(j, "loop", path, [&](const Json& v, const std::string& p) { readBool(v, p, a.loop); });
     member(j, "playOnEnter", path,
            [&](const Json& v, const std::string& p) { readBool(v, p, a.playOnEnter); });
+    member(j, "playOnDestroy", path,
+           [&](const Json& v, const std::string& p) { readBool(v, p, a.playOnDestroy); });
     member(j, "enterTag", path, [&](const Json& v, const std::string& p) { readString(v, p, a.enterTag); });
 }
 

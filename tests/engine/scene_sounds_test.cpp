@@ -124,6 +124,33 @@ TEST(SceneSounds, ASourcePlaysOnTriggerEntriesOfItsTag) {
     }
 }
 
+constexpr const char* kRemoved = R"({"format": 1, "name": "removed", "objects": [
+  {"name": "Reward", "audio": {"clip": "reward", "playOnAwake": false, "playOnDestroy": true},
+   "children": [{"name": "Coin", "audio": {"clip": "click", "playOnAwake": false, "playOnDestroy": true}}]},
+  {"name": "Hidden", "active": false, "audio": {"clip": "jump", "playOnAwake": false, "playOnDestroy": true}},
+  {"name": "Kept", "audio": {"clip": "win", "playOnAwake": false, "playOnDestroy": true}}
+]})";
+
+// Removed objects are heard, with their children, once; a replaced scene is not.
+TEST(SceneSounds, ASourcePlaysWhenItsObjectIsRemoved) {
+    Fixture f;
+    f.t.loadSceneText(kRemoved);
+    f.t.frames(1);
+    for (const char* name : {"Reward", "Hidden"})
+        f.t.engine().destroyLater(PoolKind::Object, f.t.find(name).raw(), 0);
+    EXPECT_EQ(f.playsOf("reward"), 0u) << "removed at the end of the frame";
+    f.t.frames(1);
+    EXPECT_FALSE(f.t.find("Reward").alive());
+    EXPECT_EQ(f.playsOf("reward"), 1u);
+    EXPECT_EQ(f.playsOf("click"), 1u) << "a child goes with its parent, and is heard";
+    EXPECT_EQ(f.playsOf("jump"), 0u) << "an inactive object is not heard";
+    f.t.frames(3);
+    EXPECT_EQ(f.playsOf("reward"), 1u);
+    f.t.loadSceneText(kRemoved, 2);
+    f.t.frames(1);
+    EXPECT_EQ(f.playsOf("win"), 0u) << "replacing the scene plays nothing";
+}
+
 constexpr const char* kPanels = R"({"format": 1, "name": "panels", "objects": [
   {"name": "Pause", "active": false, "ui": {"type": "panel", "backgroundKey": "Escape"}},
   {"name": "Shown", "ui": {"type": "panel", "backgroundKey": "P"}},
