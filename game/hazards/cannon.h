@@ -19,10 +19,10 @@ protected:
     // The fields of the family in their order; `soundName` names the sound template field.
     template <class T>
     static void describeFamily(ClassBuilder<T>& c, std::string soundName, Handle<GameObject> T::*sound) {
-        c.template field<Handle<RigidBody>>("Fire", &CannonBase::Fire);
-        c.template field<Handle<GameObject>>("where", &CannonBase::where);
-        c.template field<float>("power", &CannonBase::power);
-        c.template field<float>("wait", &CannonBase::wait);
+        c.field("Fire", &CannonBase::Fire);
+        c.field("where", &CannonBase::where);
+        c.field("power", &CannonBase::power);
+        c.field("wait", &CannonBase::wait);
         c.field(std::move(soundName), sound);
         c.routine("Cannon", &CannonBase::Cannon);
     }

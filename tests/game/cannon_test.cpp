@@ -274,14 +274,14 @@ TEST_P(CannonFailure, StopsAtTheFailingActionKeepingWhatCameBefore) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CannonFailure,
     ::testing::Values(
-        FailureCase{"SoundTemplateUnset", R"("Fire": "$Ball", "where": "@muzzle")", "", false, "expected an object"},
+        FailureCase{"SoundTemplateUnset", R"("Fire": "$Ball", "where": "@muzzle")", "", false, "Cannons is none"},
         FailureCase{"NoAudioSource", R"("Fire": "$Ball", "where": "@muzzle", "Cannons": "$Mute")", "Mute",
                     false, "expected an audio source"},
         FailureCase{"AudioSourceWithoutClip", R"("Fire": "$Ball", "where": "@muzzle", "Cannons": "$Blank")",
                     "Blank", false, "expected an audio clip"},
         FailureCase{"MuzzleUnset", R"("Fire": "$Ball", "Cannons": "$Shot")", "Shot", true, "where is none"},
         FailureCase{"ProjectileTemplateUnset", R"("where": "@muzzle", "Cannons": "$Shot")", "Shot", true,
-                    "expected a physics body"}),
+                    "Fire is none"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CannonFailure, DestroyedMuzzleFiresNothingButTheSound) {

@@ -123,8 +123,7 @@ TEST_P(LauncherTrapFailure, LaunchesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Table, LauncherTrapFailure,
                          ::testing::Values(TrapFailure{"LaunchPointUnset", R"("fireH": "$Dart")", "trs is none"},
-                                           TrapFailure{"ProjectileUnset", R"("trs": "@launch")",
-                                                       "expected a physics body"}),
+                                           TrapFailure{"ProjectileUnset", R"("trs": "@launch")", "fireH is none"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Clean-up ----
