@@ -15,8 +15,6 @@ BRASS = [0.78, 0.62, 0.28]
 BALL = [0.12, 0.12, 0.14]
 DART = [0.95, 0.3, 0.55]
 PLATE = [0.9, 0.55, 0.2]
-BEAM = [1, 0.7, 0.3, 0.18]
-STREAM = [0.4, 0.3, 0.5]
 
 # Where stray shots end: everything under the level, above it, and in front of the camera.
 FINISH_FLOOR = -14
@@ -101,16 +99,15 @@ def catchers(x0, x1):
 
 
 def trap(label, x0, x1, launch_at, launch_turn):
-    """A launcher trap: a plate on the ground under a tall trigger, so walking or jumping over it
-    sets it off, and the launch point it fires a dart from."""
+    """A launcher trap: a plate on the ground under a trigger taller than any jump, so walking or
+    jumping over it sets it off, and the launch point it fires a dart from."""
     point = ident_of(label + " point")
     return [{"name": label, "position": [(x0 + x1) / 2, 4, 0], "scale": [x1 - x0, 8, 2],
              "collider": {"trigger": True},
              "behaviours": [{"type": "hhhhh", "fireH": "$Dart", "trs": "@" + point}],
              "children": [
-                 {"name": "Plate", "position": [0, -0.49, 0], "scale": [1, 0.02, 1], "shape": "box", "color": PLATE},
-                 {"name": "Beam", "position": [0, 0, 0], "scale": [0.15, 1, 0.15], "shape": "cylinder",
-                  "color": BEAM}]},
+                 {"name": "Plate", "position": [0, -0.49, 0], "scale": [1, 0.02, 1], "shape": "box",
+                  "color": PLATE}]},
             {"name": label + " point", "id": point, "position": launch_at, "rotation": launch_turn,
              "children": [{"name": "Launcher", "rotation": [90, 0, 0], "scale": [0.5, 0.8, 0.5],
                            "shape": "cylinder", "color": IRON}]}]
