@@ -195,24 +195,24 @@ def pause_menu():
         # Taps Escape, which the pause menu reads: one press pauses, the next resumes.
         button("Pause", [0.5, 0], [0, 58], [120, 96], 30, "Pause", tapKey="Escape"),
         {"name": "PausePanel", "id": "pausepanel", "active": False,
-         "ui": {"type": "panel", "anchor": [0.5, 0.5], "size": [660, 540], "color": [0.06, 0.08, 0.14, 0.94],
+         "ui": {"type": "panel", "anchor": [0.5, 0.5], "size": [660, 500], "color": [0.06, 0.08, 0.14, 1],
                 "backgroundKey": "Escape"},
          "children": [
-             label("Paused", "pausedlabel", [0.5, 0.5], [0, -215], [440, 70], 54, "Paused",
+             label("Paused", "pausedlabel", [0.5, 0.5], [0, -190], [440, 70], 54, "Paused",
                    color=[0.85, 0.9, 1]),
-             button("Resume", [0.5, 0.5], [-150, -120], [280, 80], 34, "Resume",
+             button("Resume", [0.5, 0.5], [-150, -105], [280, 80], 34, "Resume",
                     onClick=dict(menu, call="Menu.Resume")),
-             button("Restart", [0.5, 0.5], [150, -120], [280, 80], 34, "Restart",
+             button("Restart", [0.5, 0.5], [150, -105], [280, 80], 34, "Restart",
                     onClick={"target": "@restart", "call": "restart.reestart"}),
-             button("Main menu", [0.5, 0.5], [-150, -25], [280, 80], 34, "Main menu",
+             button("Main menu", [0.5, 0.5], [-150, -10], [280, 80], 34, "Main menu",
                     onClick=dict(menu, call="Menu.Quie")),
-             button("Sound test", [0.5, 0.5], [150, -25], [280, 80], 34, "Sound test",
+             button("Sound test", [0.5, 0.5], [150, -10], [280, 80], 34, "Sound test",
                     onClick={"call": "SonudManger.PlaySound", "arg": "Cannons"}),
-             label("Volume label", "volumelabel", [0.5, 0.5], [-220, 75], [160, 56], 30, "Volume"),
+             label("Volume label", "volumelabel", [0.5, 0.5], [-220, 85], [160, 56], 30, "Volume"),
              {"name": "Volume", "behaviours": [{"type": "ar"}],
-              "ui": {"type": "slider", "anchor": [0.5, 0.5], "offset": [70, 75], "size": [400, 56],
+              "ui": {"type": "slider", "anchor": [0.5, 0.5], "offset": [70, 85], "size": [400, 56],
                      "min": 0, "max": 1, "value": MUSIC_VOLUME}},
-             button("Mute", [0.5, 0.5], [0, 175], [280, 80], 34, "Mute", onClick={"call": "ar.mute"})]}]}
+             button("Mute", [0.5, 0.5], [0, 180], [280, 80], 34, "Mute", onClick={"call": "ar.mute"})]}]}
 
 
 def music(clip):
