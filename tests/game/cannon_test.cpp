@@ -32,6 +32,7 @@ std::string cannonScene(const std::string& cls, const std::string& fields) {
     "Ball": {"name": "Ball", "tag": "Enemy", "shape": "sphere", "scale": [0.3, 0.3, 0.3],
              "collider": {"shape": "sphere", "trigger": true}, "body": {"mass": 2, "gravity": false, "ccd": true}},
     "Shot": {"name": "Shot", "active": false, "audio": {"clip": "cannon_shot"}},
+    "Live": {"name": "Live", "audio": {"clip": "cannon_shot"}},
     "Mute": {"name": "Mute", "active": false},
     "Blank": {"name": "Blank", "active": false, "audio": {}}
   },
@@ -230,6 +231,14 @@ TEST(CannonSound, EveryShotIsHeardOnceFromTheCannonAndEachCopyGoesAfterItsOwnCli
         EXPECT_EQ(p.position, kCannonAt);
     }
     EXPECT_EQ(voices.size(), 8u) << "one voice per copy";
+}
+
+TEST(CannonSound, ASoundTemplateThatIsAlreadyActiveIsStillHeardOncePerShot) {
+    CannonScene s(cannonScene("fire", R"("Fire": "$Ball", "where": "@muzzle", "Cannons": "$Live")"));
+    while (s.now() < 3.2) s.t.frames(1);
+    EXPECT_EQ(s.balls(), 2u);
+    EXPECT_EQ(s.plays->size(), 2u) << "played when spawned live; switching it on again plays nothing more";
+    EXPECT_EQ(copiesNamed(s.t, "Live").size(), 1u) << "the first copy went after its clip";
 }
 
 // ---- Failures: each stops at its action ----
