@@ -57,7 +57,19 @@ class Faulty : public Behaviour {
 public:
     std::int32_t fault = 0;
     std::int32_t afterPrefs = 0;
-    static void describe(ClassBuilder<Faulty>& c) { c.field("fault", &Faulty::fault); }
+    static void describe(ClassBuilder<Faulty>& c) {
+        c.field("fault", &Faulty::fault);
+        c.routine("Later", &Faulty::Later);
+    }
+    void start() override { startRoutine("Later"); }
+    // A routine's failures meet the same boundary one frame on.
+    Routine Later() {
+        for (;;) {
+            co_await nextFrame();
+            if (fault == 6) throw std::logic_error("an engine fault in a routine");
+            if (fault == 7) throw GameError("a game error in a routine");
+        }
+    }
     void update() override {
         switch (fault) {
             case 1: throw std::logic_error("an engine fault");
@@ -125,6 +137,12 @@ static_assert(!std::is_convertible_v<RawHandle, Handle<GameObject>>);
 
 // --- run-time rules
 
+std::size_t linesContaining(const test::TestEngine& t, const std::string& fragment) {
+    std::size_t n = 0;
+    for (const LogLine& l : t.logLines()) n += l.text.find(fragment) != std::string::npos;
+    return n;
+}
+
 const char* kCannons = R"({"format": 1, "name": "cannons",
   "templates": {"Ball": {"name": "Ball", "body": {"mass": 1, "gravity": false}, "collider": {"shape": "sphere"}}},
   "objects": [
@@ -176,6 +194,9 @@ struct HookFault {
     int fault;
     bool engineFault;
     const char* logged;  // for game errors
+    // Lines logged over two frames: every update logs; whether a failed routine goes on is the
+    // scheduler's rule, so a routine logs at least once.
+    std::size_t minLogs = 2;
 };
 
 class HookBoundary : public ::testing::TestWithParam<HookFault> {};
@@ -191,7 +212,8 @@ TEST_P(HookBoundary, LogsGameErrorsAndLetsEngineFaultsLeaveTheFrame) {
         EXPECT_FALSE(t.logContains("Faulty.update"));
     } else {
         EXPECT_NO_THROW(t.frames(2));
-        EXPECT_EQ(t.logCount(c.logged), 2u);
+        EXPECT_GE(linesContaining(t, c.logged), c.minLogs);
+        EXPECT_LE(linesContaining(t, c.logged), 2u);
     }
 }
 
@@ -200,7 +222,10 @@ INSTANTIATE_TEST_SUITE_P(Faults, HookBoundary,
                                            HookFault{"OutOfRange", 2, true, ""},
                                            HookFault{"GameError", 3, false, "Faulty.update: a game error"},
                                            HookFault{"NotImplemented", 4, false,
-                                                     "Faulty.update: Faulty.update is not implemented"}),
+                                                     "Faulty.update: Faulty.update is not implemented"},
+                                           HookFault{"LogicErrorInARoutine", 6, true, ""},
+                                           HookFault{"GameErrorInARoutine", 7, false,
+                                                     "a game error in a routine", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A store another copy of the game holds locked, or a full disk.
@@ -305,9 +330,7 @@ TEST(MissingAssets, AMissingClipIsWarnedOnceARunHoweverOftenItIsNamed) {
     t.frames(1);
     EXPECT_TRUE(Resources::loadClip("Nope").isNone());
     EXPECT_FALSE(Resources::loadClip("click").isNone());
-    std::size_t warnings = 0;
-    for (const LogLine& l : t.logLines()) warnings += l.text.find("no sound \"Nope\" in ") != std::string::npos;
-    EXPECT_EQ(warnings, 1u);
+    EXPECT_EQ(linesContaining(t, "no sound \"Nope\" in "), 1u);
     EXPECT_FALSE(t.logContains("no sound \"click\""));
     // The one-shot of the none clip names the field it came from.
     EXPECT_TRUE(t.logContains("one-shot play of Boom, which is none, on \"A\" plays nothing"));
