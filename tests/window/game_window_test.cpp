@@ -68,8 +68,8 @@ protected:
     }
 
     // Runs barrage with `args`; returns its exit code and keeps stderr in `err_`.
-    int run(const std::string& args, const std::string& env = "") {
-        std::string cmd = env + " '" + test::barrageBin() + "' --assets '" + test::assetsDir() +
+    int run(const std::string& args, const std::string& env = "", const std::string& assets = test::assetsDir()) {
+        std::string cmd = env + " '" + test::barrageBin() + "' --assets '" + assets +
                           "' --prefs '" + (dir_ / "prefs.sqlite").string() + "' " + args + " 2>'" +
                           (dir_ / "stderr.txt").string() + "'";
         int status = std::system(cmd.c_str());
@@ -199,6 +199,20 @@ TEST_F(GameWindow, NoOpenGlFallsBackToHeadlessInOneLine) {
     EXPECT_NE(err_.find("OpenGL ES"), std::string::npos) << err_;
     EXPECT_NE(err_.find("running headless"), std::string::npos) << err_;
     EXPECT_FALSE(lastLine(path("d.dump")).empty());
+}
+
+TEST_F(GameWindow, AMissingUiFontIsToldOnceAndTheBuiltInFontStandsIn) {
+    const fs::path assets = dir_ / "assets";
+    fs::copy(test::assetsDir(), assets, fs::copy_options::recursive);
+    fs::remove_all(assets / "fonts");
+    ASSERT_EQ(run("--frames 5" + kFixed + "--screenshot '" + path("shot.png") + "'", "", assets.string()), 0) << err_;
+    std::size_t told = 0;
+    for (std::size_t at = err_.find("no usable UI font"); at != std::string::npos;
+         at = err_.find("no usable UI font", at + 1))
+        ++told;
+    EXPECT_EQ(told, 1u) << err_;
+    EXPECT_NE(err_.find("the UI uses the built-in font"), std::string::npos) << err_;
+    EXPECT_TRUE(fs::exists(path("shot.png")));
 }
 
 TEST_F(GameWindow, NoAudioDeviceRunsSilentWithOneWarning) {
