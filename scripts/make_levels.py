@@ -6,6 +6,7 @@ run this only to change them, then replay the level solutions (the scenes test s
 """
 import json
 import os
+import re
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes")
 
@@ -226,11 +227,22 @@ def sound_manager(x):
             "behaviours": [{"type": "SonudManger"}]}
 
 
-def level(name, sky_top, sky_bottom, start_x, world, keyboard=False, extra=(), music_clip="music01"):
+MUSIC_LOOPS = 4
+
+
+def default_music(name):
+    """Level N plays loop N, the four loops taking turns."""
+    number = re.match(r"Level (\d+)", name)
+    return "music%02d" % ((int(number.group(1)) - 1) % MUSIC_LOOPS + 1 if number else 1)
+
+
+def level(name, sky_top, sky_bottom, start_x, world, keyboard=False, extra=(), music_clip=None):
     """A level scene. Objects in `extra` come after everything else, and the pause menu, the music and
     the sound manager after them, so adding them kept the creation order (and so the replay) of what
     was there before."""
     goal_x = next(o["position"][0] for o in world if o.get("tag") == "Win")
+    if music_clip is None:
+        music_clip = default_music(name)
     return {"format": 1, "name": name, "sky": {"top": sky_top, "bottom": sky_bottom}, "objects": [
         {"name": "Level", "behaviours": [{"type": "LevelCotrol"}]},
         # Above and in front of the player; the camera keeps this offset for the whole level.
@@ -252,7 +264,7 @@ LEVELS = {
         box("Left wall", None, -15, -14, BOTTOM, 5, STONE),
         box("Right wall", None, 18, 19, BOTTOM, 7, STONE),
         goal(16, 1.5),
-        hill("Hill", -6, 10), hill("Hill (2)", 12, 14)], music_clip="music01",
+        hill("Hill", -6, 10), hill("Hill (2)", 12, 14)],
         extra=hints([("hold > to move", True), ("tap Jump to get onto the ledge", False),
                      ("reach the flag", False)], linger=2.5)),
     "level02.json": level("Level 2: mind the gap", [0.25, 0.45, 0.85], [0.98, 0.74, 0.55], -12, [
@@ -263,7 +275,7 @@ LEVELS = {
         box("Left wall", None, -16, -15, BOTTOM, 5, STONE),
         box("Right wall", None, 24, 25, BOTTOM, 8, STONE),
         goal(22, 2.2),
-        hill("Hill", -8, 12), hill("Hill (2)", 8, 9), hill("Hill (3)", 22, 15)], music_clip="music02"),
+        hill("Hill", -8, 12), hill("Hill (2)", 8, 9), hill("Hill (3)", 22, 15)]),
     "level03.json": level("Level 3: the climb", [0.18, 0.3, 0.66], [0.93, 0.6, 0.5], -13, [
         box("Ground", "Ground", -16, -5, BOTTOM, 0, GRASS),
         lava(-5, -1),
@@ -273,7 +285,7 @@ LEVELS = {
         box("Left wall", None, -17, -16, BOTTOM, 5, STONE),
         box("Right wall", None, 26, 27, BOTTOM, 9, STONE),
         goal(24, 3),
-        hill("Hill", -10, 11), hill("Hill (2)", 6, 16), hill("Hill (3)", 24, 12)], music_clip="music03"),
+        hill("Hill", -10, 11), hill("Hill (2)", 6, 16), hill("Hill (3)", 24, 12)]),
     "level04.json": level("Level 4: keys only", [0.2, 0.36, 0.7], [0.9, 0.7, 0.62], -14, [
         box("Ground", "Ground", -18, 30, BOTTOM, 0, GRASS),
         spikes("Spikes", -6, -2, 0),
@@ -284,7 +296,7 @@ LEVELS = {
         box("Left wall", None, -19, -18, BOTTOM, 6, STONE),
         box("Right wall", None, 30, 31, BOTTOM, 8, STONE),
         goal(28.5, 0),
-        hill("Hill", -10, 12), hill("Hill (2)", 10, 15), hill("Hill (3)", 26, 11)], music_clip="music04",
+        hill("Hill", -10, 12), hill("Hill (2)", 10, 15), hill("Hill (3)", 26, 11)],
         keyboard=True,
         extra=hints([("arrows or A/D move, Space jumps - also in the air", False),
                      ("red spikes cost health", False)], linger=3)),
