@@ -18,6 +18,12 @@ std::uint64_t physicsKey(Handle<GameObject> h) {
 
 const ObjectDef* defOf(const GameObject& o) { return static_cast<const ObjectDef*>(World::definition(o)); }
 
+bool carriesColliders(const ObjectDef& def) {
+    for (const ObjectDef& c : def.children)
+        if (c.collider || carriesColliders(c)) return true;
+    return false;
+}
+
 // The body whose assembly this object belongs to: the nearest moving body at or above it, or the
 // topmost of the kinematic bodies above it when none moves; null when no body is above it.
 const GameObject* rigOf(const World& w, const GameObject& o) {
@@ -269,7 +275,8 @@ void SceneBuilder::addPhysics(GameObject& o, const ObjectDef& def) {
     d.trigger = c.trigger;
     d.enabled = o.activeInHierarchy();
     const GameObject* rig = rigOf(w, o);
-    d.assembly = rig ? static_cast<std::uint32_t>(rig->id()) : 0;
+    // A body alone is no assembly, so a world without parts never pays for telling them apart.
+    if (rig && (rig != &o || carriesColliders(def))) d.assembly = static_cast<std::uint32_t>(rig->id());
     if (def.body) {
         const BodyDef& b = *def.body;
         d.mass = b.mass;

@@ -117,6 +117,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint32_t> sweepers;
     std::size_t count = 0;
     SkipOwnAssembly assemblyFilter;
+    bool assemblyFilterOn = false;
 
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -155,7 +156,6 @@ PhysicsWorld::PhysicsWorld(Vec3 gravity) : impl_(std::make_unique<Impl>()) {
     impl_->world.setGravity(toBt(isFinite(gravity) ? gravity : Vec3{}));
     // Only moving bodies need their bounds refreshed each step; teleports refresh their own.
     impl_->world.setForceUpdateAllAabbs(false);
-    impl_->world.getPairCache()->setOverlapFilterCallback(&impl_->assemblyFilter);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -203,6 +203,11 @@ std::uint32_t PhysicsWorld::add(const PhysicsBodyDesc& desc) {
     btRigidBody& body = *slot.body;
     body.setUserIndex(static_cast<int>(id));
     body.setUserIndex2(static_cast<int>(desc.assembly));
+    // Only pairs made after this see the filter, and only bodies of an assembly need it.
+    if (desc.assembly && !m.assemblyFilterOn) {
+        m.world.getPairCache()->setOverlapFilterCallback(&m.assemblyFilter);
+        m.assemblyFilterOn = true;
+    }
 
     int flags = body.getCollisionFlags();
     if (desc.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -429,8 +434,11 @@ struct EveryHit : btCollisionWorld::ConvexResultCallback {
     const btCollisionObject* self = nullptr;
     std::vector<std::uint32_t> hits;
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
-        if (r.m_hitCollisionObject != self)
-            hits.push_back(static_cast<std::uint32_t>(r.m_hitCollisionObject->getUserIndex()));
+        const btCollisionObject* other = r.m_hitCollisionObject;
+        int assembly = self->getUserIndex2();
+        // Neither itself nor its own parts, which trail it through the step.
+        if (other != self && (assembly == 0 || other->getUserIndex2() != assembly))
+            hits.push_back(static_cast<std::uint32_t>(other->getUserIndex()));
         return m_closestHitFraction;  // unchanged: keep reporting the rest of the way
     }
 };

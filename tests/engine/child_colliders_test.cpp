@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/test_support.h"
 
@@ -14,9 +15,16 @@ namespace {
 class Hits : public Behaviour {
 public:
     std::int32_t triggers = 0, contacts = 0;
+    std::vector<std::string> met;
     static void describe(ClassBuilder<Hits>&) {}
-    void onTriggerEnter(Handle<GameObject>) override { ++triggers; }
-    void onContactBegin(Handle<GameObject>) override { ++contacts; }
+    void onTriggerEnter(Handle<GameObject> other) override {
+        ++triggers;
+        met.push_back(other->name());
+    }
+    void onContactBegin(Handle<GameObject> other) override {
+        ++contacts;
+        met.push_back(other->name());
+    }
 };
 
 // Drives its object to `to` at 5 units a second and turns it a quarter about y on the first frame.
@@ -183,6 +191,29 @@ TEST(Physics, ABodyUnderAMovedParentIsCarriedAlong) {
     EXPECT_NEAR(ball.x, 10.0f, 0.05f);
     EXPECT_NEAR(ball.y, 0.5f, 0.05f);
     EXPECT_NEAR(ball.z, 5.0f, 0.05f);
+}
+
+// A fast shot is swept through each step; the sweep meets what is ahead, never the shot's own nose.
+TEST(Physics, AFastShotBuiltFromPartsMeetsTheGateButNotItsOwnParts) {
+    test::TestEngine t(registerClasses);
+    t.loadSceneText(R"({"format": 1, "name": "shot",
+      "templates": {"Shot": {"name": "Shot", "shape": "sphere", "scale": [0.2, 0.2, 0.2],
+        "body": {"mass": 1, "gravity": false, "ccd": true}, "collider": {"shape": "sphere", "trigger": true},
+        "behaviours": [{"type": "Hits"}],
+        "children": [{"name": "Nose", "position": [2, 0, 0], "collider": {"trigger": true},
+                      "behaviours": [{"type": "Hits"}]}]}},
+      "objects": [
+        {"name": "Factory", "behaviours": [{"type": "Factory", "tank": "$Shot"}]},
+        {"name": "Gate", "position": [10, 1, 0], "scale": [0.2, 4, 4], "collider": {}}
+      ]})");
+    t.frames(1);
+    Handle<RigidBody> shot = Objects::spawn(t.object("Factory").getComponent<Factory>()->tank, {0, 1, 0}, {})
+                                 ->getComponent<RigidBody>();
+    shot->setVelocity({40, 0, 0});
+    t.frames(30);
+    EXPECT_GT(t.object("Shot").position().x, 12.0f);
+    EXPECT_EQ(hits(t, "Shot").met, std::vector<std::string>{"Gate"});
+    for (const std::string& name : hits(t, "Shot/Nose").met) EXPECT_NE(name, "Shot");
 }
 
 }  // namespace
