@@ -42,6 +42,10 @@ MUSIC_SOURCE = "_\u0635__ (1)"
 MUSIC_VOLUME = 0.6
 # Heard whenever a projectile, an enemy or spikes meet the player.
 HIT_SOUND = {"clip": "hit", "playOnAwake": False, "playOnEnter": True, "enterTag": "Enemy"}
+# Heard when the player is removed, whatever took its last health (a child, since the player's own
+# source is the hit). Last among the player's children: only objects without physics come after it,
+# so the replays stay as they were.
+DEATH_SOUND = {"name": "Death sound", "audio": {"clip": "death", "playOnAwake": False, "playOnDestroy": True}}
 
 
 def box(name, tag, x0, x1, y0, y1, color):
@@ -67,11 +71,10 @@ def goal(x, floor):
 
 
 def lava(x0, x1):
-    """The floor of a pit: falling in costs ten bonus points, then ten health, and sounds like it."""
+    """The floor of a pit: falling in costs ten bonus points, then ten health."""
     return {"name": "Lava", "tag": "boom", "position": [(x0 + x1) / 2, (BOTTOM + LAVA_TOP) / 2, 0],
             "scale": [x1 - x0, LAVA_TOP - BOTTOM, 4],
-            "shape": "box", "color": LAVA, "collider": {"trigger": True},
-            "audio": {"clip": "death", "playOnAwake": False, "playOnEnter": True}}
+            "shape": "box", "color": LAVA, "collider": {"trigger": True}}
 
 
 def hill(name, x, size):
@@ -92,7 +95,8 @@ def player(x):
                 {"type": "YouWinText", "GWY": "@winpanel"}],
             "children": [
                 {"name": "Shield", "id": "shield", "position": [0, 1.45, 0], "scale": [0.45, 0.45, 0.45],
-                 "shape": "sphere", "color": SHIELD}]}
+                 "shape": "sphere", "color": SHIELD},
+                DEATH_SOUND]}
 
 
 def keyboard_player(x):
@@ -105,7 +109,8 @@ def keyboard_player(x):
             "audio": HIT_SOUND,
             "behaviours": [
                 {"type": "movePc", "speed": KEYS_SPEED, "jump": KEYS_JUMP, "ht": "@health"},
-                {"type": "YouWinText", "GWY": "@winpanel"}]}
+                {"type": "YouWinText", "GWY": "@winpanel"}],
+            "children": [DEATH_SOUND]}
 
 
 def spikes(name, x0, x1, floor):

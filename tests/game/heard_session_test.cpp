@@ -50,5 +50,25 @@ at 430 click PauseMenu/PausePanel/Mute
     EXPECT_TRUE(game::Menu::GameIsPased) << "muting and unmuting left the pause alone";
 }
 
+// Level 2 walked straight into the lava, with the music turned down: the player's removal is heard.
+TEST(HeardSession, ThePlayersDeathIsHeard) {
+    test::HeardEngine h;
+    if (!h.device) GTEST_SKIP() << h.why;
+    h.engine->loadShipped(2);
+    int died = -1;
+    const std::string script = R"(
+at 5 press Escape
+at 6 slide PauseMenu/PausePanel/Volume 0
+at 10 press Escape
+at 30 down Canvas/Controls/Right
+)";
+    auto heard = h.run(script, 200, [&](int frame) {
+        if (died < 0 && !h.engine->find("Player").alive()) died = frame;
+    });
+    ASSERT_GT(died, 30) << "the player did not die in the lava";
+    EXPECT_LT(test::loudest(heard, 20, std::size_t(died)), kSilent);
+    EXPECT_GT(test::loudest(heard, std::size_t(died), std::size_t(died) + 20), kHeard) << "the death";
+}
+
 }  // namespace
 }  // namespace barrage
