@@ -70,6 +70,7 @@ std::optional<int> openSession(const Options& o, std::unique_ptr<AudioDevice> au
         printError(why);
         return 2;
     }
+    s.engine->loadSettings();  // bad settings: one logged error, and adverts fail
     if (!s.engine->startScene(o.scene, why)) {
         printError("--scene " + std::to_string(o.scene) + ": " + why);
         return 2;

@@ -1,7 +1,9 @@
 // One JSON line of state for tests, replays and outside tools.
 #include <algorithm>
 #include <map>
+#include <tuple>
 
+#include "engine/ads/advert_view.h"
 #include "engine/core/engine.h"
 #include "engine/core/json_writer.h"
 #include "engine/prefs/prefs_store.h"
@@ -77,6 +79,26 @@ void writeObjects(JsonWriter& j, const World& w, const std::vector<Handle<GameOb
 std::string Engine::dump(const DumpOptions& options) const {
     JsonWriter j;
     j.beginObject();
+    if (const auto& advert = ads_.onScreen()) {
+        // The advert on screen and, in a window, where its buttons are.
+        j.key("advert").beginObject();
+        if (options.withRects) {
+            j.key("buttons").beginArray();
+            for (const auto& [name, layout, on, shown] :
+                 {std::tuple{"Close", advertCloseLayout(*advert), advertCanClose(*advert), true},
+                  std::tuple{"Skip", advertSkipLayout(), true, advertCanSkip(*advert)}}) {
+                if (!shown) continue;
+                PixelRect r = layoutRect(layout, options.windowWidth, options.windowHeight, options.minButtonPx);
+                j.beginObject().key("interactable").value(on).key("name").value(std::string_view(name));
+                j.key("rect").beginArray().value(r.x).value(r.y).value(r.w).value(r.h).endArray();
+                j.endObject();
+            }
+            j.endArray();
+        }
+        j.key("placementId").value(std::string_view(advert->placementId));
+        j.key("secondsLeft").value(advert->secondsLeft);
+        j.endObject();
+    }
     std::map<std::string, const ClassWideInfo*> classWide;
     for (const auto& c : registry_.classes())
         for (const auto& w : c->classWide) classWide[c->name + "." + w.name] = &w;

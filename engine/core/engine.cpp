@@ -61,6 +61,20 @@ bool Engine::loadSceneList(std::string& error) {
     return true;
 }
 
+bool Engine::loadSettings() {
+    GameSettings settings;
+    LoadErrors errors;
+    adsGameId_.clear();
+    if (!barrage::loadSettings(options_.assetsDir, settings, errors)) {
+        logLine(LogLevel::Error, (errors.lines.empty() ? std::string("settings.json: not valid settings")
+                                                       : errors.lines.front()) +
+                                     "; adverts fail in this run");
+        return false;
+    }
+    adsGameId_ = settings.adsGameId;
+    return true;
+}
+
 void Engine::setSceneList(SceneListDef list) {
     sceneList_ = std::move(list);
     sceneDefs_.assign(sceneList_.scenes.size(), nullptr);
@@ -126,6 +140,9 @@ void Engine::runFrame(float dt) {
     runUpdates(false);
     scheduler_.runDue(*this, gameTime_, frame_);
     runUpdates(true);
+    std::vector<AdOutcome> outcomes;
+    outcomes.swap(adOutcomes_);
+    ads_.step(dt, outcomes);
     std::vector<std::function<void()>> notifications;
     notifications.swap(notifications_);
     for (auto& n : notifications) n();

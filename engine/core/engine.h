@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ads/ad_service.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/world.h"
 #include "engine/input/input_state.h"
@@ -59,6 +60,11 @@ public:
     bool loadSceneList(std::string& error);
     void setSceneList(SceneListDef list);
     int sceneCount() const { return static_cast<int>(sceneList_.scenes.size()); }
+    // `<assetsDir>/settings.json`. Bad settings log one error and leave the game identifier
+    // empty, so the game runs with every advert failing.
+    bool loadSettings();
+    const std::string& adsGameIdSetting() const { return adsGameId_; }
+    void setAdsGameIdSetting(std::string id) { adsGameId_ = std::move(id); }
     // Replaces the scene now (start of a run, tests). False with a reason when it cannot.
     bool startScene(int buildIndex, std::string& error);
     // Builds a scene straight from a definition (tests), as build index `buildIndex`.
@@ -72,6 +78,10 @@ public:
     void queueUiEvents(const std::vector<UiEvent>& events);
     // Service notifications delivered in their step of the frame.
     void queueNotification(std::function<void()> fn) { notifications_.push_back(std::move(fn)); }
+    // How the advert on screen ends, taken in this frame's ad step (input scripts).
+    void queueAdOutcome(AdOutcome outcome) { adOutcomes_.push_back(outcome); }
+    AdService& ads() { return ads_; }
+    const AdService& ads() const { return ads_; }
 
     World& world() { return world_; }
     const World& world() const { return world_; }
@@ -138,6 +148,7 @@ private:
     enum class Press : std::uint8_t { Down, Up, Click, Tap, UpAndClick };
     void pressButton(GameObject& object, Press press, const std::string& where);
     void applyButtonKeys();
+    void advertClicked(std::uint32_t widget);
     void pushMovedToPhysics();
     void pullFromPhysics();
     template <class F>
@@ -168,6 +179,9 @@ private:
     std::vector<Handle<GameObject>> pressedButtons_;
     std::vector<Handle<GameObject>> keyButtons_;  // buttons worked by keys too
     std::vector<std::function<void()>> notifications_;
+    std::vector<AdOutcome> adOutcomes_;
+    AdService ads_{*this};
+    std::string adsGameId_;
 
     float timeScale_ = 1;
     float dt_ = 0;

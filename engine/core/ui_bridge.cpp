@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ads/advert_view.h"
 #include "engine/core/engine.h"
 #include "engine/log/log_system.h"
 
@@ -95,6 +96,10 @@ void Engine::applyUiActions() {
     std::vector<UiEvent> events;
     events.swap(uiEvents_);
     for (const UiEvent& e : events) {
+        if (isAdvertWidget(e.widget)) {
+            if (e.kind == UiEvent::Kind::Click) advertClicked(e.widget);
+            continue;
+        }
         if (e.widget == 0 || e.widget > uiWidgetObjects_.size()) continue;
         GameObject* o = world_.object(uiWidgetObjects_[e.widget - 1]);
         if (!o) continue;
@@ -128,6 +133,15 @@ void Engine::enterBackground() {
         const GameObject* parent = world_.object(o.parent());
         if (!parent || parent->activeInHierarchy()) input_.tapKey(*p->backgroundKey());
     });
+}
+
+void Engine::advertClicked(std::uint32_t widget) {
+    const auto& advert = ads_.onScreen();
+    if (!advert) return;
+    if (widget == kAdvertSkipWidget && advertCanSkip(*advert))
+        ads_.decide(AdOutcome::Skip, "advert");
+    else if (widget == kAdvertCloseWidget && advertCanClose(*advert))
+        ads_.decide(AdOutcome::Finish, "advert");
 }
 
 void Engine::queueUiEvents(const std::vector<UiEvent>& events) {
@@ -180,6 +194,8 @@ void Engine::fillUiFrame(UiFrame& frame) {
         w.id = static_cast<std::uint32_t>(uiWidgetObjects_.size());
         frame.widgets.push_back(std::move(w));
     });
+    frame.modal.clear();
+    if (ads_.onScreen()) advertWidgets(*ads_.onScreen(), frame.modal);
 }
 
 std::string Engine::uiWidgetPath(std::uint32_t id) const {

@@ -19,7 +19,10 @@ FrameRequests ScriptPlayer::feed(Engine& engine, std::uint64_t frame) {
             case K::Down: engine.queueUiAction({UiAction::Kind::Down, a.text, 0, a.line}); break;
             case K::Up: engine.queueUiAction({UiAction::Kind::Up, a.text, 0, a.line}); break;
             case K::Slide: engine.queueUiAction({UiAction::Kind::Slide, a.text, a.value, a.line}); break;
-            case K::Ad: requests.adOutcomes.push_back(a.text); break;
+            case K::Ad:
+                if (auto outcome = parseAdOutcome(a.text)) engine.queueAdOutcome(*outcome);
+                requests.adOutcomes.push_back(a.text);
+                break;
             case K::Dump: requests.dump = true; break;
             case K::Quit: requests.quit = true; break;
         }

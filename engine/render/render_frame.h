@@ -46,6 +46,8 @@ struct UiWidget {
 
 struct UiFrame {
     std::vector<UiWidget> widgets;
+    // Drawn over everything else and taking the pointer from it (the advert).
+    std::vector<UiWidget> modal;
 };
 
 struct UiEvent {

@@ -117,6 +117,14 @@ bool loadSceneList(const std::string& assetsFolder, SceneListDef& out, LoadError
     return loadListFile(listPath, listPath.string(), out, errors);
 }
 
+bool loadSettings(const std::string& assetsFolder, GameSettings& out, LoadErrors& errors) {
+    fs::path path = fs::path(assetsFolder) / "settings.json";
+    std::string text;
+    out = GameSettings{};
+    if (!readTextFile(path, path.string(), text, errors)) return false;
+    return loadSettingsText(text, path.string(), out, errors);
+}
+
 bool checkScenes(const std::vector<std::string>& paths, const Registry& registry, LoadErrors& errors) {
     std::size_t before = errors.lines.size();
     for (const std::string& given : paths) {
@@ -128,12 +136,19 @@ bool checkScenes(const std::vector<std::string>& paths, const Registry& registry
         } else if (fs::is_directory(status)) {
             fs::path inAssets = path / "scenes" / "scenes.json";
             fs::path inScenes = path / "scenes.json";
-            if (fs::is_regular_file(inAssets, ec))
+            if (fs::is_regular_file(inAssets, ec)) {
                 checkList(inAssets, inAssets.string(), registry, errors);
-            else if (fs::is_regular_file(inScenes, ec))
+                GameSettings settings;
+                loadSettings(path.string(), settings, errors);
+            } else if (fs::is_regular_file(inScenes, ec)) {
                 checkList(inScenes, inScenes.string(), registry, errors);
-            else
+            } else {
                 addError(errors, given, {}, "no scenes.json in this folder or in its scenes folder");
+            }
+        } else if (path.filename() == "settings.json") {
+            GameSettings settings;
+            std::string text;
+            if (readTextFile(path, given, text, errors)) loadSettingsText(text, given, settings, errors);
         } else if (path.filename() == "scenes.json") {
             checkList(path, given, registry, errors);
         } else {

@@ -25,8 +25,16 @@ bool loadSceneText(const std::string& text, const std::string& displayName, cons
 // Reads `<assets>/scenes/scenes.json`.
 bool loadSceneList(const std::string& assetsFolder, SceneListDef& out, LoadErrors& errors);
 
+// `<assets>/settings.json`: what the game is configured with rather than what a scene holds.
+struct GameSettings {
+    std::string adsGameId;  // the ad service's game identifier: seven decimal digits
+};
+bool loadSettingsText(const std::string& text, const std::string& displayName, GameSettings& out,
+                      LoadErrors& errors);
+bool loadSettings(const std::string& assetsFolder, GameSettings& out, LoadErrors& errors);
+
 // `barrage check`: each path is a scene file, a scene list, or an assets folder (every scene of
-// its list). Appends one line per error; returns true when everything is valid.
+// its list, and its settings). Appends one line per error; returns true when everything is valid.
 bool checkScenes(const std::vector<std::string>& paths, const Registry& registry, LoadErrors& errors);
 
 }  // namespace barrage

@@ -60,6 +60,10 @@ const char* kindText(ValueKind kind) {
     return "a value";
 }
 
+bool isGameId(const std::string& s) {
+    return s.size() == 7 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
 bool atLeastZero(double x) { return x >= 0; }
 bool aboveZero(double x) { return x > 0; }
 bool zeroToOne(double x) { return x >= 0 && x <= 1; }
@@ -668,6 +672,34 @@ bool loadSceneText(const std::string& text, const std::string& displayName, cons
         checkBodyNesting(out, errors);
     }
     return errors.lines.size() == before;
+}
+
+bool loadSettingsText(const std::string& text, const std::string& displayName, GameSettings& out,
+                      LoadErrors& errors) {
+    using namespace scene_internal;
+    std::size_t before = errors.lines.size();
+    out = GameSettings{};
+    Json root;
+    if (!parseDocument(text, displayName, errors, root)) return false;
+    JsonReader r(displayName, errors);
+    if (!root.is_object()) {
+        r.expected({}, "settings {\"format\": 1, \"adsGameId\": \"1234567\"}", root);
+        return false;
+    }
+    if (!r.readFormat(root, "the settings", false)) return false;
+    r.checkKeys(root, {}, {"format", "adsGameId"});
+    if (!r.readFormat(root, "the settings", true)) return false;
+    const Json* id = r.lookup(root, "adsGameId");
+    std::string value;
+    if (!id)
+        r.error({}, "missing \"adsGameId\": the ad service's game identifier, seven decimal digits");
+    else if (!id->is_string() || !isGameId(id->get_ref<const std::string&>()))
+        r.expected("/adsGameId", "a text of seven decimal digits", *id);
+    else
+        value = id->get<std::string>();
+    if (errors.lines.size() != before) return false;
+    out.adsGameId = std::move(value);
+    return true;
 }
 
 }  // namespace barrage

@@ -144,9 +144,31 @@ int UiLayer::draw(const UiFrame& ui, const FrameStats& stats, bool overlay, cons
     targets_.clear();
     UiDrawContext context{font_, width, height, uiScale(width, height), kMinButtonDp * dpScale,
                           &held, &targets_};
-    for (const UiWidget& widget : ui.widgets) drawWidget(widget, context, events);
+    // Under a modal layer the scene's controls take no presses or clicks; releases still come,
+    // so a control held when the layer opened is let go.
+    const bool modal = !ui.modal.empty();
+    std::vector<UiEvent> underModal;
+    for (const UiWidget& widget : ui.widgets) drawWidget(widget, context, modal ? underModal : events);
+    for (const UiEvent& e : underModal)
+        if (e.kind == UiEvent::Kind::Release) events.push_back(e);
     ImGui::SetWindowFontScale(1);
     ImGui::End();
+    if (modal) {
+        targets_.clear();  // fingers reach only the modal layer's controls
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(io.DisplaySize);
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+        // In front of the scene's window, which never comes forward: it takes every pointer.
+        constexpr ImGuiWindowFlags modalFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                                                ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                                                ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse;
+        ImGui::Begin("##modal", nullptr, modalFlags);
+        ImGui::PopStyleVar(2);
+        for (const UiWidget& widget : ui.modal) drawWidget(widget, context, events);
+        ImGui::SetWindowFontScale(1);
+        ImGui::End();
+    }
 
     if (overlay) drawStatsOverlay(stats, font_, dpScale);
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/ads/advert_view.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/input/script_player.h"
@@ -112,6 +113,16 @@ void WindowRunner::record(const std::vector<UiEvent>& events) {
     // off) has no script action of its own and is written as `up` too.
     for (std::size_t i = 0; i < events.size(); ++i) {
         const UiEvent& e = events[i];
+        if (isAdvertWidget(e.widget)) {
+            // The advert's buttons end it as the script's ad lines do; a Close that cannot close yet does nothing.
+            const auto& advert = engine_.ads().onScreen();
+            if (e.kind != UiEvent::Kind::Click || !advert) continue;
+            if (e.widget == kAdvertSkipWidget && advertCanSkip(*advert))
+                options_.recorder->control(engine_.frame(), ScriptAction::Kind::Ad, "skip");
+            else if (e.widget == kAdvertCloseWidget && advertCanClose(*advert))
+                options_.recorder->control(engine_.frame(), ScriptAction::Kind::Ad, "finish");
+            continue;
+        }
         std::string path = engine_.uiWidgetPath(e.widget);
         if (path.empty()) continue;
         std::uint64_t f = engine_.frame();

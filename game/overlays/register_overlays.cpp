@@ -1,3 +1,4 @@
+#include "game/overlays/ads_manager.h"
 #include "game/overlays/ar.h"
 #include "game/overlays/menu.h"
 #include "game/overlays/sonud_manger.h"
@@ -10,6 +11,7 @@ void registerOverlayClasses(Registry& registry) {
     registry.add<Menu>("Menu");
     registry.add<SonudManger>("SonudManger");
     registry.add<ar>("ar");
+    registry.add<AdsManager>("AdsManager");
 }
 
 }  // namespace barrage::game

@@ -35,6 +35,7 @@ TestEngine::TestEngine(std::function<void(Registry&)> registerClasses, std::uniq
     options.assetsDir = assetsDir();
     engine_ = std::make_unique<Engine>(registry_, *log_, prefs ? std::move(prefs) : PrefsStore::inMemory(),
                                        audio ? std::move(audio) : makeNullAudioDevice(), options);
+    engine_->loadSettings();
 }
 
 TestEngine::~TestEngine() = default;
