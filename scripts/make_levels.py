@@ -190,10 +190,11 @@ def canvas(keyboard=False):
                     onClick=on_player("YouWinText.Next")),
              button("Main menu", [0.5, 0.5], [125, 70], [220, 80], 34, "Main menu",
                     onClick=on_player("YouWinText.Quit"))]},
-        # After the existing objects, so their object ids stay. The button carries the ads manager:
-        # a finished advert removes both, one reward per visit of the level.
+        # After the existing objects, so their object ids stay; beside Restart, clear of the pause
+        # button in the middle. The button carries the ads manager: a finished advert removes both,
+        # one reward per visit of the level.
         {"name": "Watch ad", "id": "ads", "behaviours": [{"type": "AdsManager"}],
-         "ui": {"type": "button", "anchor": [0.5, 0], "offset": [0, 50], "size": [300, 64], "fontSize": 28,
+         "ui": {"type": "button", "anchor": [1, 0], "offset": [-390, 50], "size": [300, 64], "fontSize": 28,
                 "text": "watch an ad: +2",
                 "onClick": {"target": "@ads", "call": "AdsManager.showad", "arg": "rewardedVideo"}}}]}
 

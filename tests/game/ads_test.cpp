@@ -205,7 +205,8 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         fs::create_directories(dir_ / "assets");
-        fs::copy(test::assetsDir() + "/scenes", dir_ / "assets" / "scenes", fs::copy_options::recursive);
+        for (const char* part : {"scenes", "sounds"})
+            fs::copy(test::assetsDir() + "/" + part, dir_ / "assets" / part, fs::copy_options::recursive);
     }
     void TearDown() override {
         if (!HasFailure()) fs::remove_all(dir_);
