@@ -194,6 +194,8 @@ def canvas(keyboard=False):
         # button in the middle. The button carries the ads manager: a finished advert removes both,
         # one reward per visit of the level.
         {"name": "Watch ad", "id": "ads", "behaviours": [{"type": "AdsManager"}],
+         # Heard as the reward removes the button.
+         "audio": {"clip": "reward", "playOnAwake": False, "playOnDestroy": True},
          "ui": {"type": "button", "anchor": [1, 0], "offset": [-390, 50], "size": [300, 64], "fontSize": 28,
                 "text": "watch an ad: +2",
                 "onClick": {"target": "@ads", "call": "AdsManager.showad", "arg": "rewardedVideo"}}}]}

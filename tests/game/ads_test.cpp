@@ -12,6 +12,7 @@
 
 #include "game/overlays/ads_manager.h"
 #include "game/player/movement.h"
+#include "tests/support/heard_run.h"
 #include "tests/support/test_support.h"
 
 namespace barrage {
@@ -183,6 +184,10 @@ TEST(AdsInShippedLevels, EveryLevelHasTheAdButtonAndItRewardsOnce) {
         Movement::add = 0;
         t.frames(2);
         ASSERT_EQ(t.part<Button>("Canvas/Watch ad").text(), "watch an ad: +2");
+        const AudioSource& reward = t.part<AudioSource>("Canvas/Watch ad");
+        EXPECT_TRUE(reward.playOnDestroy());
+        ASSERT_TRUE(reward.clip().alive());
+        EXPECT_EQ(reward.clip()->name(), "reward");
         t.engine().queueUiAction({UiAction::Kind::Click, "Canvas/Watch ad", 0, 0});
         t.frames(1);
         t.engine().queueAdOutcome(AdOutcome::Finish);
@@ -193,6 +198,21 @@ TEST(AdsInShippedLevels, EveryLevelHasTheAdButtonAndItRewardsOnce) {
         // The keyboard player's level shows no bonus.
         if (t.find("Canvas/Plus").alive()) EXPECT_EQ(t.part<Label>("Canvas/Plus").text(), "Plus :2");
     }
+}
+
+// The reward is heard as the button with the ads manager goes; a skipped advert is not.
+TEST(AdsHeard, TheRewardSoundsAsTheButtonGoesAndNotOnASkip) {
+    test::HeardEngine h;
+    if (!h.device) GTEST_SKIP() << h.why;
+    h.engine->loadSceneText(R"({"format": 1, "name": "ads", "objects": [
+      {"name": "Ad", "id": "ad", "behaviours": [{"type": "AdsManager"}],
+       "audio": {"clip": "reward", "playOnAwake": false, "playOnDestroy": true},
+       "ui": {"type": "button", "text": "watch an ad: +2",
+              "onClick": {"target": "@ad", "call": "AdsManager.showad", "arg": "rewardedVideo"}}}]})");
+    auto heard = h.run("at 1 click Ad\nat 3 ad skip\nat 10 click Ad\nat 12 ad finish\n", 40);
+    EXPECT_LT(test::loudest(heard, 0, 12), 1e-4);
+    EXPECT_GT(test::loudest(heard, 12, 40), 0.01);
+    EXPECT_EQ(Movement::add, 2);
 }
 
 // --- the game as a person runs it
