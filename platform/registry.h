@@ -158,17 +158,23 @@ struct ArgTraits {
 
 template <class T>
 class ClassBuilder {
+    // Members of T itself or of one of its base classes (a family sharing one implementation).
+    template <class B>
+    static constexpr bool kMemberOfT = std::is_base_of_v<B, T>;
+
 public:
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
     // A field the scene data may set.
     template <class M, class B>
+        requires kMemberOfT<B>
     ClassBuilder& field(std::string name, M B::*member) {
         add<M, B>(std::move(name), member, true);
         return *this;
     }
     // A reference field the scene data cannot set; named in missing-reference errors.
     template <class M, class B>
+        requires kMemberOfT<B>
     ClassBuilder& hidden(std::string name, M B::*member) {
         add<M, B>(std::move(name), member, false);
         return *this;
@@ -186,15 +192,15 @@ public:
         return *this;
     }
     template <class B>
+        requires kMemberOfT<B>
     ClassBuilder& operation(std::string name, void (B::*op)()) {
-        assertBase<B>();
         push(std::move(name), ValueKind::None, false,
              [op](Behaviour* b, const Value&) { (static_cast<T*>(b)->*op)(); });
         return *this;
     }
     template <class A, class B>
+        requires kMemberOfT<B>
     ClassBuilder& operation(std::string name, void (B::*op)(A)) {
-        assertBase<B>();
         using S = typename detail::ArgTraits<A>::Stored;
         push(std::move(name), detail::ArgTraits<A>::kind, false,
              [op](Behaviour* b, const Value& v) { (static_cast<T*>(b)->*op)(detail::fromValue<S>(v)); });
@@ -212,8 +218,8 @@ public:
         return *this;
     }
     template <class B>
+        requires kMemberOfT<B>
     ClassBuilder& routine(std::string name, Routine (B::*make)()) {
-        assertBase<B>();
         info_.routines.push_back({std::move(name), [make](Behaviour& b) { return (static_cast<T&>(b).*make)(); }});
         return *this;
     }
@@ -224,13 +230,8 @@ public:
     }
 
 private:
-    template <class B>
-    static constexpr void assertBase() {
-        static_assert(std::is_base_of_v<B, T>, "a member of the class or of one of its base classes");
-    }
     template <class M, class B>
     void add(std::string name, M B::*member, bool settable) {
-        assertBase<B>();
         FieldInfo f;
         f.name = std::move(name);
         f.type = detail::fieldTypeOf<M>();
