@@ -198,7 +198,8 @@ def canvas(keyboard=False):
          "audio": {"clip": "reward", "playOnAwake": False, "playOnDestroy": True},
          "ui": {"type": "button", "anchor": [1, 0], "offset": [-390, 50], "size": [300, 64], "fontSize": 28,
                 "text": "watch an ad: +2",
-                "onClick": {"target": "@ads", "call": "AdsManager.showad", "arg": "rewardedVideo"}}}]}
+                "onClick": {"target": "@ads", "call": "AdsManager.showad", "arg": "rewardedVideo"},
+                "sound": "click"}}]}
 
 
 def pause_menu():
