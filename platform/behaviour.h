@@ -38,12 +38,14 @@ public:
         return object_->getComponent<C>();
     }
 
-    // Runs the routine's first step now; later steps when its waits run out in game time.
+    // Runs the routine's first step now; later steps when its waits run out in game time. A
+    // failed step is logged and the routine ends; the calling hook goes on either way.
     void startRoutine(Routine routine);
-    // Starts one of this class's routines by name; a name that finds none runs nothing.
+    // Starts one of this class's declared routines by name; a name that finds none runs nothing.
+    // After a failed step (logged) it starts over from its first step.
     void startRoutine(std::string_view name);
     // Calls this class's operation of that name after `delaySeconds` of game time; a name that
-    // finds no operation runs nothing.
+    // finds no operation runs nothing. Never runs once the behaviour is gone.
     void invoke(std::string_view operation, float delaySeconds);
 
 private:

@@ -1,10 +1,13 @@
 #pragma once
-// Timed routines: C++20 coroutines that wait in seconds of game time.
+// Timed routines: C++20 coroutines that wait in seconds of game time (docs/time.md).
 //
-//   Routine Cannon() { co_await waitSeconds(wait); ... }
-//   start() { startRoutine(Cannon()); }
+//   Routine Cannon() { for (;;) { co_await waitSeconds(wait); ...one shot... } }
+//   static void describe(ClassBuilder<fire>& c) { c.routine("Cannon", &fire::Cannon); }
+//   void start() override { startRoutine("Cannon"); }
 //
-// A routine runs its first step at once when started, and ends with the object that runs it.
+// A routine runs its first step at once when started, and ends with its behaviour and its
+// object. A failed step is logged; a routine started by name then starts over from its first
+// step, one started from a Routine object ends.
 #include <coroutine>
 #include <exception>
 #include <utility>

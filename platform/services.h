@@ -12,6 +12,7 @@ namespace barrage {
 
 struct Time {
     static float scale();
+    // NaN, infinities and negatives are refused with a logged error; the scale stays as it was.
     static void setScale(float scale);
     // Frame time scaled by the time scale: 0 while the level is frozen.
     static float deltaTime();

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/clip_files.h"
@@ -136,9 +139,10 @@ void Engine::runFrame(float dt) {
     input_.updateAxes(dt);
     applyUiActions();
     runStarts();
+    advanceClock();
     stepPhysics();
     runUpdates(false);
-    scheduler_.runDue(*this, gameTime_, frame_);
+    scheduler_.runDue(*this);
     runUpdates(true);
     std::vector<AdOutcome> outcomes;
     outcomes.swap(adOutcomes_);
@@ -180,11 +184,27 @@ void Engine::runUpdates(bool late) {
     });
 }
 
-void Engine::stepPhysics() {
+bool Engine::setTimeScale(float s) {
+    if (!std::isfinite(s) || s < 0) {
+        logLine(LogLevel::Error, fmt::format("Time.setScale({}) refused: the time scale is a finite number of 0 or "
+                                             "more; it stays {}", s, timeScale_));
+        return false;
+    }
+    timeScale_ = s == 0 ? 0.0f : s;  // never -0
+    return true;
+}
+
+// Game time moves in its own step, before physics: what the frame's hooks, routines and delayed
+// calls see as "now" does not depend on whether a physics step ran.
+void Engine::advanceClock() {
     const double scaled = double(dt_) * double(timeScale_);
-    if (scaled <= 0) return;
-    gameTime_ += scaled;
-    physicsAccumulator_ += scaled;
+    frameGameTime_ = scaled > 0 ? scaled : 0;
+    gameTime_ += frameGameTime_;
+}
+
+void Engine::stepPhysics() {
+    if (frameGameTime_ <= 0) return;
+    physicsAccumulator_ += frameGameTime_;
     auto t0 = std::chrono::steady_clock::now();
     int steps = 0;
     // A hook that freezes the level (a panel setting the scale to 0) stops the frame's remaining steps.

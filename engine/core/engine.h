@@ -1,6 +1,6 @@
 #pragma once
 // The engine: owns the running scene and everything under it, and runs one frame at a time in
-// the fixed order of the design (input, UI, start, physics, update, routines, late, service
+// the fixed order of docs/time.md (input, UI, start, clock, physics, update, routines, late, service
 // notifications, end of frame). The game has no loop of its own.
 #include <cstdint>
 #include <functional>
@@ -95,7 +95,8 @@ public:
 
     // Game time.
     float timeScale() const { return timeScale_; }
-    void setTimeScale(float s) { timeScale_ = s; }
+    // NaN, infinities and negatives are refused with a logged error; the scale stays as it was.
+    bool setTimeScale(float s);
     float deltaTime() const { return dt_ * timeScale_; }
     float unscaledDeltaTime() const { return dt_; }
     double gameTime() const { return gameTime_; }
@@ -154,6 +155,7 @@ private:
     template <class F>
     void forEachActiveBehaviour(F&& f);
     void runStarts();
+    void advanceClock();
     void stepPhysics();
     void deliverPhysicsEvents();
     void runUpdates(bool late);
@@ -186,6 +188,7 @@ private:
     float timeScale_ = 1;
     float dt_ = 0;
     double gameTime_ = 0;
+    double frameGameTime_ = 0;  // what the clock advanced by this frame
     double physicsAccumulator_ = 0;
     float fixedStep_ = 0.02f;
     int maxSteps_ = 5;

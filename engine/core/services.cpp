@@ -91,30 +91,16 @@ Handle<GameObject> Objects::find(std::string_view name) { return engine().world(
 
 // Behaviour
 
-void Behaviour::startRoutine(Routine routine) {
-    Engine& e = engine();
-    Routine::handle_type h = routine.release();
-    if (!h) return;
-    h.resume();
-    if (h.promise().error) {
-        auto error = h.promise().error;
-        h.destroy();
-        std::rethrow_exception(error);  // the first step failed: its caller's hook stops too
-    }
-    if (h.done()) {
-        h.destroy();
-        return;
-    }
-    e.scheduler().addRoutine(self_, h, e.gameTime(), e.frame());
-}
+// A routine's failed step is logged as the routine's own ("fire.Cannon: where is none"), never
+// as a failure of the hook that started it: that hook goes on with its next step.
+void Behaviour::startRoutine(Routine routine) { engine().scheduler().start(engine(), *this, std::move(routine), nullptr); }
 
 void Behaviour::startRoutine(std::string_view name) {
-    if (const RoutineInfo* r = class_->routine(name)) startRoutine(r->make(*this));
+    if (const RoutineInfo* r = class_->routine(name)) engine().scheduler().start(engine(), *this, r->make(*this), r);
 }
 
 void Behaviour::invoke(std::string_view operation, float delaySeconds) {
-    Engine& e = engine();
-    e.scheduler().addDelayedCall(self_, std::string(operation), e.gameTime() + delaySeconds);
+    engine().scheduler().addDelayedCall(engine(), self_, std::string(operation), delaySeconds);
 }
 
 // GameObject
