@@ -168,7 +168,7 @@ TEST(ServiceErrors, ANoneHandleGivenToASpawnIsNamedByItsField) {
     test::TestEngine t(registerAll);
     t.loadSceneText(kCannons);
     t.frames(31);
-    EXPECT_EQ(t.logCount("fire1.routine: Fire is none (expected a physics body)"), 1u);
+    EXPECT_EQ(t.logCount("fire1.Cannon: Fire is none (expected a physics body)"), 1u);
     EXPECT_FALSE(t.logContains("a reference is none"));
 
     auto& unarmed = *t.object("Unarmed").getComponent<fire1>();
