@@ -275,7 +275,7 @@ TEST_P(CannonFailure, StopsAtTheFailingActionKeepingWhatCameBefore) {
     // The failure went to the log, naming the cannon's routine.
     std::size_t errors = 0;
     for (const LogLine& l : s.t.logLines())
-        if (l.text.find("fire.routine") != std::string::npos && l.text.find(c.logFragment) != std::string::npos)
+        if (l.text.find("fire.Cannon: ") != std::string::npos && l.text.find(c.logFragment) != std::string::npos)
             ++errors;
     EXPECT_EQ(errors, 1u) << "one error for the one failed shot";
 }
