@@ -293,6 +293,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "Fire is none"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What a level designer expects of a broken cannon: it keeps trying, one wait apart, each try
+// logged once, and fires as soon as its muzzle is back.
+TEST(CannonFailure, ABrokenCannonTriesAgainEachWaitAndFiresOnceItsMuzzleIsSet) {
+    CannonScene s(cannonScene("fire", R"("Fire": "$Ball", "Cannons": "$Shot")"));
+    while (s.now() < 4.6) s.t.frames(1);  // tries at 1.5, 3.0 and 4.5 s
+    EXPECT_EQ(s.t.logCount("fire.Cannon: where is none (expected an object)"), 3u);
+    EXPECT_EQ(s.plays->size(), 3u) << "the sound of each try comes before the muzzle is read";
+    EXPECT_EQ(s.balls(), 0u);
+    s.t.object("Cannon").getComponent<game::fire>()->where = s.t.find("Muzzle");
+    s.framesUntilBall();
+    EXPECT_NEAR(s.now(), 6.0, kFrame * 1.01);
+    EXPECT_EQ(s.t.logCount("fire.Cannon: where is none (expected an object)"), 3u);
+}
+
 TEST(CannonFailure, DestroyedMuzzleFiresNothingButTheSound) {
     CannonScene s(cannonScene("Fire2", R"("Fire": "$Ball", "where": "@muzzle", "Cannon2": "$Shot")"));
     Objects::destroy(s.t.find("Muzzle"));
