@@ -243,8 +243,10 @@ void SceneBuilder::finish(Build& build) {
         button->onRelease_ = binding(pb.ui->onRelease, build);
     }
     if (build.isTemplate) return;
+    if (PhysicsWorld* physics = w.physics()) physics->holdStatics();
     for (const auto& h : build.created)
         if (GameObject* o = w.object(h)) addPhysics(*o, *defOf(*o));
+    if (PhysicsWorld* physics = w.physics()) physics->releaseStatics();
     // Sources start on their own once their object is live.
     for (const auto& h : build.created) {
         GameObject* o = w.object(h);

@@ -10,6 +10,14 @@
 namespace barrage {
 
 World::World() = default;
+namespace {
+// Handles are unique in their list; searching from the back makes taking the last one free.
+void eraseFromBack(std::vector<Handle<GameObject>>& list, Handle<GameObject> h) {
+    auto it = std::find(list.rbegin(), list.rend(), h);
+    if (it != list.rend()) list.erase(std::next(it).base());
+}
+}  // namespace
+
 World::~World() { clearScene(); }
 
 void* World::resolve(PoolKind kind, RawHandle h) const {
@@ -206,17 +214,18 @@ void World::release(GameObject*, AudioSource& source) {
 
 void World::destroyObjectNow(GameObject& o) {
     // Children first, then the object's own parts, then the object.
+    // Last first, so each one leaves from the end of its list (no shifting, no search).
     std::vector<Handle<GameObject>> children = o.children_;
-    for (const auto& c : children)
-        if (GameObject* child = object(c)) destroyObjectNow(*child);
+    for (auto c = children.rbegin(); c != children.rend(); ++c)
+        if (GameObject* child = object(*c)) destroyObjectNow(*child);
     std::vector<Handle<Behaviour>> behaviours = o.behaviours_;
     for (const auto& b : behaviours) destroyComponentNow(PoolKind::Behaviour, b.raw());
     for (std::size_t k = 0; k < o.components_.size(); ++k)
         if (!o.components_[k].isNull()) destroyComponentNow(static_cast<PoolKind>(k), o.components_[k]);
     if (GameObject* p = object(o.parent_)) {
-        std::erase(p->children_, o.self_);
+        eraseFromBack(p->children_, o.self_);
     } else {
-        std::erase(roots_, o.self_);
+        eraseFromBack(roots_, o.self_);
     }
     objects_.remove(o.self_.raw());
 }
@@ -224,8 +233,8 @@ void World::destroyObjectNow(GameObject& o) {
 void World::clearScene() {
     pendingDestroys_.clear();
     std::vector<Handle<GameObject>> all = roots_;
-    for (const auto& h : all)
-        if (GameObject* o = object(h)) destroyObjectNow(*o);
+    for (auto h = all.rbegin(); h != all.rend(); ++h)
+        if (GameObject* o = object(*h)) destroyObjectNow(*o);
     objects_.clear();  // templates
     objectStates_.clear();
     behaviours_.clear();

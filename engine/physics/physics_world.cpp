@@ -116,6 +116,8 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint32_t> freeIds;
     std::vector<std::uint32_t> sweepers;
     std::size_t count = 0;
+    bool holding = false;
+    std::vector<std::uint32_t> heldStatics;
     SkipOwnAssembly assemblyFilter;
     bool assemblyFilterOn = false;
 
@@ -255,9 +257,34 @@ std::uint32_t PhysicsWorld::add(const PhysicsBodyDesc& desc) {
         if (!desc.useGravity) body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     }
 
-    if (slot.enabled) m.enterWorld(slot);
+    if (slot.enabled) {
+        if (m.holding && slot.motion == Motion::Static)
+            m.heldStatics.push_back(id);
+        else
+            m.enterWorld(slot);
+    }
     ++m.count;
     return id;
+}
+
+void PhysicsWorld::holdStatics() { impl_->holding = true; }
+
+// Bit-reversed positions: every prefix of the order is spread over the whole list, so the
+// broadphase tree stays balanced whatever the layout, and the order is the same on every run.
+void PhysicsWorld::releaseStatics() {
+    Impl& m = *impl_;
+    m.holding = false;
+    const std::size_t n = m.heldStatics.size();
+    if (n == 0) return;
+    unsigned bits = 0;
+    while ((std::size_t(1) << bits) < n) ++bits;
+    for (std::size_t i = 0; i < (std::size_t(1) << bits); ++i) {
+        std::size_t r = 0;
+        for (unsigned b = 0; b < bits; ++b)
+            if (i & (std::size_t(1) << b)) r |= std::size_t(1) << (bits - 1 - b);
+        if (r < n) m.enterWorld(m.slots[m.heldStatics[r]]);
+    }
+    m.heldStatics.clear();
 }
 
 void PhysicsWorld::Impl::enterWorld(Slot& slot) {
@@ -270,6 +297,7 @@ void PhysicsWorld::Impl::enterWorld(Slot& slot) {
 }
 
 void PhysicsWorld::setEnabled(std::uint32_t id, bool enabled) {
+    if (!impl_->heldStatics.empty()) releaseStatics();
     Impl& m = *impl_;
     btRigidBody* body = m.find(id);
     if (!body || m.slots[id].enabled == enabled) return;
@@ -286,6 +314,7 @@ void PhysicsWorld::setEnabled(std::uint32_t id, bool enabled) {
 }
 
 void PhysicsWorld::remove(std::uint32_t id) {
+    if (!impl_->heldStatics.empty()) releaseStatics();
     Impl& m = *impl_;
     btRigidBody* body = m.find(id);
     if (!body) return;
@@ -330,6 +359,7 @@ void PhysicsWorld::addForce(std::uint32_t id, Vec3 force) {
 }
 
 void PhysicsWorld::setTransform(std::uint32_t id, Vec3 position, Quat rotation) {
+    if (!impl_->heldStatics.empty()) releaseStatics();
     Impl& m = *impl_;
     btRigidBody* b = m.find(id);
     if (!b) return;
@@ -375,6 +405,7 @@ void PhysicsWorld::getTransform(std::uint32_t id, Vec3& position, Quat& rotation
 }
 
 void PhysicsWorld::step(float dt) {
+    if (!impl_->heldStatics.empty()) releaseStatics();
     Impl& m = *impl_;
     if (!(dt > 0) || !std::isfinite(dt)) {
         m.events.clear();

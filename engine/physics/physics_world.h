@@ -57,6 +57,12 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     std::uint32_t add(const PhysicsBodyDesc& desc);  // never 0
+    // Between these, static colliders wait and then enter Bullet's broadphase in a spread order:
+    // its tree grows one leaf at a time next to the closest one, so a scene of scenery laid out in
+    // a row would build a chain, making each insertion (and the first step) cost as much as all
+    // before it. Any other call on the world lets the waiting ones in first.
+    void holdStatics();
+    void releaseStatics();
     void remove(std::uint32_t id);                   // removing 0 or an unknown id does nothing
     // A disabled body keeps its state but leaves the world: nothing touches it, it does not move, and
     // its contacts end at the next step. Bodies resting on it wake up.

@@ -16,6 +16,7 @@
 #include "engine/scene/json_document.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_messages.h"
+#include "engine/scene/scene_text.h"
 #include "platform/components.h"
 #include "platform/math.h"
 
@@ -141,6 +142,11 @@ public:
         double v = j.get<double>();
         if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) {
             expected(path, "a finite number", j);
+            return false;
+        }
+        // Beyond this, Bullet's products of masses, sizes and positions overflow to inf and NaN.
+        if (std::fabs(v) > kMaxSceneNumber) {
+            expected(path, kMaxSceneNumberText, j);
             return false;
         }
         if (check && !check(v)) {

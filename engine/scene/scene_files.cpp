@@ -38,7 +38,18 @@ bool readTextFile(const fs::path& path, const std::string& displayName, std::str
         addError(errors, displayName, {}, "cannot be opened for reading");
         return false;
     }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Read in bounded pieces: a device or a pipe reports no size and may never end.
+    out.clear();
+    char buffer[65536];
+    while (in) {
+        in.read(buffer, sizeof buffer);
+        out.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (out.size() > scene_internal::kMaxFileBytes) {
+            addError(errors, displayName, {}, "larger than 16 MiB, the most a scene file may be");
+            out.clear();
+            return false;
+        }
+    }
     if (in.bad()) {
         addError(errors, displayName, {}, "could not be read");
         return false;
