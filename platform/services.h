@@ -32,7 +32,11 @@ struct Scenes {
 // The persistent key-to-integer preference store.
 struct Prefs {
     static std::int32_t getInt(const std::string& key);  // 0 when missing
-    static void setInt(const std::string& key, std::int32_t value);  // committed before it returns
+    // Holds for the run at once; reaches the file at once, or later when the store cannot take it yet.
+    static void setInt(const std::string& key, std::int32_t value);
+    // Writes `value` only when it is higher than the stored one, also as another copy of the game
+    // may have stored it meanwhile: for a value that must never go down.
+    static void raiseInt(const std::string& key, std::int32_t value);
     static void deleteAll();
 };
 

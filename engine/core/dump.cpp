@@ -109,16 +109,24 @@ std::string Engine::dump(const DumpOptions& options) const {
     }
     j.endObject();
     j.key("frame").value(frame_);
+    // Only while a write waits, so a run whose saves all land dumps what it always did.
+    if (saves_.pending()) j.key("notice").value(std::string_view(saves_.notice()));
     j.key("objects").beginArray();
     writeObjects(j, world_, world_.roots(), options);
     j.endArray();
-    auto prefs = prefs_->all();
+    auto prefs = saves_.all();
     for (const std::string& key : registry_.prefKeys()) prefs.try_emplace(key, 0);
     j.key("prefs").beginObject();
     for (const auto& [k, v] : prefs) j.key(k).value(std::int64_t(v));
     j.endObject();
     j.key("scene").value(activeIndex_);
     j.key("timeScale").value(timeScale_);
+    // The keys of "prefs" that hold the run's value but not (yet) the file's.
+    if (saves_.pending()) {
+        j.key("unsaved").beginArray();
+        for (const std::string& key : saves_.unsavedKeys()) j.value(std::string_view(key));
+        j.endArray();
+    }
     j.endObject();
     return j.str();
 }

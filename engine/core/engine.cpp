@@ -152,7 +152,15 @@ void Engine::runFrame(float dt) {
     for (auto& n : notifications) n();
     endOfFrame();
     audio_->update();
+    // About once a second of frames: a store another copy holds is usually free again by then.
+    if (saves_.pending() && frame_ % kSaveRetryFrames == 0)
+        if (auto line = saves_.retry()) logLine(LogLevel::Info, *line);
     ++frame_;
+}
+
+bool Engine::settleSaves() {
+    if (auto line = saves_.retry()) logLine(LogLevel::Info, *line);
+    return !saves_.pending();
 }
 
 // Behaviours of active objects in creation order; those created meanwhile wait for the next pass.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/ads/ad_service.h"
+#include "engine/prefs/pending_saves.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/world.h"
 #include "engine/input/input_state.h"
@@ -75,6 +76,9 @@ public:
 
     InputState& input() { return input_; }
     void queueUiAction(UiAction action) { uiActions_.push_back(std::move(action)); }
+    // The first action of an input script that named no object, if any: the run did not play
+    // what the script says.
+    const std::optional<std::string>& scriptFault() const { return scriptFault_; }
     void queueUiEvents(const std::vector<UiEvent>& events);
     // Service notifications delivered in their step of the frame.
     void queueNotification(std::function<void()> fn) { notifications_.push_back(std::move(fn)); }
@@ -88,6 +92,11 @@ public:
     const Registry& registry() const { return registry_; }
     PhysicsWorld* physics() { return physics_.get(); }
     PrefsStore& prefs() { return *prefs_; }
+    // The game's writes go through here: a failed one waits and is tried again (see PendingSaves).
+    PendingSaves& saves() { return saves_; }
+    const PendingSaves& saves() const { return saves_; }
+    // One more try at what waits, as at the end of a run; true when nothing is left unsaved.
+    bool settleSaves();
     AudioDevice& audio() { return *audio_; }
     LogSystem& log() { return log_; }
     Scheduler& scheduler() { return scheduler_; }
@@ -163,9 +172,13 @@ private:
     void replaceScene(int index, std::shared_ptr<const SceneDef> def);
     std::shared_ptr<const SceneDef> sceneDef(int index, std::string& error);
 
+    static constexpr std::uint64_t kSaveRetryFrames = 60;
+
     const Registry& registry_;
     LogSystem& log_;
     std::unique_ptr<PrefsStore> prefs_;
+    std::optional<std::string> scriptFault_;
+    PendingSaves saves_{*prefs_};
     std::unique_ptr<AudioDevice> audio_;
     EngineOptions options_;
     World world_;

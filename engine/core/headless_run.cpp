@@ -14,7 +14,7 @@ std::uint64_t runHeadless(Engine& engine, const HeadlessRun& run) {
         engine.runFrame(run.frameTime);
         ++frame;
         if (requests.dump && run.dump) *run.dump << engine.dump({}) << '\n';
-        if (requests.quit || engine.quitRequested()) break;
+        if (requests.quit || engine.quitRequested() || engine.scriptFault()) break;
         if (!run.frames && (!run.script || run.script->finished())) break;
     }
     if (run.dump) *run.dump << engine.dump({}) << '\n';

@@ -49,24 +49,20 @@ void Scenes::load(int buildIndex) { engine().requestLoad(buildIndex); }
 int Scenes::activeBuildIndex() { return engine().activeBuildIndex(); }
 int Scenes::count() { return engine().sceneCount(); }
 
-std::int32_t Prefs::getInt(const std::string& key) { return engine().prefs().getInt(key); }
+std::int32_t Prefs::getInt(const std::string& key) { return engine().saves().getInt(key); }
 // A store that cannot be written (locked by another copy, disk full) costs the save, not the hook:
-// the value holds for the rest of the run and the game goes on.
+// the value holds for the rest of the run, the engine tries again and the player is told.
 void Prefs::setInt(const std::string& key, std::int32_t value) {
     Engine& e = engine();
-    try {
-        e.prefs().setInt(key, value);
-    } catch (const PrefsWriteError& error) {
-        e.logLine(LogLevel::Error, std::string(error.what()) + "; the value holds until the game ends");
-    }
+    if (auto line = e.saves().setInt(key, value)) e.logLine(LogLevel::Error, *line);
+}
+void Prefs::raiseInt(const std::string& key, std::int32_t value) {
+    Engine& e = engine();
+    if (auto line = e.saves().raiseInt(key, value)) e.logLine(LogLevel::Error, *line);
 }
 void Prefs::deleteAll() {
     Engine& e = engine();
-    try {
-        e.prefs().deleteAll();
-    } catch (const PrefsWriteError& error) {
-        e.logLine(LogLevel::Error, std::string(error.what()) + "; the values are gone until the game ends");
-    }
+    if (auto line = e.saves().deleteAll()) e.logLine(LogLevel::Error, *line);
 }
 
 void Log::info(std::string_view line) { engine().logLine(LogLevel::Info, line); }

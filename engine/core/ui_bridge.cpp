@@ -79,6 +79,8 @@ void Engine::applyUiActions() {
         GameObject* o = world_.object(world_.findPath(a.path));
         if (!o) {
             logLine(LogLevel::Error, where + ": no object at \"" + a.path + "\"");
+            // A script that acts on nothing plays something other than what it says.
+            if (!scriptFault_) scriptFault_ = where + ": no object at \"" + a.path + "\"";
             continue;
         }
         switch (a.kind) {

@@ -2,9 +2,39 @@
 
 namespace barrage {
 
+std::unique_ptr<MemoryPrefsStore> MemoryPrefsStore::unwritable(std::map<std::string, std::int32_t> values,
+                                                               std::string why) {
+    auto store = std::make_unique<MemoryPrefsStore>(std::move(values));
+    store->unwritable_ = why.empty() ? std::string("the preference store could not be opened") : std::move(why);
+    return store;
+}
+
 std::int32_t MemoryPrefsStore::getInt(const std::string& key) const {
     auto it = values_.find(key);
     return it == values_.end() ? 0 : it->second;
+}
+
+void MemoryPrefsStore::setInt(const std::string& key, std::int32_t value) {
+    values_[key] = value;
+    refuse("cannot save preference \"" + key + "\"");
+}
+
+void MemoryPrefsStore::deleteAll() {
+    values_.clear();
+    refuse("cannot delete the preferences");
+}
+
+void MemoryPrefsStore::refuse(const std::string& what) const {
+    if (!unwritable_.empty()) throw PrefsWriteError(what + ": " + unwritable_, PrefsFailure::Unwritable);
+}
+
+const char* failureWords(PrefsFailure failure) {
+    switch (failure) {
+        case PrefsFailure::HeldByAnotherCopy: return "another copy of the game holds the save";
+        case PrefsFailure::DiskFull: return "the disk is full";
+        case PrefsFailure::Unwritable: return "the save file cannot be written";
+    }
+    return "the save file cannot be written";
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::inMemory() { return std::make_unique<MemoryPrefsStore>(); }

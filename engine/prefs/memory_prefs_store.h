@@ -1,5 +1,7 @@
 #pragma once
 // A store that lives only as long as the run: used when no file can be written, and by tests.
+#include <memory>
+
 #include "engine/prefs/prefs_store.h"
 
 namespace barrage {
@@ -9,13 +11,21 @@ public:
     MemoryPrefsStore() = default;
     explicit MemoryPrefsStore(std::map<std::string, std::int32_t> values) : values_(std::move(values)) {}
 
+    // Stands in for a file that cannot be written: every write is kept here and then fails with
+    // `why`, so the run knows its progress is not saved.
+    static std::unique_ptr<MemoryPrefsStore> unwritable(std::map<std::string, std::int32_t> values,
+                                                        std::string why);
+
     std::int32_t getInt(const std::string& key) const override;
-    void setInt(const std::string& key, std::int32_t value) override { values_[key] = value; }
-    void deleteAll() override { values_.clear(); }
+    void setInt(const std::string& key, std::int32_t value) override;
+    void deleteAll() override;
     std::map<std::string, std::int32_t> all() const override { return values_; }
 
 private:
+    void refuse(const std::string& what) const;
+
     std::map<std::string, std::int32_t> values_;
+    std::string unwritable_;
 };
 
 }  // namespace barrage

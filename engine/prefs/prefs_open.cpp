@@ -1,8 +1,10 @@
 #include <array>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 #include "engine/prefs/memory_prefs_store.h"
+#include "engine/prefs/move_aside.h"
 #include "engine/prefs/sqlite_prefs_store.h"
 
 namespace barrage {
@@ -34,19 +36,42 @@ bool taken(const std::string& name) {
     return false;
 }
 
+}  // namespace
+
 // The sidecars go along under matching names: left behind, SQLite would replay an old log into
 // the fresh store, and beside the moved file they keep it readable for whoever looks into it.
-std::string moveAside(const std::string& path) {
+// Every file is linked under its new name before any old name goes, and the store itself goes
+// last: a kill at any moment leaves the whole set (main file with its -wal) under one name or the
+// other, never the log under one and its store under another.
+std::string moveAside(const std::string& path, const MoveAsideStep& afterStep) {
     const std::string base = path + ".broken-" + timestamp();
     std::string target = base;
     for (int n = 2; taken(target); ++n) target = base + "-" + std::to_string(n);
-    fs::rename(path, target);
+    std::vector<const char*> sidecars;
     for (const char* s : kSidecars)
-        if (present(path + s)) fs::rename(path + s, target + s);
+        if (present(path + s)) sidecars.push_back(s);
+    std::error_code ec;
+    fs::create_hard_link(path, target, ec);
+    if (ec) {
+        // No hard links here (some phone storage): renames, log files first, store last.
+        for (const char* s : sidecars) fs::rename(path + s, target + s);
+        fs::rename(path, target);
+        return target;
+    }
+    if (afterStep) afterStep();
+    for (const char* s : sidecars) {
+        fs::create_hard_link(path + s, target + s);
+        if (afterStep) afterStep();
+    }
+    for (const char* s : sidecars) {
+        fs::remove(path + s);
+        if (afterStep) afterStep();
+    }
+    fs::remove(path);
     return target;
 }
 
-}  // namespace
+std::string moveAside(const std::string& path) { return moveAside(path, {}); }
 
 std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path, std::string& notice,
                                              std::string& error) {
@@ -54,7 +79,7 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path, std::strin
     error.clear();
     if (path.empty()) {
         error = "no preference store path was given";
-        return inMemory();
+        return MemoryPrefsStore::unwritable({}, error);
     }
     const fs::path file(path);
     std::error_code ec;
@@ -63,12 +88,12 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path, std::strin
         if (ec) {
             error = "cannot create the folder " + file.parent_path().string() + " for preference store " +
                     path + ": " + ec.message();
-            return inMemory();
+            return MemoryPrefsStore::unwritable({}, error);
         }
     }
     if (fs::is_directory(file, ec)) {
         error = "cannot open preference store " + path + ": it is a folder";
-        return inMemory();
+        return MemoryPrefsStore::unwritable({}, error);
     }
 
     std::string fault;
@@ -77,7 +102,7 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path, std::strin
     } catch (const PrefsFileUnavailable& e) {
         error = "cannot open preference store " + path + ": " + e.what();
         // Whatever could be read still counts for this run.
-        return std::make_unique<MemoryPrefsStore>(e.values);
+        return MemoryPrefsStore::unwritable(e.values, error);
     } catch (const PrefsFileFault& e) {
         fault = e.what();
     }
@@ -88,7 +113,7 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path, std::strin
     } catch (const fs::filesystem_error& e) {
         error = "preference store " + path + " was not readable (" + fault +
                 ") and could not be moved aside: " + e.code().message();
-        return inMemory();
+        return MemoryPrefsStore::unwritable({}, error);
     }
     notice = "preference store " + path + " was not readable (" + fault + "); moved it to " + movedTo +
              " and started with an empty store";
@@ -96,7 +121,7 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path, std::strin
         return SqlitePrefsStore::attach(path);
     } catch (const std::runtime_error& e) {
         error = "cannot open preference store " + path + ": " + e.what();
-        return inMemory();
+        return MemoryPrefsStore::unwritable({}, error);
     }
 }
 

@@ -9,11 +9,17 @@
 
 namespace barrage {
 
+// Why a write did not land, in the words the player is shown.
+enum class PrefsFailure { HeldByAnotherCopy, DiskFull, Unwritable };
+const char* failureWords(PrefsFailure failure);
+
 // A write that did not reach the file (store locked by another copy, disk full, file gone).
 // The value still holds for the rest of the run.
 class PrefsWriteError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit PrefsWriteError(const std::string& what, PrefsFailure why = PrefsFailure::Unwritable)
+        : std::runtime_error(what), failure(why) {}
+    PrefsFailure failure;
 };
 
 class PrefsStore {
@@ -22,6 +28,11 @@ public:
     virtual std::int32_t getInt(const std::string& key) const = 0;  // 0 when missing
     // Both throw PrefsWriteError when the write cannot be committed.
     virtual void setInt(const std::string& key, std::int32_t value) = 0;
+    // Writes `value` unless the stored value is already at least as high, also when another copy
+    // of the game raised it meanwhile: a value that only grows is never lowered by a stale writer.
+    virtual void raiseInt(const std::string& key, std::int32_t value) {
+        if (getInt(key) < value) setInt(key, value);
+    }
     virtual void deleteAll() = 0;
     virtual std::map<std::string, std::int32_t> all() const = 0;
 

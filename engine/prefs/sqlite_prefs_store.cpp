@@ -5,6 +5,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -128,9 +129,15 @@ std::string firstFinding(const std::string& report) {
 
 void checkIntegrity(sqlite3* db) {
     std::string first;
-    query(db, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
-        if (first.empty()) first = columnText(s, 0);
-    });
+    // integrity_check, not quick_check: only it compares each index with its table, and a store
+    // whose key index disagrees with its rows would take the next write into the wrong row.
+    try {
+        query(db, "PRAGMA integrity_check", [&](sqlite3_stmt* s) {
+            if (first.empty()) first = columnText(s, 0);
+        });
+    } catch (const PrefsFileFault& e) {
+        throw PrefsFileFault(std::string("its integrity check failed: ") + e.what());
+    }
     if (first != "ok") throw PrefsFileFault("its integrity check failed: " + firstFinding(first));
 }
 
@@ -151,41 +158,72 @@ std::map<std::string, std::int32_t> readValues(sqlite3* db) {
 
 constexpr const char* kUpsert =
     "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+// One statement, so the comparison and the write are one transaction against whatever another
+// copy of the game stored meanwhile.
+constexpr const char* kRaise =
+    "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value "
+    "WHERE excluded.value > prefs.value";
+
+// Reads a store that cannot be opened for writing (a read-only folder: no -shm can be made
+// beside it). Nothing is written or locked; what it holds still counts for the run.
+std::map<std::string, std::int32_t> readImmutable(const std::string& path) {
+    Connection c;
+    std::string uri = "file:";
+    for (unsigned char ch : path) {
+        if (std::isalnum(ch) || ch == '/' || ch == '.' || ch == '-' || ch == '_') {
+            uri += static_cast<char>(ch);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", ch);
+            uri += hex;
+        }
+    }
+    uri += "?immutable=1";
+    const int rc = sqlite3_open_v2(uri.c_str(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) fail(c.db, rc);
+    const bool empty = checkSchema(c.db);
+    checkIntegrity(c.db);
+    return empty ? std::map<std::string, std::int32_t>() : readValues(c.db);
+}
+
+bool fileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
 
 }  // namespace
 
 std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::attach(const std::string& path) {
     checkHeader(path);
+    // No file yet: nothing is made until the first write, so a run that saves nothing leaves
+    // the folder as it was.
+    if (!fileExists(path)) {
+        for (const char* s : {"-wal", "-journal"})
+            if (fileExists(path + s)) throw PrefsFileFault(std::string("its ") + s + " file is there without it");
+        return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(nullptr, path, {}));
+    }
     Connection c;
-    const int rc = sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) fail(c.db, rc);
-    sqlite3_busy_timeout(c.db, 2000);  // another copy of the game may be writing
+    int rc = sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string why = c.db != nullptr ? sqlite3_errmsg(c.db) : sqlite3_errstr(rc);
+        throw PrefsFileUnavailable(why, readImmutable(path));
+    }
+    sqlite3_busy_timeout(c.db, kBusyMilliseconds);  // another copy of the game may be writing
 
-    // Until the file has proved to be a store, nothing may change it, not even a checkpoint on close.
+    // Until the first write nothing may change the file, not even a checkpoint on close: a run
+    // that is refused, or saves nothing, leaves the store byte for byte as it was.
     sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     exec(c.db, "PRAGMA query_only = 1");
-    const bool empty = checkSchema(c.db);
-    checkIntegrity(c.db);
-    auto values = empty ? std::map<std::string, std::int32_t>() : readValues(c.db);
-
-    if (sqlite3_db_readonly(c.db, "main") == 1) throw PrefsFileUnavailable("the file is read-only", values);
-    Statement upsert;
+    std::map<std::string, std::int32_t> values;
     try {
-        exec(c.db, "PRAGMA query_only = 0");
-        sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-        // WAL with FULL sync: a committed write survives a crash and even a power loss.
-        exec(c.db, "PRAGMA journal_mode = WAL");
-        exec(c.db, "PRAGMA synchronous = FULL");
-        if (empty) exec(c.db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, value INTEGER)");
-        const int prc =
-            sqlite3_prepare_v3(c.db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert.stmt, nullptr);
-        if (prc != SQLITE_OK) fail(c.db, prc);
-    } catch (const std::runtime_error& e) {
-        throw PrefsFileUnavailable(e.what(), values);
+        const bool empty = checkSchema(c.db);
+        checkIntegrity(c.db);
+        if (!empty) values = readValues(c.db);
+    } catch (const PrefsFileUnavailable& e) {
+        throw PrefsFileUnavailable(e.what(), readImmutable(path));
     }
-    std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(c.release(), path, std::move(values)));
-    store->upsert_ = std::exchange(upsert.stmt, nullptr);
-    return store;
+    if (sqlite3_db_readonly(c.db, "main") == 1) throw PrefsFileUnavailable("the file is read-only", values);
+    return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(c.release(), path, std::move(values)));
 }
 
 SqlitePrefsStore::SqlitePrefsStore(sqlite3* db, std::string path, std::map<std::string, std::int32_t> values)
@@ -193,7 +231,43 @@ SqlitePrefsStore::SqlitePrefsStore(sqlite3* db, std::string path, std::map<std::
 
 SqlitePrefsStore::~SqlitePrefsStore() {
     sqlite3_finalize(upsert_);
+    sqlite3_finalize(raise_);
+    sqlite3_finalize(read_);
     sqlite3_close_v2(db_);
+}
+
+// The first write makes the file a store of ours: WAL with FULL sync, so a committed write
+// survives a crash and even a power loss. Retried with the write when it fails.
+void SqlitePrefsStore::prepareWrites() {
+    if (upsert_ != nullptr) return;
+    if (db_ == nullptr) {
+        const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+            throw PrefsWriteError("cannot create preference store " + path_ + ": " + sqlite3_errstr(rc),
+                                  PrefsFailure::Unwritable);
+        }
+        sqlite3_busy_timeout(db_, kBusyMilliseconds);
+    }
+    auto run = [&](const char* sql) {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            failWrite("cannot prepare preference store for saving");
+    };
+    run("PRAGMA query_only = 0");
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    run("PRAGMA journal_mode = WAL");
+    run("PRAGMA synchronous = FULL");
+    run("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, value INTEGER)");
+    for (auto [sql, stmt] : {std::pair{kUpsert, &upsert_}, std::pair{kRaise, &raise_},
+                             std::pair{"SELECT value FROM prefs WHERE key = ?1", &read_}}) {
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(upsert_);
+            sqlite3_finalize(raise_);
+            upsert_ = raise_ = nullptr;
+            failWrite("cannot prepare preference store for saving");
+        }
+    }
 }
 
 std::int32_t SqlitePrefsStore::getInt(const std::string& key) const {
@@ -201,25 +275,53 @@ std::int32_t SqlitePrefsStore::getInt(const std::string& key) const {
     return it == values_.end() ? 0 : it->second;
 }
 
+void SqlitePrefsStore::step(sqlite3_stmt* stmt, const std::string& key, std::int32_t value) {
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(stmt, 2, value);
+    // Outside a transaction the statement commits when it completes.
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) failWrite("cannot save preference \"" + key + "\"");
+}
+
 void SqlitePrefsStore::setInt(const std::string& key, std::int32_t value) {
     values_[key] = value;
-    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(upsert_, 2, value);
-    // Outside a transaction the statement commits when it completes.
-    const int rc = sqlite3_step(upsert_);
-    sqlite3_reset(upsert_);
-    if (rc != SQLITE_DONE) failWrite("cannot save preference \"" + key + "\"");
+    prepareWrites();
+    step(upsert_, key, value);
+}
+
+void SqlitePrefsStore::raiseInt(const std::string& key, std::int32_t value) {
+    if (values_[key] < value) values_[key] = value;
+    prepareWrites();
+    step(raise_, key, value);
+    // What the file holds now, which another copy may have raised higher still.
+    sqlite3_bind_text(read_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(read_) == SQLITE_ROW) values_[key] = sqlite3_column_int(read_, 0);
+    sqlite3_reset(read_);
 }
 
 void SqlitePrefsStore::deleteAll() {
     values_.clear();
+    prepareWrites();
     // One statement, so one transaction: either every row goes or none does.
     if (sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr) != SQLITE_OK)
         failWrite("cannot delete the preferences");
 }
 
 void SqlitePrefsStore::failWrite(const std::string& what) const {
-    throw PrefsWriteError(what + " in " + path_ + ": " + sqlite3_errmsg(db_));
+    const int code = sqlite3_extended_errcode(db_);
+    const int primary = code & 0xff;
+    PrefsFailure failure = PrefsFailure::Unwritable;
+    std::string why = sqlite3_errmsg(db_);
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        failure = PrefsFailure::HeldByAnotherCopy;
+        why = failureWords(failure);
+    } else if (primary == SQLITE_FULL || sqlite3_system_errno(db_) == ENOSPC) {
+        // SQLite reports a full disk met while writing its log as a plain "disk I/O error".
+        failure = PrefsFailure::DiskFull;
+        why = failureWords(failure);
+    }
+    throw PrefsWriteError(what + " in " + path_ + ": " + why, failure);
 }
 
 }  // namespace barrage

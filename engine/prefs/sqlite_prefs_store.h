@@ -34,15 +34,23 @@ public:
     // Both throw PrefsWriteError when the file cannot be written; the value still holds for the
     // rest of the run.
     void setInt(const std::string& key, std::int32_t value) override;
+    void raiseInt(const std::string& key, std::int32_t value) override;
     void deleteAll() override;
     std::map<std::string, std::int32_t> all() const override { return values_; }
 
 private:
     SqlitePrefsStore(sqlite3* db, std::string path, std::map<std::string, std::int32_t> values);
     [[noreturn]] void failWrite(const std::string& what) const;
+    void prepareWrites();
+    void step(sqlite3_stmt* stmt, const std::string& key, std::int32_t value);
 
-    sqlite3* db_;
+    // Short: a write that waits blocks the frame, and a failed one is tried again later.
+    static constexpr int kBusyMilliseconds = 200;
+
+    sqlite3* db_;  // none until the first write when there was no file
     sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* raise_ = nullptr;
+    sqlite3_stmt* read_ = nullptr;
     std::string path_;
     // Reads come from here: the file is only ever written by this store.
     std::map<std::string, std::int32_t> values_;

@@ -24,7 +24,8 @@ void LevelCotrol::youWin() {
         invoke("loadMainMenu", 1);
         return;
     }
-    if (levelPassed < sceneIndex) Prefs::setInt("LevelPassed", sceneIndex);
+    // Raised, never set: another copy of the game may have stored a higher level since our start.
+    if (levelPassed < sceneIndex) Prefs::raiseInt("LevelPassed", sceneIndex);
     invoke("loadNextLevel", 1);
 }
 

@@ -256,7 +256,8 @@ TEST(SavedPrefs, AFailedSaveIsLoggedAndTheHookGoesOn) {
     f.fault = 5;
     t.frames(1);
     EXPECT_EQ(f.afterPrefs, 2);
-    EXPECT_TRUE(t.logContains("cannot save preference \"LevelPassed\": database is locked; the value holds"));
+    EXPECT_TRUE(t.logContains(
+        "cannot save preference \"LevelPassed\": database is locked; the value holds and saving is tried again"));
     EXPECT_TRUE(t.logContains("cannot delete the preferences: disk full"));
     f.fault = 0;
     Prefs::setInt("SavedScane", 3);

@@ -245,7 +245,8 @@ TEST_F(PrefsFileTest, AnUnopenablePlaceGivesAMemoryStoreAndAReason) {
         ASSERT_NE(store, nullptr);
         EXPECT_EQ(notice, "");
         EXPECT_EQ(error, c.error);
-        store->setInt("LevelPassed", 1);
+        // The run keeps the value, and every write says it did not reach a file.
+        EXPECT_THROW(store->setInt("LevelPassed", 1), PrefsWriteError);
         EXPECT_EQ(store->getInt("LevelPassed"), 1);
     }
     EXPECT_EQ(readBytes(plain), "x");

@@ -299,15 +299,16 @@ TEST(WinPanel, EveryGoalEntryRecordsAndTogglesThePanelOtherTagsChangeNothing) {
     EXPECT_EQ(s.writes, 1);
     EXPECT_TRUE(panelShown(t));
 
-    // The hiding entry records too, against the value read when the level began.
+    // The hiding entry asks to record too, against the value read when the level began; the store
+    // already holds that level, so nothing is written again.
     w.onTriggerEnter(goal);
-    EXPECT_EQ(s.writes, 2);
+    EXPECT_EQ(s.writes, 1);
     EXPECT_FALSE(panelShown(t));
     EXPECT_EQ(Time::scale(), 1);
     EXPECT_FALSE(YouWinText::YWG);
 
     w.onTriggerEnter(goal);
-    EXPECT_EQ(s.writes, 3);
+    EXPECT_EQ(s.writes, 1);
     EXPECT_TRUE(panelShown(t));
     EXPECT_EQ(Time::scale(), 0);
     EXPECT_TRUE(YouWinText::YWG);
