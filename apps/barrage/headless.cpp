@@ -8,7 +8,7 @@ namespace barrage {
 int runHeadlessSession(const Options& o) {
     Session s;
     if (auto code = openSession(o, makeNullAudioDevice(), s)) return *code;
-    std::ofstream dumpFile;
+    OutputFile dumpFile;
     if (auto code = openOutput(o.dump, "dump file", dumpFile)) return *code;
     if (!o.record.empty() || !o.screenshot.empty() || o.fixedDt)
         s.log->write(LogLevel::Warn, "--record, --screenshot and --fixed-dt need a window; a headless run ignores them");
@@ -17,8 +17,9 @@ int runHeadlessSession(const Options& o) {
     run.frames = o.frames ? o.frames : (run.script ? 0 : 600);
     run.dump = dumpFile.is_open() ? &dumpFile : nullptr;
     runHeadless(*s.engine, run);
-    s.log->flush();
-    return 0;
+    int code = finishSession(s);
+    if (!closeOutput(o.dump, "dump file", dumpFile) && code == 0) code = 4;
+    return code;
 }
 
 }  // namespace barrage

@@ -2,28 +2,71 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
+#include <string>
+
+#include "engine/input/input_script.h"
+
 namespace barrage {
+
+namespace {
+
+// An empty value is never what a person meant: "--prefs ''" must not fall back to the real store,
+// nor "--frames ''" to 0.
+const CLI::Validator kNotEmpty(
+    [](std::string& text) { return text.empty() ? std::string("must not be empty") : std::string(); }, "");
+
+// Checked as text: the unsigned conversion would turn "-1" into a run of 2^64 - 1 frames, and
+// a number past the type's end must be refused, not wrapped.
+CLI::Validator wholeNumber(std::uint64_t most) {
+    return CLI::Validator(
+        [most](std::string& text) {
+            if (text.find('-') != std::string::npos) return std::string("must be 0 or more");
+            if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+                return std::string("must be a whole number");
+            const std::string digits = text.substr(std::min(text.find_first_not_of('0'), text.size() - 1));
+            const std::string limit = std::to_string(most);
+            if (digits.size() > limit.size() || (digits.size() == limit.size() && digits > limit))
+                return "must be at most " + limit;
+            return std::string();
+        },
+        "NUMBER >= 0");
+}
+
+// NaN passes every comparison of a range check, so finiteness is tested first.
+const CLI::Validator kFrameTime(
+    [](std::string& text) {
+        try {
+            std::size_t used = 0;
+            const double v = std::stod(text, &used);
+            if (used == text.size() && std::isfinite(v) && v >= 0.0001 && v <= 1) return std::string();
+        } catch (const std::exception&) {
+        }
+        return std::string("must be a number of seconds from 0.0001 to 1");
+    },
+    "SECONDS");
+
+}  // namespace
 
 std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     CLI::App app{"Barrage: steer, jump, dodge the barrage and reach the goal."};
-    // Checked as text: the unsigned conversion would turn "-1" into a run of 2^64 - 1 frames.
-    const CLI::Validator notNegative(
-        [](std::string& text) { return text.find('-') == std::string::npos ? std::string() : "must be 0 or more"; },
-        "NUMBER >= 0");
     app.add_flag("--headless", o.headless, "Run without a window (fixed frame time of 1/60 s)");
-    app.add_option("--scene", o.scene, "Build index to start in (0 = main menu)")->check(notNegative);
-    app.add_option("--input", o.input, "Input script to play");
-    app.add_option("--record", o.record, "Write what the player does as an input script");
-    app.add_option("--frames", o.frames, "Stop after this many frames")->check(notNegative);
-    app.add_option("--prefs", o.prefs, "Preference store file (default: the per-user data folder)");
-    app.add_option("--assets", o.assets, "Assets folder (default: the one beside the executable)");
-    app.add_option("--log-file", o.logFile, "Also write the log to this file");
-    app.add_option("--dump", o.dump, "Write state dumps (one JSON line each) to this file");
-    app.add_option("--screenshot", o.screenshot, "Window mode: save the last frame as PNG at the end");
-    app.add_option("--fixed-dt", o.fixedDt, "Window mode: use this fixed frame time in seconds")
-        ->check(CLI::Range(0.0001f, 1.0f));
+    app.add_option("--scene", o.scene, "Build index to start in (0 = main menu)")
+        ->check(kNotEmpty)
+        ->check(wholeNumber(1'000'000));
+    app.add_option("--input", o.input, "Input script to play")->check(kNotEmpty);
+    app.add_option("--record", o.record, "Write what the player does as an input script")->check(kNotEmpty);
+    app.add_option("--frames", o.frames, "Stop after this many frames")->check(kNotEmpty)->check(wholeNumber(kMaxFrame));
+    app.add_option("--prefs", o.prefs, "Preference store file (default: the per-user data folder)")
+        ->check(kNotEmpty);
+    app.add_option("--assets", o.assets, "Assets folder (default: the one beside the executable)")->check(kNotEmpty);
+    app.add_option("--log-file", o.logFile, "Also write the log to this file")->check(kNotEmpty);
+    app.add_option("--dump", o.dump, "Write state dumps (one JSON line each) to this file")->check(kNotEmpty);
+    app.add_option("--screenshot", o.screenshot, "Window mode: save the last frame as PNG at the end")
+        ->check(kNotEmpty);
+    app.add_option("--fixed-dt", o.fixedDt, "Window mode: use this fixed frame time in seconds")->check(kFrameTime);
     CLI::App* check = app.add_subcommand("check", "Validate scene files or an assets folder");
-    check->add_option("paths", o.checkPaths, "Scene files, scene lists or assets folders");
+    check->add_option("paths", o.checkPaths, "Scene files, scene lists or assets folders")->check(kNotEmpty);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

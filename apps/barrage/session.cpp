@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "apps/barrage/output_paths.h"
 #include "engine/prefs/prefs_store.h"
 #include "game/register_classes.h"
 
@@ -14,12 +15,34 @@ namespace barrage {
 
 void printError(const std::string& line) { std::cerr << "barrage: " << line << std::endl; }
 
-std::optional<int> openOutput(const std::string& path, const std::string& what, std::ofstream& out) {
-    if (path.empty()) return std::nullopt;
-    out.open(path, std::ios::binary | std::ios::trunc);
-    if (out) return std::nullopt;
-    printError("cannot write the " + what + " " + path);
+std::optional<int> openOutput(const std::string& path, const std::string& what, OutputFile& out) {
+    if (path.empty() || out.open(path)) return std::nullopt;
+    printError("cannot write the " + what + " " + path + ": " + writeFailureWords(out.error()));
     return 2;
+}
+
+bool closeOutput(const std::string& path, const std::string& what, OutputFile& out) {
+    if (!out.is_open() || out.close()) return true;
+    printError("cannot write the " + what + " " + path + ": " + writeFailureWords(out.error()));
+    return false;
+}
+
+int finishSession(Session& s) {
+    int code = 0;
+    // Its line is in the log already.
+    if (s.engine && s.engine->scriptFault()) code = 2;
+    if (s.engine && !s.engine->settleSaves()) {
+        printError("progress could not be saved: " + s.engine->saves().lastError());
+        if (code == 0) code = 4;
+    }
+    if (s.log) {
+        const std::string logError = s.log->fileError();
+        if (!logError.empty()) {
+            printError("the log file is incomplete: " + logError);
+            if (code == 0) code = 4;
+        }
+    }
+    return code;
 }
 
 // Beside the executable in a build tree; where the install put them relative to the executable
@@ -38,6 +61,17 @@ std::string defaultAssetsDir() {
 
 std::optional<int> openSession(const Options& o, std::unique_ptr<AudioDevice> audio, Session& s) {
     game::registerGameClasses(s.registry);
+    const std::string prefsPath = o.prefs.empty() ? defaultPrefsPath() : o.prefs;
+    std::error_code ec;
+    if (std::filesystem::is_directory(prefsPath, ec)) {
+        printError("--prefs " + prefsPath + ": it is a folder, expected a store file");
+        return 2;
+    }
+    const std::string assetsDir = o.assets.empty() ? defaultAssetsDir() : o.assets;
+    if (auto refusal = refusedOutput(o, prefsPath, assetsDir)) {
+        printError(*refusal);
+        return 2;
+    }
     LogConfig logConfig;
     logConfig.file = o.logFile;
     try {
@@ -46,12 +80,6 @@ std::optional<int> openSession(const Options& o, std::unique_ptr<AudioDevice> au
         printError(e.what());
         return 2;
     }
-    std::string notice, error;
-    std::string prefsPath = o.prefs.empty() ? defaultPrefsPath() : o.prefs;
-    auto prefs = PrefsStore::open(prefsPath, notice, error);
-    if (!notice.empty()) s.log->write(LogLevel::Warn, notice);
-    if (!error.empty()) s.log->write(LogLevel::Error, error + "; progress will not be saved in this run");
-
     std::optional<InputScript> script;
     if (!o.input.empty()) {
         try {
@@ -61,9 +89,13 @@ std::optional<int> openSession(const Options& o, std::unique_ptr<AudioDevice> au
             return 2;
         }
     }
+    std::string notice, error;
+    auto prefs = PrefsStore::open(prefsPath, notice, error);
+    if (!notice.empty()) s.log->write(LogLevel::Warn, notice);
+    if (!error.empty()) s.log->write(LogLevel::Error, error + "; progress will not be saved in this run");
 
     EngineOptions engineOptions;
-    engineOptions.assetsDir = o.assets.empty() ? defaultAssetsDir() : o.assets;
+    engineOptions.assetsDir = assetsDir;
     s.engine = std::make_unique<Engine>(s.registry, *s.log, std::move(prefs), std::move(audio), engineOptions);
     std::string why;
     if (!s.engine->loadSceneList(why)) {

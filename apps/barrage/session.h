@@ -6,6 +6,7 @@
 #include <string>
 
 #include "apps/barrage/options.h"
+#include "apps/barrage/output_file.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/input/script_player.h"
@@ -26,7 +27,12 @@ std::optional<int> openSession(const Options& options, std::unique_ptr<AudioDevi
 std::string defaultAssetsDir();
 void printError(const std::string& line);
 // Opens `path` for writing when it is given; on failure prints why and returns the exit code.
-std::optional<int> openOutput(const std::string& path, const std::string& what, std::ofstream& out);
+std::optional<int> openOutput(const std::string& path, const std::string& what, OutputFile& out);
+// Flushes and closes an output; false (after one line on stderr) when it could not be written.
+bool closeOutput(const std::string& path, const std::string& what, OutputFile& out);
+// What a run leaves to report when it ends: a script that acted on nothing (2), progress that
+// could not be saved or a log that could not be written (4). 0 when all is well.
+int finishSession(Session& s);
 
 int runHeadlessSession(const Options& options);
 int runWindowSession(const Options& options, bool& fellBack);

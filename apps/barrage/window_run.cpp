@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "apps/barrage/output_paths.h"
 #include "apps/barrage/session.h"
 #include "engine/window/window.h"
 #include "engine/window/window_runner.h"
@@ -53,7 +54,7 @@ int runWindowSession(const Options& o, bool& fellBack) {
 
     Session s;
     if (auto code = openSession(o, std::move(audio), s)) return *code;
-    std::ofstream dumpFile, recordFile;
+    OutputFile dumpFile, recordFile;
     if (auto code = openOutput(o.dump, "dump file", dumpFile)) return *code;
     if (auto code = openOutput(o.record, "recording", recordFile)) return *code;
     InputRecorder recorder;
@@ -69,22 +70,25 @@ int runWindowSession(const Options& o, bool& fellBack) {
     while (runner.frame()) {
     }
     runner.finish();
+    int code = finishSession(s);
     if (recordFile.is_open()) {
         try {
-            recordFile << recorder.script().toText();
+            recordFile << kRecordingHeader << '\n' << recorder.script().toText();
         } catch (const std::exception& e) {
             printError(std::string("the recording is incomplete: ") + e.what());
+            if (code == 0) code = 4;
         }
     }
+    if (!closeOutput(o.record, "recording", recordFile) && code == 0) code = 4;
+    if (!closeOutput(o.dump, "dump file", dumpFile) && code == 0) code = 4;
     if (!o.screenshot.empty()) {
         std::string error;
         if (!window->saveScreenshot(o.screenshot, error)) {
             printError("cannot save the screenshot: " + error);
-            return 2;
+            if (code == 0) code = 4;
         }
     }
-    s.log->flush();
-    return 0;
+    return code;
 }
 
 }  // namespace barrage

@@ -179,6 +179,7 @@ private:
         if (ec == std::errc::result_out_of_range) fail("frame number " + inQuotes(t) + " is too large");
         if (ec != std::errc() || end != t.data() + t.size())
             fail("frame must be a whole number, 0 or more, got " + inQuotes(t));
+        if (f > kMaxFrame) fail(fmt::format("frame number {} is too large (at most {})", inQuotes(t), kMaxFrame));
         return f;
     }
 

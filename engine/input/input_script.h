@@ -14,6 +14,10 @@
 
 namespace barrage {
 
+// The last frame a script or --frames may name: over 19 days at 60 frames a second. Anything larger
+// is a typing slip or an attack, and would run all but forever.
+constexpr std::uint64_t kMaxFrame = 100'000'000;
+
 struct ScriptAction {
     enum class Kind : std::uint8_t { Press, Hold, Release, Axis, Click, Down, Up, Slide, Ad, Dump, Quit };
     std::uint64_t frame = 0;

@@ -1,12 +1,12 @@
 #include "engine/log/log_system.h"
 
 #include <spdlog/logger.h>
-#include <spdlog/sinks/basic_file_sink.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
+#include "engine/log/checked_file_sink.h"
 #include "engine/log/collapsing_sink.h"
 
 namespace barrage {
@@ -22,17 +22,12 @@ spdlog::level::level_enum toSpdlog(LogLevel level) {
     return spdlog::level::info;
 }
 
-// spdlog says "Failed opening file X for writing: <system reason>"; the reason is what a person needs.
-std::string systemReason(const std::string& what) {
-    const auto colon = what.rfind(": ");
-    return colon == std::string::npos ? what : what.substr(colon + 2);
-}
 
 }  // namespace
 
 struct LogSystem::Impl {
     std::shared_ptr<spdlog::logger> logger;  // none when there is neither console nor file
-    std::shared_ptr<spdlog::sinks::sink> file;
+    std::shared_ptr<CheckedFileSink> file;
     bool memory = false;
     std::vector<LogLine> lines;  // texts as given, without the level prefix
 };
@@ -42,9 +37,9 @@ LogSystem::LogSystem(const LogConfig& config) : impl_(std::make_unique<Impl>()) 
     if (config.console) sinks.push_back(std::make_shared<CollapsingSink>(stderr));
     if (!config.file.empty()) {
         try {
-            impl_->file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(config.file, true);
-        } catch (const spdlog::spdlog_ex& e) {
-            throw std::runtime_error("cannot open log file " + config.file + ": " + systemReason(e.what()));
+            impl_->file = std::make_shared<CheckedFileSink>(config.file);
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error("cannot open log file " + config.file + ": " + e.what());
         }
         sinks.push_back(impl_->file);
     }
@@ -53,6 +48,9 @@ LogSystem::LogSystem(const LogConfig& config) : impl_(std::make_unique<Impl>()) 
         impl_->logger = std::make_shared<spdlog::logger>("barrage", sinks.begin(), sinks.end());
         impl_->logger->set_pattern("%v");
         impl_->logger->set_level(spdlog::level::trace);
+        // The file's lines carry the time: useful after the fact, and the shape by which a later
+        // run knows the file as a log it may write over.
+        if (impl_->file) impl_->file->set_pattern(kLogFileLinePattern);
     }
     impl_->memory = config.memory;
 }
@@ -76,6 +74,11 @@ void LogSystem::write(LogLevel level, std::string_view text) {
 
 void LogSystem::flush() {
     if (impl_->logger) impl_->logger->flush();
+}
+
+std::string LogSystem::fileError() {
+    flush();
+    return impl_->file ? impl_->file->error() : std::string();
 }
 
 const std::vector<LogLine>& LogSystem::lines() const { return impl_->lines; }

@@ -12,6 +12,9 @@ namespace barrage {
 
 enum class LogLevel { Info, Warn, Error };
 
+// Each line of a log file: "[2026-01-31 12:00:00.000] text".
+constexpr const char* kLogFileLinePattern = "[%Y-%m-%d %H:%M:%S.%e] %v";
+
 struct LogLine {
     LogLevel level;
     std::string text;
@@ -29,6 +32,8 @@ public:
     ~LogSystem();
     void write(LogLevel level, std::string_view text);
     void flush();
+    // Why the log file could not be written (a full disk), after flushing; empty when it was.
+    std::string fileError();
     // Lines kept by the memory sink (empty unless enabled).
     const std::vector<LogLine>& lines() const;
     std::size_t count(std::string_view text) const;

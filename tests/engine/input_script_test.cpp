@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"at 10 ad skip", action(10, Kind::Ad, "skip")},
         GoodLine{"at 10 ad fail", action(10, Kind::Ad, "fail")},
         GoodLine{"at 11 dump", action(11, Kind::Dump)}, GoodLine{"at 11 quit # done", action(11, Kind::Quit)},
-        GoodLine{"at 18446744073709551615 dump", action(18446744073709551615u, Kind::Dump)}));
+        GoodLine{"at 100000000 dump", action(100000000u, Kind::Dump)}));
 
 TEST(InputScriptTest, SkipsBlankAndCommentLinesAndKeepsLineNumbers) {
     const auto script = InputScript::parse(
@@ -116,6 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"at 1.5 dump", "level01.solution:1: frame must be a whole number, 0 or more, got \"1.5\""},
         BadScript{"at 99999999999999999999 dump",
                   "level01.solution:1: frame number \"99999999999999999999\" is too large"},
+        // Fits the counter but would run all but forever.
+        BadScript{"at 9223372036854775808 quit",
+                  "level01.solution:1: frame number \"9223372036854775808\" is too large (at most 100000000)"},
+        BadScript{"at 100000001 quit",
+                  "level01.solution:1: frame number \"100000001\" is too large (at most 100000000)"},
         BadScript{"at 3",
                   "level01.solution:1: missing the action after frame 3 (actions: press, hold, release, "
                   "axis, click, down, up, slide, ad, dump, quit)"},

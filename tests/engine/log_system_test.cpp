@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <sstream>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -66,6 +70,18 @@ void play(LogSystem& log, const std::vector<std::string>& steps) {
     }
 }
 
+// Each file line starts "[YYYY-MM-DD HH:MM:SS.mmm] "; the texts after it are what is tested.
+std::string withoutTimes(const std::string& text) {
+    static const std::regex kTime(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] )");
+    std::istringstream in(text);
+    std::string line, out;
+    while (std::getline(in, line)) {
+        EXPECT_TRUE(std::regex_search(line, kTime)) << "a line without its time: " << line;
+        out += line.substr(std::min<std::size_t>(26, line.size())) + "\n";
+    }
+    return out;
+}
+
 TEST(LogSystemTest, MemoryKeepsEveryLineAndCountsExactText) {
     LogSystem log({.console = false, .file = "", .memory = true});
     play(log, {"I:Health :3", "I:Health :3", "I:Health :3", "W:Health :3", "I:Health :30", "I:health :3",
@@ -90,7 +106,8 @@ TEST(LogSystemTest, FileGetsEveryLineAndStartsEmpty) {
         LogSystem log({.console = false, .file = file.string(), .memory = false});
         play(log, {"I:same", "I:same", "I:same", "E:boom", "W:careful", "I:same", "I:Ünïcode مرحبا"});
     }
-    EXPECT_EQ(readBytes(file), "same\nsame\nsame\nerror: boom\nwarning: careful\nsame\nÜnïcode مرحبا\n");
+    EXPECT_EQ(withoutTimes(readBytes(file)),
+              "same\nsame\nsame\nerror: boom\nwarning: careful\nsame\nÜnïcode مرحبا\n");
     fs::remove(file);
 }
 
@@ -98,7 +115,7 @@ TEST(LogSystemTest, ProblemsReachTheFileBeforeAFlush) {
     const fs::path file = tempPath("early.log");
     LogSystem log({.console = false, .file = file.string(), .memory = false});
     log.write(LogLevel::Error, "cannot load scene 7");
-    EXPECT_EQ(readBytes(file), "error: cannot load scene 7\n");
+    EXPECT_EQ(withoutTimes(readBytes(file)), "error: cannot load scene 7\n");
     fs::remove(file);
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+// The files a run writes (--dump, --log-file, --record, --screenshot) never take the place of what
+// it was given or of a file that is something else.
+#include <optional>
+#include <string>
+
+#include "apps/barrage/options.h"
+
+namespace barrage {
+
+// The first line of a recording: how a later run knows the file as one it may write over.
+constexpr const char* kRecordingHeader = "# barrage input recording";
+
+// The refusal line when an output names the store (or its sidecars), the input script, the scene
+// list or a scene, another output, a folder, or an existing file that is not an earlier output of
+// the same kind. Empty files, devices and pipes may be written.
+std::optional<std::string> refusedOutput(const Options& options, const std::string& prefsPath,
+                                         const std::string& assetsDir);
+
+// "the disk is full" for ENOSPC, the system's words otherwise.
+std::string writeFailureWords(int error);
+
+}  // namespace barrage
