@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "apps/barrage/session.h"
+#include "engine/log/one_line.h"
 #include "engine/scene/scene_loader.h"
 #include "game/register_classes.h"
 
@@ -13,7 +14,7 @@ int runCheck(const Options& o) {
     if (paths.empty()) paths.push_back(o.assets.empty() ? defaultAssetsDir() : o.assets);
     LoadErrors errors;
     bool ok = checkScenes(paths, registry, errors);
-    for (const std::string& line : errors.lines) std::cerr << line << '\n';
+    for (const std::string& line : errors.lines) std::cerr << oneLine(line) << '\n';
     if (ok) std::cout << "all scenes are valid\n";
     return ok ? 0 : 1;
 }

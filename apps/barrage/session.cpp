@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "apps/barrage/output_paths.h"
+#include "engine/log/one_line.h"
 #include "engine/prefs/prefs_store.h"
 #include "game/register_classes.h"
 
@@ -13,7 +14,7 @@
 
 namespace barrage {
 
-void printError(const std::string& line) { std::cerr << "barrage: " << line << std::endl; }
+void printError(const std::string& line) { std::cerr << "barrage: " << oneLine(line) << std::endl; }
 
 std::optional<int> openOutput(const std::string& path, const std::string& what, OutputFile& out) {
     if (path.empty() || out.open(path)) return std::nullopt;

@@ -165,6 +165,7 @@ void visitActive(const World& w, const std::vector<Handle<GameObject>>& list, F&
 
 void Engine::fillUiFrame(UiFrame& frame) {
     frame.widgets.clear();
+    frame.notice = saves_.notice();
     uiWidgetObjects_.clear();
     visitActive(world_, world_.roots(), [&](const GameObject& o) {
         UiWidget w;

@@ -8,6 +8,7 @@
 
 #include "engine/log/checked_file_sink.h"
 #include "engine/log/collapsing_sink.h"
+#include "engine/log/one_line.h"
 
 namespace barrage {
 
@@ -66,7 +67,7 @@ void LogSystem::write(LogLevel level, std::string_view text) {
     }
     // The prefix is part of the text, so console and file show the same line.
     std::string line = level == LogLevel::Error ? "error: " : "warning: ";
-    line += text;
+    line += oneLine(text);
     impl_->logger->log(toSpdlog(level), spdlog::string_view_t(line));
     // Problems reach the file at once; flushing the console here would break its collapsing.
     if (impl_->file) impl_->file->flush();

@@ -48,6 +48,8 @@ struct UiFrame {
     std::vector<UiWidget> widgets;
     // Drawn over everything else and taking the pointer from it (the advert).
     std::vector<UiWidget> modal;
+    // One line the engine itself tells the player (progress that could not be saved), or empty.
+    std::string notice;
 };
 
 struct UiEvent {

@@ -23,4 +23,19 @@ void drawStatsOverlay(const FrameStats& stats, ImFont* font, float dpScale) {
     ImGui::End();
 }
 
+void drawNoticeLine(const std::string& text, ImFont* font, float dpScale) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const float margin = 8 * std::max(dpScale, 1.0f);
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y - margin), 0, ImVec2(0.5f, 1.0f));
+    ImGui::SetNextWindowBgAlpha(0.75f);
+    constexpr ImGuiWindowFlags flags =
+        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+        ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
+    if (ImGui::Begin("##notice", nullptr, flags)) {
+        ImGui::SetWindowFontScale(18 * std::max(dpScale, 1.0f) / font->FontSize);
+        ImGui::TextUnformatted(text.c_str());
+    }
+    ImGui::End();
+}
+
 }  // namespace barrage

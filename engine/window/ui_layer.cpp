@@ -171,6 +171,7 @@ int UiLayer::draw(const UiFrame& ui, const FrameStats& stats, bool overlay, cons
     }
 
     if (overlay) drawStatsOverlay(stats, font_, dpScale);
+    if (!ui.notice.empty()) drawNoticeLine(ui.notice, font_, dpScale);
 
     ImGui::Render();
     ImDrawData* data = ImGui::GetDrawData();

@@ -1,13 +1,16 @@
 // The game's command line: a bad option is a clear message and a non-zero exit, never a run that
 // does something other than what was asked.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "tests/support/test_support.h"
@@ -19,34 +22,133 @@ namespace fs = std::filesystem;
 
 struct BadOption {
     const char* name;
-    const char* args;
+    const char* args;  // "{dir}" stands for the run's own folder, "{assets}" for the assets folder
     const char* says;
+    int exitCode = 2;
 };
 
 void PrintTo(const BadOption& c, std::ostream* os) { *os << c.name; }
 
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The files every case may name, and what must still be in them afterwards.
+const std::map<std::string, std::string> kGiven = {
+    {"script.txt", "at 3 quit\n"},
+    {"clickless.txt", "at 1 click Nowhere/At/All\nat 5 quit\n"},
+    {"far.txt", "at 9223372036854775808 quit\n"},
+    {"foreign.txt", "a file of someone else's\n"},
+};
+
 class BadOptions : public testing::TestWithParam<BadOption> {};
 
-TEST_P(BadOptions, AreRefusedWithAMessageThatNamesTheOption) {
+TEST_P(BadOptions, AreRefusedWithOneLineThatNamesTheFaultAndLoseNothing) {
     const BadOption& c = GetParam();
     fs::path dir = fs::temp_directory_path() / ("barrage-options-" + std::to_string(::getpid()) + "-" + c.name);
-    fs::create_directories(dir);
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder");
+    for (const auto& [name, text] : kGiven) std::ofstream(dir / name, std::ios::binary) << text;
+    // A store that holds progress: whatever the run is refused for, it must be left as it was.
+    const std::string prefs = (dir / "prefs.sqlite").string();
+    // Made the way any SQLite tool would (a rollback journal, not our WAL), so even switching
+    // its journal mode would show.
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(prefs.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER);"
+                               "INSERT INTO prefs VALUES ('LevelPassed', 7)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const std::string storeBytes = readAll(prefs);
     // A refused option exits at once; the bound only keeps a fault from hanging the suite.
-    std::string cmd = "timeout 60 '" + test::barrageBin() + "' --headless --assets '" + test::assetsDir() +
-                      "' --prefs '" + (dir / "prefs.sqlite").string() + "' " + c.args + " >/dev/null 2>'" +
-                      (dir / "stderr.txt").string() + "'";
+    std::string cmd = "cd '" + dir.string() + "' && timeout 60 '" + test::barrageBin() + "' --headless --assets '" +
+                      test::assetsDir() + "' " + (std::string(c.args).find("--prefs") == std::string::npos ? "--prefs '" + prefs + "' " : "") + replaceAll(replaceAll(c.args, "{dir}", dir.string()), "{assets}", test::assetsDir()) +
+                      " >/dev/null 2>'" + (dir / "stderr.txt").string() + "'";
     int status = std::system(cmd.c_str());
-    std::ifstream in(dir / "stderr.txt");
-    std::string err(std::istreambuf_iterator<char>(in), {});
-    EXPECT_EQ(WEXITSTATUS(status), 2) << err;
+    std::string err = readAll(dir / "stderr.txt");
+    EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << err;
     EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    for (const auto& [name, text] : kGiven) EXPECT_EQ(readAll(dir / name), text) << name;
+    EXPECT_EQ(readAll(prefs), storeBytes) << "the store was changed";
+    EXPECT_EQ(readAll(test::assetsDir() + "/scenes/scenes.json").substr(0, 1), "{");
     fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadOptions,
-                         testing::Values(BadOption{"negativeFrames", "--frames -1", "--frames: must be 0 or more"},
-                                         BadOption{"negativeScene", "--scene -1", "--scene: must be 0 or more"}),
-                         [](const testing::TestParamInfo<BadOption>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadOptions,
+    testing::Values(
+        BadOption{"negativeFrames", "--frames -1", "--frames: must be 0 or more"},
+        BadOption{"negativeScene", "--scene -1", "--scene: must be 0 or more"},
+        // Past the counter's end, and within it but all but endless.
+        BadOption{"framesPastTheCounter", "--frames 18446744073709551616", "--frames: must be at most 100000000"},
+        BadOption{"framesPastTheLimit", "--frames 100000001", "--frames: must be at most 100000000"},
+        BadOption{"scriptFramePastTheLimit", "--input far.txt", "is too large (at most 100000000)"},
+        BadOption{"nanFrameTime", "--fixed-dt nan", "--fixed-dt: must be a number of seconds from 0.0001 to 1"},
+        BadOption{"infiniteFrameTime", "--fixed-dt inf", "--fixed-dt: must be a number of seconds"},
+        BadOption{"emptyPrefs", "--prefs ''", "--prefs: must not be empty"},
+        BadOption{"emptyAssets", "--assets ''", "--assets: must not be empty"},
+        BadOption{"emptyScene", "--scene ''", "--scene: must not be empty"},
+        BadOption{"emptyFrames", "--frames ''", "--frames: must not be empty"},
+        BadOption{"emptyInput", "--input ''", "--input: must not be empty"},
+        BadOption{"prefsIsAFolder", "--prefs folder", "--prefs folder: it is a folder"},
+        BadOption{"dumpOverTheStore", "--frames 2 --dump prefs.sqlite", "that is the preference store"},
+        BadOption{"logOverTheStoreLog", "--frames 2 --log-file prefs.sqlite-wal", "that is the preference store"},
+        BadOption{"dumpOverTheScript", "--input script.txt --dump script.txt", "that is the input script"},
+        BadOption{"logOverTheScript", "--input ./script.txt --log-file {dir}/script.txt", "that is the input script"},
+        BadOption{"logOverTheSceneList", "--frames 2 --log-file {assets}/scenes/scenes.json",
+                  "that is the scene list"},
+        BadOption{"dumpOverAScene", "--frames 2 --dump {assets}/scenes/level01.json", "that is a scene"},
+        BadOption{"dumpOverAForeignFile", "--frames 2 --dump foreign.txt", "is not a dump file of an earlier run"},
+        BadOption{"logOverAForeignFile", "--frames 2 --log-file foreign.txt", "is not a log file of an earlier run"},
+        BadOption{"dumpAndLogInOneFile", "--frames 2 --dump out.txt --log-file out.txt", "also given to --dump"},
+        BadOption{"dumpIntoAFolder", "--frames 2 --dump folder", "--dump folder: it is a folder"},
+        // Failures that show only once the run is under way still fail it.
+        BadOption{"dumpOnAFullDisk", "--frames 2 --dump /dev/full", "cannot write the dump file /dev/full: the disk is full",
+                  4},
+        BadOption{"logOnAFullDisk", "--frames 2 --fixed-dt 0.01 --log-file /dev/full",
+                  "the log file is incomplete: cannot write /dev/full: the disk is full", 4},
+        BadOption{"clickOnNothing", "--input clickless.txt", "input script line 1: no object at \"Nowhere/At/All\""}),
+    [](const testing::TestParamInfo<BadOption>& info) { return std::string(info.param.name); });
+
+// What `barrage check` reads is bounded, and what it says about it is one short, plain line.
+TEST(CheckCommand, EndlessOrHugeOrHostileInputGivesOneShortPlainLine) {
+    fs::path dir = fs::temp_directory_path() / ("barrage-check-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "unterminated.json", std::ios::binary)
+        << "{\"format\": 1, \"name\": \"" << std::string(2u << 20, 'a');
+    std::ofstream(dir / "escapes.json", std::ios::binary)
+        << R"({"format": 1, "name": "x", "objects": [{"name": "a", "bo\u001b[2Jgus\nx": 1}]})";
+    const struct {
+        std::string path;
+        const char* says;
+    } cases[] = {{"/dev/zero", "/dev/zero: larger than 16 MiB, the most a scene file may be"},
+                 {(dir / "unterminated.json").string(), "unterminated.json"},
+                 {(dir / "escapes.json").string(), "\\x1B"}};
+    for (const auto& c : cases) {
+        const fs::path err = dir / "stderr.txt";
+        std::string cmd = "timeout 60 '" + test::barrageBin() + "' check '" + c.path + "' >/dev/null 2>'" +
+                          err.string() + "'";
+        int status = std::system(cmd.c_str());
+        std::string text = readAll(err);
+        EXPECT_EQ(WEXITSTATUS(status), 1) << c.path;
+        EXPECT_NE(text.find(c.says), std::string::npos) << text.substr(0, 300);
+        EXPECT_LE(text.size(), 1100u) << c.path;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text.substr(0, 300);
+        EXPECT_EQ(text.find('\x1b'), std::string::npos) << c.path;
+    }
+    fs::remove_all(dir);
+}
 
 }  // namespace
 }  // namespace barrage

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/prefs/move_aside.h"
 #include "engine/prefs/prefs_store.h"
 
 namespace barrage {
@@ -201,6 +202,22 @@ INSTANTIATE_TEST_SUITE_P(
                     writeBytes(p, bytes);
                 },
                 "its integrity check failed: "},
+        // Every page sound, but the key index disagrees with its table: quick_check passes it, and
+        // the next write would land beside the row it should have replaced.
+        BadFile{"IndexDisagreesWithItsTable",
+                [](const fs::path& p) {
+                    makeDatabase(p,
+                                 "PRAGMA page_size = 4096;"
+                                 "CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER);"
+                                 "INSERT INTO prefs VALUES ('LevelPassed', 4), ('SavedScane', 2);");
+                    std::string bytes = readBytes(p);
+                    ASSERT_EQ(bytes.size(), 3 * 4096u);  // schema, table, index
+                    const std::size_t at = bytes.find("LevelPassed", 2 * 4096);
+                    ASSERT_NE(at, std::string::npos);
+                    bytes[at] = 'M';  // the index entry only
+                    writeBytes(p, bytes);
+                },
+                "its integrity check failed: "},
         BadFile{"TextValue",
                 [](const fs::path& p) {
                     makeDatabase(p,
@@ -324,6 +341,113 @@ TEST_F(PrefsFileTest, DefaultPathIsInTheUserDataFolderElseTheWorkingFolder) {
     ::unsetenv("XDG_DATA_HOME");
     ::unsetenv("HOME");
     EXPECT_EQ(defaultPrefsPath(), "./prefs.sqlite");
+}
+
+}  // namespace
+}  // namespace barrage
+
+namespace barrage {
+namespace {
+
+// A kill at any point of a move-aside leaves every byte of the store and of its log under one
+// name or the other, the log always beside its own store; the next start finishes the job.
+TEST_F(PrefsFileTest, AMoveAsideCutShortAtAnyStepLosesNeitherTheStoreNorItsLog) {
+    const std::string store(4096, 'x'), log = "the log's frames", shm = "shared memory";
+    struct Stop {};
+    for (int stopAt = 1;; ++stopAt) {
+        const fs::path dir = dir_ / ("cut-" + std::to_string(stopAt));
+        fs::create_directories(dir);
+        const fs::path p = dir / "prefs.sqlite";
+        writeBytes(p, store);
+        writeBytes(p.string() + "-wal", log);
+        writeBytes(p.string() + "-shm", shm);
+        int step = 0;
+        bool finished = false;
+        try {
+            moveAside(p.string(), [&] {
+                if (++step == stopAt) throw Stop{};
+            });
+            finished = true;
+        } catch (const Stop&) {
+        }
+        // The next start.
+        std::string notice, error;
+        auto fresh = PrefsStore::open(p.string(), notice, error);
+        EXPECT_EQ(error, "") << stopAt;
+        bool logKept = false;
+        for (const auto& f : brokenFiles(dir)) {
+            if (f.string().ends_with("-wal") && readBytes(f) == log) {
+                const std::string own = f.string().substr(0, f.string().size() - 4);
+                EXPECT_EQ(readBytes(own), store) << "a log away from its store, step " << stopAt;
+                logKept = true;
+            }
+        }
+        EXPECT_TRUE(logKept) << "the log is lost, step " << stopAt;
+        EXPECT_FALSE(fs::exists(p.string() + "-wal") && readBytes(p.string() + "-wal") == log) << stopAt;
+        if (finished) break;
+    }
+}
+
+// A store in a read-only folder (no -shm can be made beside it) is still read: the menu shows
+// the levels won, though nothing new can be saved there.
+TEST_F(PrefsFileTest, AStoreInAReadOnlyFolderIsStillRead) {
+    const fs::path folder = dir_ / "read-only";
+    fs::create_directories(folder);
+    const fs::path p = folder / "prefs.sqlite";
+    openClean(p)->setInt("LevelPassed", 9);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir_, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
+    // Permissions do not hold for root, so the reading is done by a child that is nobody.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && setuid(65534) != 0) _exit(101);
+        std::string notice, error;
+        auto store = PrefsStore::open(p.string(), notice, error);
+        if (error.empty()) _exit(102);  // it must say that progress cannot be saved here
+        bool refused = false;
+        try {
+            store->setInt("LevelPassed", 10);
+        } catch (const PrefsWriteError&) {
+            refused = true;
+        }
+        if (!refused || store->getInt("LevelPassed") != 10) _exit(103);
+        store.reset();
+        std::string n2, e2;
+        _exit(PrefsStore::open(p.string(), n2, e2)->getInt("LevelPassed"));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(folder, fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 9);
+    EXPECT_EQ(openClean(p)->getInt("LevelPassed"), 9);
+}
+
+// Two copies of the game on one store: the one that started earlier cannot lower the other's level.
+TEST_F(PrefsFileTest, RaisingNeverLowersWhatAnotherConnectionStored) {
+    const fs::path p = dir_ / "prefs.sqlite";
+    auto first = openClean(p);
+    first->setInt("LevelPassed", 1);
+    auto second = openClean(p);
+    second->raiseInt("LevelPassed", 5);
+    first->raiseInt("LevelPassed", 3);
+    EXPECT_EQ(first->getInt("LevelPassed"), 5);  // what the file holds now
+    first.reset();
+    second.reset();
+    EXPECT_EQ(openClean(p)->getInt("LevelPassed"), 5);
+}
+
+// A run that saves nothing leaves the folder and the store as they were, whatever the store's journal.
+TEST_F(PrefsFileTest, OpeningAndReadingChangeNoByteAndMakeNoFile) {
+    const fs::path p = dir_ / "prefs.sqlite";
+    openClean(p)->getInt("LevelPassed");
+    EXPECT_FALSE(fs::exists(p));
+    makeDatabase(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER); INSERT INTO prefs VALUES ('LevelPassed', 2);");
+    const std::string before = readBytes(p);
+    EXPECT_EQ(openClean(p)->getInt("LevelPassed"), 2);
+    EXPECT_EQ(readBytes(p), before);
 }
 
 }  // namespace

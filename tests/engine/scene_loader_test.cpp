@@ -120,6 +120,9 @@ const BrokenCase kBrokenFiles[] = {
     {"duplicate_id.json", "/objects/1/children/0/id: id \"player\" is already used at /objects/0"},
     {"huge_number.json", "/objects/0/position/1: expected a finite number, got 1e400"},
     {"huge_negative_number.json", "/objects/0/behaviours/0/Speed: expected a finite number, got -1e400"},
+    // Finite, but Bullet's products of them overflow into NaN transforms.
+    {"overflowing_mass.json", "/objects/0/body/mass: expected a number from -1000000 to 1000000, got 3.4e+38"},
+    {"far_position.json", "/objects/0/position/2: expected a number from -1000000 to 1000000, got 2000000.0"},
     {"int_out_of_range.json",
      "/objects/0/behaviours/0/Lives: expected an integer from -2147483648 to 2147483647, got 3000000000"},
     {"binding_unknown_operation.json", "/objects/1/ui/onClick/call: Menu has no operation \"Lod\""},
