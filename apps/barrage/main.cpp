@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     if (auto code = parseOptions(argc, argv, options)) return *code;
     try {
         if (options.check) return runCheck(options);
+        if (options.solve) return runSolve(options);
         if (!options.headless) {
             bool fellBack = false;
             int code = runWindowSession(options, fellBack);

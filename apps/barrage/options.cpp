@@ -46,6 +46,20 @@ const CLI::Validator kFrameTime(
     },
     "SECONDS");
 
+// Seconds of search: a finite number, 0 or more.
+const CLI::Validator kBudget(
+    [](std::string& text) {
+        try {
+            std::size_t used = 0;
+            const double v = std::stod(text, &used);
+            if (used == text.size() && std::isfinite(v) && v >= 0) return std::string();
+            if (used == text.size() && v < 0) return std::string("must be 0 or more");
+        } catch (const std::exception&) {
+        }
+        return std::string("must be a number of seconds, 0 or more");
+    },
+    "SECONDS");
+
 }  // namespace
 
 std::optional<int> parseOptions(int argc, char** argv, Options& o) {
@@ -67,6 +81,13 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     app.add_option("--fixed-dt", o.fixedDt, "Window mode: use this fixed frame time in seconds")->check(kFrameTime);
     CLI::App* check = app.add_subcommand("check", "Validate scene files or an assets folder");
     check->add_option("paths", o.checkPaths, "Scene files, scene lists or assets folders")->check(kNotEmpty);
+    CLI::App* solve = app.add_subcommand("solve", "Search the player's inputs for a script that wins a level");
+    solve->add_option("level", o.solveLevel, "Build index of the level")->required();
+    solve->add_option("--budget", o.solveBudget, "Seconds of search before giving up (default 60)")
+        ->check(kNotEmpty)
+        ->check(kBudget);
+    solve->add_option("--out", o.solveOut, "Write the script here (default: the standard output)")->check(kNotEmpty);
+    solve->add_option("--assets", o.assets, "Assets folder (default: the one beside the executable)")->check(kNotEmpty);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -74,6 +95,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
         return code == 0 ? 0 : 2;
     }
     o.check = check->parsed();
+    o.solve = solve->parsed();
     return std::nullopt;
 }
 

@@ -21,6 +21,10 @@ struct Options {
     std::optional<float> fixedDt;
     bool check = false;
     std::vector<std::string> checkPaths;
+    bool solve = false;
+    int solveLevel = 0;
+    double solveBudget = 60;
+    std::string solveOut;
 };
 
 // Parses argv; on --help or a bad option prints to the console and returns the exit code.

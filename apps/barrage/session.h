@@ -37,5 +37,6 @@ int finishSession(Session& s);
 int runHeadlessSession(const Options& options);
 int runWindowSession(const Options& options, bool& fellBack);
 int runCheck(const Options& options);
+int runSolve(const Options& options);
 
 }  // namespace barrage

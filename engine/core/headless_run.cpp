@@ -4,14 +4,19 @@
 
 namespace barrage {
 
+FrameRequests runHeadlessFrame(Engine& engine, ScriptPlayer* script, float frameTime) {
+    engine.input().beginFrame();
+    FrameRequests requests;
+    if (script) requests = script->feed(engine, engine.frame());
+    engine.runFrame(frameTime);
+    return requests;
+}
+
 std::uint64_t runHeadless(Engine& engine, const HeadlessRun& run) {
     std::uint64_t frame = 0;
     for (;;) {
         if (run.frames && frame >= run.frames) break;
-        engine.input().beginFrame();
-        FrameRequests requests;
-        if (run.script) requests = run.script->feed(engine, engine.frame());
-        engine.runFrame(run.frameTime);
+        FrameRequests requests = runHeadlessFrame(engine, run.script, run.frameTime);
         ++frame;
         if (requests.dump && run.dump) *run.dump << engine.dump({}) << '\n';
         if (requests.quit || engine.quitRequested() || engine.scriptFault()) break;

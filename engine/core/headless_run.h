@@ -19,5 +19,8 @@ struct HeadlessRun {
 
 // Returns the number of frames run.
 std::uint64_t runHeadless(Engine& engine, const HeadlessRun& run);
+// One frame as a headless run plays it: the script's actions of this frame, then the frame. Tools
+// that drive the engine frame by frame (the solver) use it so their runs replay exactly.
+FrameRequests runHeadlessFrame(Engine& engine, ScriptPlayer* script, float frameTime);
 
 }  // namespace barrage

@@ -1,0 +1,497 @@
+// Beam search over the player's inputs. The process that holds the level at its start never runs
+// a frame of the search: each beam node is replayed in a forked child from that state, and the
+// child forks once more for each move tried from there. A forked copy continues the exact run (the
+// engine is single-threaded and deterministic), and every copy starts with the class-wide fields
+// as they were, which a second run in one process would not.
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <set>
+#include <tuple>
+
+#include "apps/barrage/solver.h"
+#include "apps/barrage/solver_internal.h"
+#include "engine/core/engine.h"
+#include "engine/core/headless_run.h"
+#include "engine/input/input_script.h"
+#include "engine/input/script_player.h"
+#include "engine/prefs/prefs_store.h"
+#include "game/flow/you_win_text.h"
+#include "game/player/move_pc.h"
+#include "game/player/movement.h"
+#include "platform/platform.h"
+
+namespace barrage {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+// What a run watches: the player and the goal, found once at the level's start.
+struct Probe {
+    Handle<GameObject> player, goal;
+    Handle<game::Movement> movement;
+    Handle<game::movePc> keyboard;
+    int level = 0;
+    float startHealth = 0;
+    int startBonus = 0;
+};
+
+Probe makeProbe(Engine& engine, int level) {
+    Probe p;
+    p.level = level;
+    forEachSceneObject(engine.world(), [&](GameObject& o) {
+        if (!p.player.alive()) {
+            if (auto m = o.getComponent<game::Movement>(); m.alive()) p.player = o.handle(), p.movement = m;
+            else if (auto k = o.getComponent<game::movePc>(); k.alive()) p.player = o.handle(), p.keyboard = k;
+        }
+        if (!p.goal.alive() && o.compareTag("Win")) p.goal = o.handle();
+    });
+    if (p.movement.alive()) p.startHealth = float(p.movement->PH);
+    if (p.keyboard.alive()) p.startHealth = p.keyboard->h;
+    p.startBonus = game::Movement::add;
+    return p;
+}
+
+// The win panel shows: the level is frozen by the panel and, below the last level, the win is saved.
+bool wonNow(Engine& engine, const Probe& p) {
+    if (!game::YouWinText::YWG || engine.timeScale() != 0) return false;
+    return p.level == 65 || engine.prefs().getInt("LevelPassed") >= p.level;
+}
+
+void observe(Engine& engine, const Probe& p, SolverOutcome& out) {
+    out.valid = true;
+    out.bonus = game::Movement::add;
+    out.bonusLost = std::max(0, p.startBonus - game::Movement::add);
+    GameObject* player = engine.world().object(p.player);
+    out.alive = player != nullptr && (p.movement.alive() || p.keyboard.alive());
+    if (!out.alive) return;
+    Vec3 pos = player->position();
+    out.x = pos.x, out.y = pos.y;
+    if (const RigidBody* b = engine.world().part<RigidBody>(*player)) {
+        Vec3 v = b->velocity();
+        out.vx = v.x, out.vy = v.y;
+    }
+    float health = p.movement.alive() ? float(p.movement->PH) : p.keyboard->h;
+    out.healthLost = int(std::lround(std::max(0.0f, p.startHealth - health)));
+    out.startHealth = p.startHealth;
+    if (GameObject* goal = engine.world().object(p.goal)) {
+        Vec3 g = goal->position();
+        // Below the goal counts, and above it only once near: climbing over a step on the way
+        // is progress, floating over the goal is not.
+        const float dx = std::fabs(g.x - pos.x);
+        out.distance = dx + 0.5f * std::max(0.0f, g.y - pos.y) + (dx < 2 ? 0.5f * std::max(0.0f, pos.y - g.y) : 0);
+    }
+}
+
+// Plays `script` until frame `until` (exclusive), the win, or the player's end.
+SolverOutcome play(Engine& engine, const Probe& p, ScriptPlayer& script, std::int64_t until) {
+    SolverOutcome out;
+    while (std::int64_t(engine.frame()) < until) {
+        runHeadlessFrame(engine, &script, kFrameTime);
+        ++out.frames;
+        if (wonNow(engine, p)) {
+            out.won = true;
+            out.winFrame = std::int64_t(engine.frame()) - 1;
+            break;
+        }
+        if (!engine.world().object(p.player)) break;
+    }
+    std::uint64_t frames = out.frames;
+    observe(engine, p, out);
+    out.frames = frames;
+    return out;
+}
+
+ScriptPlayer playerOf(const std::vector<ScriptLine>& lines, std::int64_t from) {
+    std::vector<ScriptLine> kept;
+    for (const ScriptLine& l : lines)
+        if (l.frame >= from) kept.push_back(l);
+    return ScriptPlayer(InputScript::parse(linesText(kept), "plan"));
+}
+
+// A record a child writes back: which run, and how it ended.
+struct Record {
+    std::int32_t index = 0;
+    SolverOutcome outcome;
+};
+static_assert(sizeof(Record) < PIPE_BUF, "records must reach the pipe whole");
+
+void writeRecord(int fd, std::int32_t index, const SolverOutcome& outcome) {
+    Record r;
+    r.index = index;
+    r.outcome = outcome;
+    const char* p = reinterpret_cast<const char*>(&r);
+    std::size_t left = sizeof r;
+    while (left) {
+        ssize_t n = ::write(fd, p, left);
+        if (n <= 0) return;
+        p += n, left -= std::size_t(n);
+    }
+}
+
+struct Child {
+    pid_t pid = -1;
+    int fd = -1;
+};
+
+// Runs `work(fd)` in a forked copy; the copy ends with _exit so nothing of the parent's is flushed
+// or torn down twice.
+template <class Work>
+Child fork(Work&& work) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    std::cout.flush();
+    std::cerr.flush();
+    pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return {};
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        try {
+            work(fds[1]);
+        } catch (...) {
+            // An engine fault in a run: it reports nothing, and counts as lost.
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    return {pid, fds[0]};
+}
+
+std::vector<Record> collect(Child c) {
+    std::vector<Record> records;
+    if (c.pid < 0) return records;
+    std::string bytes;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(c.fd, buf, sizeof buf);
+        if (n > 0) bytes.append(buf, std::size_t(n));
+        else if (n == 0 || errno != EINTR) break;
+    }
+    ::close(c.fd);
+    int status = 0;
+    while (::waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    for (std::size_t at = 0; at + sizeof(Record) <= bytes.size(); at += sizeof(Record)) {
+        Record r;
+        std::memcpy(&r, bytes.data() + at, sizeof r);
+        records.push_back(r);
+    }
+    return records;
+}
+
+// Runs the tasks `jobs` at a time; each task writes its records to the fd it is given.
+std::vector<Record> runAll(const std::vector<std::function<void(int)>>& tasks, int jobs) {
+    std::vector<Record> all;
+    for (std::size_t at = 0; at < tasks.size(); at += std::size_t(jobs)) {
+        std::vector<Child> running;
+        for (std::size_t i = at; i < std::min(tasks.size(), at + std::size_t(jobs)); ++i)
+            running.push_back(fork(tasks[i]));
+        for (Child c : running) {
+            auto records = collect(c);
+            all.insert(all.end(), records.begin(), records.end());
+        }
+    }
+    return all;
+}
+
+struct Node {
+    std::vector<SolverMove> plan;
+    SolverOutcome outcome;
+};
+
+// Progress toward the goal, less what was lost on the way: for a body of 3 health a point costs
+// as much as 40 units of the way, for one of 300 (the keyboard player) 0.4.
+double score(const SolverOutcome& o) {
+    return -o.distance - 120.0 / std::max(1.0f, o.startHealth) * o.healthLost - 8.0 * o.bonusLost;
+}
+
+// The moves tried at each step.
+std::vector<SolverMove> moveSet(const SolverControls& c) {
+    std::vector<SolverMove> moves;
+    for (int dir : {1, 0, -1})
+        for (bool jump : {false, true}) moves.push_back({std::int8_t(dir), jump, false});
+    if (!c.adButton.empty()) moves.push_back({0, false, true});
+    return moves;
+}
+
+// The best `width` distinct states, with no more than two from one stretch of the level while
+// others are left, so waiting behind a hazard survives beside running into it.
+std::vector<Node> select(std::vector<Node> nodes, std::size_t width) {
+    std::stable_sort(nodes.begin(), nodes.end(),
+                     [](const Node& a, const Node& b) { return score(a.outcome) > score(b.outcome); });
+    std::set<std::tuple<long, long, long, long, int, int>> seen;
+    std::map<long, int> perStretch;
+    std::vector<Node> kept, spare;
+    for (Node& n : nodes) {
+        const SolverOutcome& o = n.outcome;
+        auto key = std::make_tuple(std::lround(o.x * 20), std::lround(o.y * 20), std::lround(o.vx * 4),
+                                   std::lround(o.vy * 4), o.healthLost, o.bonus);
+        if (!seen.insert(key).second) continue;
+        if (kept.size() >= width) break;
+        if (perStretch[std::lround(std::floor(o.x))]++ < 2) kept.push_back(std::move(n));
+        else spare.push_back(std::move(n));
+    }
+    for (Node& n : spare) {
+        if (kept.size() >= width) break;
+        kept.push_back(std::move(n));
+    }
+    return kept;
+}
+
+// A winning plan's script with the lines of decision `group` moved by `shift` frames.
+std::vector<ScriptLine> shifted(std::vector<ScriptLine> lines, int group, int shift) {
+    for (ScriptLine& l : lines)
+        if (l.group == group) l.frame = std::max<std::int64_t>(1, l.frame + shift);
+    return lines;
+}
+
+class Search {
+public:
+    Search(Engine& engine, int level, const SolverControls& controls, const SolverOptions& options)
+        : engine_(engine), controls_(controls), options_(options), probe_(makeProbe(engine, level)),
+          moves_(moveSet(controls)), started_(Clock::now()) {
+        observe(engine_, probe_, root_.outcome);
+        result_.startDistance = root_.outcome.distance;
+        result_.bestX = root_.outcome.x;
+        result_.outcome = root_.outcome;
+        if (GameObject* goal = engine_.world().object(probe_.goal)) {
+            result_.hasGoal = true;
+            result_.goalX = goal->position().x;
+        }
+    }
+
+    SolverResult run() {
+        if (!probe_.player.alive()) {
+            result_.notes = "the level has no player body (Movement or movePc)";
+            return finish();
+        }
+        if (!probe_.goal.alive()) result_.notes = "the level has no object tagged \"Win\"";
+        std::vector<Node> winners;
+        for (std::size_t width : {8u, 24u, 64u}) {
+            winners = beam(width);
+            if (!winners.empty() || outOfTime()) break;
+        }
+        if (!winners.empty()) choose(winners);
+        return finish();
+    }
+
+private:
+    bool outOfTime() const { return seconds() >= options_.budgetSeconds; }
+    double seconds() const { return std::chrono::duration<double>(Clock::now() - started_).count(); }
+    std::int64_t stepStart(std::size_t depth) const {
+        return options_.firstFrame + std::int64_t(depth) * options_.stepFrames;
+    }
+
+    // One beam search of `width`; the winners of the first step that has any, or none.
+    std::vector<Node> beam(std::size_t width) {
+        std::vector<Node> nodes{root_}, winners;
+        const std::size_t maxDepth = std::size_t(options_.maxGameSeconds * 60 / options_.stepFrames);
+        // A beam that has made no progress for this long is stuck: a wider one is tried instead.
+        const std::size_t stall = std::size_t(options_.stallGameSeconds * 60 / options_.stepFrames);
+        std::size_t lastGain = 0;
+        double best = -1e30;
+        int extra = -1;  // steps searched on after a hurt win, looking for a clean one
+        for (std::size_t depth = 0; depth < maxDepth && !nodes.empty() && !outOfTime(); ++depth) {
+            if (depth - lastGain > stall) break;
+            std::vector<Node> next = expand(nodes, depth);
+            std::vector<Node> alive;
+            for (Node& n : next) {
+                const SolverOutcome& o = n.outcome;
+                if (o.alive && score(o) > best + 0.05) best = score(o), lastGain = depth;
+                if (o.alive && (!bestPartial_ || score(o) > score(bestPartial_->outcome))) bestPartial_ = n;
+                if (o.alive) result_.bestX = std::max(result_.bestX, o.x);
+                if (o.won) winners.push_back(std::move(n));
+                else if (o.alive) alive.push_back(std::move(n));
+            }
+            bool clean = std::any_of(winners.begin(), winners.end(),
+                                     [](const Node& n) { return n.outcome.healthLost == 0 && n.outcome.bonusLost == 0; });
+            if (clean || (extra >= 0 && --extra < 0)) break;
+            if (!winners.empty() && extra < 0) extra = 3;
+            nodes = select(std::move(alive), width);
+        }
+        return winners;
+    }
+
+    std::vector<Node> expand(const std::vector<Node>& nodes, std::size_t depth) {
+        const std::int64_t from = stepStart(depth), to = from + options_.stepFrames;
+        std::vector<std::function<void(int)>> tasks;
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            tasks.push_back([this, &nodes, i, from, to](int fd) {
+                auto prefix = planLines(nodes[i].plan, controls_, options_, -1);
+                ScriptPlayer script = playerOf(prefix, 0);
+                SolverOutcome replay = play(engine_, probe_, script, from);
+                writeRecord(fd, -1, replay);
+                if (replay.won || !replay.alive) return;
+                for (std::size_t m = 0; m < moves_.size(); ++m) {
+                    Child c = fork([&](int) {
+                        std::vector<SolverMove> plan = nodes[i].plan;
+                        plan.push_back(moves_[m]);
+                        ScriptPlayer step = playerOf(planLines(plan, controls_, options_, -1), from);
+                        writeRecord(fd, std::int32_t(i * moves_.size() + m), play(engine_, probe_, step, to));
+                    });
+                    // The grandchild writes straight to `fd`; nothing comes back on its own pipe.
+                    collect(c);
+                }
+            });
+        }
+        std::vector<Node> out;
+        for (const Record& r : runAll(tasks, options_.jobs)) {
+            ++result_.runs;
+            result_.framesSimulated += r.outcome.frames;
+            if (r.index < 0) continue;
+            const std::size_t i = std::size_t(r.index) / moves_.size(), m = std::size_t(r.index) % moves_.size();
+            Node n{nodes[i].plan, r.outcome};
+            n.plan.push_back(moves_[m]);
+            out.push_back(std::move(n));
+        }
+        // Records arrive in the order the runs ended; keep the search's own order.
+        std::stable_sort(out.begin(), out.end(), [](const Node& a, const Node& b) { return a.plan.size() < b.plan.size(); });
+        return out;
+    }
+
+    // Of the winners, the one that wins cleanest and still wins with each decision moved 3 frames
+    // either way; earlier wins first.
+    void choose(std::vector<Node> winners) {
+        std::stable_sort(winners.begin(), winners.end(), [](const Node& a, const Node& b) {
+            const SolverOutcome &x = a.outcome, &y = b.outcome;
+            return std::tie(x.healthLost, x.bonusLost, x.winFrame) < std::tie(y.healthLost, y.bonusLost, y.winFrame);
+        });
+        if (winners.size() > 4) winners.resize(4);
+        int bestWins = -1;
+        for (Node& w : winners) {
+            simplify(w);
+            auto lines = planLines(w.plan, controls_, options_, w.outcome.winFrame);
+            std::vector<std::vector<ScriptLine>> variants;
+            std::set<int> groups;
+            for (const ScriptLine& l : lines)
+                if (l.group >= 0) groups.insert(l.group);
+            for (int g : groups)
+                for (int shift : {-3, 3}) variants.push_back(shifted(lines, g, shift));
+            std::vector<std::function<void(int)>> tasks;
+            for (std::size_t v = 0; v < variants.size(); ++v)
+                tasks.push_back([&, v](int fd) {
+                    ScriptPlayer script = playerOf(variants[v], 0);
+                    writeRecord(fd, std::int32_t(v), play(engine_, probe_, script, w.outcome.winFrame + 60));
+                });
+            int wins = 0;
+            for (const Record& r : runAll(tasks, options_.jobs)) {
+                ++result_.runs;
+                result_.framesSimulated += r.outcome.frames;
+                if (r.outcome.won && r.outcome.healthLost <= w.outcome.healthLost) ++wins;
+            }
+            if (wins > bestWins) {
+                bestWins = wins;
+                result_.solved = true;
+                result_.plan = w.plan;
+                result_.outcome = w.outcome;
+                result_.robustShifts = wins;
+                result_.shiftsTried = int(variants.size());
+            }
+            if (wins == int(variants.size()) || outOfTime()) break;
+        }
+    }
+
+    // Plays whole plans from the level's start, `jobs` at a time.
+    std::vector<SolverOutcome> replay(const std::vector<std::vector<SolverMove>>& plans, std::int64_t until) {
+        std::vector<std::function<void(int)>> tasks;
+        for (std::size_t v = 0; v < plans.size(); ++v)
+            tasks.push_back([&, v](int fd) {
+                ScriptPlayer script = playerOf(planLines(plans[v], controls_, options_, -1), 0);
+                writeRecord(fd, std::int32_t(v), play(engine_, probe_, script, until));
+            });
+        std::vector<SolverOutcome> outcomes(plans.size());
+        for (const Record& r : runAll(tasks, options_.jobs)) {
+            ++result_.runs;
+            result_.framesSimulated += r.outcome.frames;
+            if (r.index >= 0 && std::size_t(r.index) < outcomes.size()) outcomes[std::size_t(r.index)] = r.outcome;
+        }
+        return outcomes;
+    }
+
+    static bool asGood(const SolverOutcome& o, const SolverOutcome& than) {
+        return o.won && o.healthLost <= than.healthLost && o.bonusLost <= than.bonusLost;
+    }
+
+    // Drops what the win does not need: jumps that change nothing, and direction changes that
+    // can be left out by holding on as before. Fewer, plainer actions read better and leave the
+    // timing of the rest more slack.
+    void simplify(Node& w) {
+        for (int round = 0; round < 4 && !outOfTime(); ++round) {
+            std::vector<std::vector<SolverMove>> tries;
+            for (std::size_t k = 0; k < w.plan.size(); ++k) {
+                std::vector<SolverMove> p = w.plan;
+                SolverMove& m = p[k];
+                const std::int8_t before = k ? p[k - 1].dir : 0;
+                // Standing on where the plan set off would only make the win later.
+                if (m.jump) m.jump = false;
+                else if (m.dir != before && before != 0) m.dir = before;
+                else continue;
+                tries.push_back(std::move(p));
+            }
+            const std::int64_t until = w.outcome.winFrame + 60;
+            std::vector<SolverOutcome> outcomes = replay(tries, until);
+            std::vector<std::size_t> good;
+            for (std::size_t t = 0; t < tries.size(); ++t)
+                if (asGood(outcomes[t], w.outcome)) good.push_back(t);
+            if (good.empty()) return;
+            // All the good ones at once first; one at a time, in order, when they clash.
+            std::vector<SolverMove> all = w.plan;
+            for (std::size_t t : good)
+                for (std::size_t k = 0; k < all.size(); ++k)
+                    if (tries[t][k].jump != w.plan[k].jump || tries[t][k].dir != w.plan[k].dir) all[k] = tries[t][k];
+            SolverOutcome together = replay({all}, until)[0];
+            if (asGood(together, w.outcome)) {
+                w.plan = all, w.outcome = together;
+                continue;
+            }
+            SolverOutcome first = replay({tries[good[0]]}, until)[0];
+            w.plan = tries[good[0]], w.outcome = first;
+        }
+    }
+
+    SolverResult finish() {
+        if (!result_.solved && bestPartial_) {
+            result_.plan = bestPartial_->plan;
+            result_.outcome = bestPartial_->outcome;
+        }
+        result_.script = planScript(result_.plan, controls_, options_, result_.solved ? result_.outcome.winFrame : -1);
+        result_.seconds = seconds();
+        return result_;
+    }
+
+    Engine& engine_;
+    SolverControls controls_;
+    SolverOptions options_;
+    Probe probe_;
+    std::vector<SolverMove> moves_;
+    Clock::time_point started_;
+    Node root_;
+    std::optional<Node> bestPartial_;
+    SolverResult result_;
+};
+
+}  // namespace
+
+SolverResult solveLevel(Engine& engine, int level, const SolverControls& controls, const SolverOptions& options) {
+    // The start hooks run first; every run forks from the frame where decisions begin.
+    while (std::int64_t(engine.frame()) < options.firstFrame) runHeadlessFrame(engine, nullptr, kFrameTime);
+    Search search(engine, level, controls, options);
+    return search.run();
+}
+
+}  // namespace barrage
