@@ -12,14 +12,22 @@
 namespace barrage {
 
 namespace {
+// What the win costs the player, empty when nothing.
+std::string losses(const SolverOutcome& o) {
+    std::string text;
+    if (o.healthLost) text = fmt::format("{} health lost", o.healthLost);
+    if (o.bonusLost) text += fmt::format("{}{} bonus lost", text.empty() ? "" : " and ", o.bonusLost);
+    return text;
+}
+
 std::string header(int level, const SolverResult& r) {
     const double winSeconds = double(r.outcome.winFrame + 1) / 60.0;
     return fmt::format(
         "# Level {}: found by barrage solve in {:.1f} s ({} frames in {} runs).\n"
         "# The goal is reached at frame {} ({:.2f} s of game time); the win still comes with {} of\n"
-        "# {} single decisions moved 3 frames earlier or later.\n",
+        "# {} single decisions moved 3 frames earlier or later.{}\n",
         level, r.seconds, r.framesSimulated, r.runs, r.outcome.winFrame, winSeconds, r.robustShifts,
-        r.shiftsTried);
+        r.shiftsTried, losses(r.outcome).empty() ? "" : "\n# It wins with " + losses(r.outcome) + ".");
 }
 
 std::string partialHeader(int level, const SolverResult& r) {
@@ -79,9 +87,10 @@ int runSolve(const Options& o) {
     if (r.solved) {
         std::cerr << fmt::format(
             "level {}: solved in {:.2f} s, {} frames simulated in {} runs; solution {:.2f} s of game time "
-            "(goal at frame {}); robust to {} of {} shifts of 3 frames\n",
+            "(goal at frame {}); robust to {} of {} shifts of 3 frames; {}\n",
             o.solveLevel, r.seconds, r.framesSimulated, r.runs, double(r.outcome.winFrame + 1) / 60.0,
-            r.outcome.winFrame, r.robustShifts, r.shiftsTried);
+            r.outcome.winFrame, r.robustShifts, r.shiftsTried,
+            losses(r.outcome).empty() ? "won unhurt" : "won with " + losses(r.outcome));
     } else {
         std::cerr << fmt::format(
             "level {}: not solved in {:.2f} s, {} frames simulated in {} runs; furthest x {:.2f}{}; "

@@ -110,6 +110,7 @@ SolverOutcome play(Engine& engine, const Probe& p, ScriptPlayer& script, std::in
     std::uint64_t frames = out.frames;
     observe(engine, p, out);
     out.frames = frames;
+    out.frozen = !out.won && engine.timeScale() == 0;
     return out;
 }
 
@@ -123,13 +124,15 @@ ScriptPlayer playerOf(const std::vector<ScriptLine>& lines, std::int64_t from) {
 // A record a child writes back: which run, and how it ended.
 struct Record {
     std::int32_t index = 0;
+    SolverMove move;
     SolverOutcome outcome;
 };
 static_assert(sizeof(Record) < PIPE_BUF, "records must reach the pipe whole");
 
-void writeRecord(int fd, std::int32_t index, const SolverOutcome& outcome) {
+void writeRecord(int fd, std::int32_t index, const SolverOutcome& outcome, SolverMove move = {}) {
     Record r;
     r.index = index;
+    r.move = move;
     r.outcome = outcome;
     const char* p = reinterpret_cast<const char*>(&r);
     std::size_t left = sizeof r;
@@ -216,6 +219,8 @@ struct Node {
 
 // Progress toward the goal, less what was lost on the way: for a body of 3 health a point costs
 // as much as 40 units of the way, for one of 300 (the keyboard player) 0.4.
+bool clean(const SolverOutcome& o) { return o.healthLost == 0 && o.bonusLost == 0; }
+
 double score(const SolverOutcome& o) {
     return -o.distance - 120.0 / std::max(1.0f, o.startHealth) * o.healthLost - 8.0 * o.bonusLost;
 }
@@ -282,9 +287,14 @@ public:
         }
         if (!probe_.goal.alive()) result_.notes = "the level has no object tagged \"Win\"";
         std::vector<Node> winners;
-        for (std::size_t width : {8u, 24u, 64u}) {
-            winners = beam(width);
-            if (!winners.empty() || outOfTime()) break;
+        const std::size_t widths[] = {8, 24, 64, 160};
+        for (std::size_t width : widths) {
+            std::vector<Node> found = beam(width, width == widths[std::size(widths) - 1]);
+            winners.insert(winners.end(), found.begin(), found.end());
+            // A win that costs health or bonus is kept, but a wider search may find a clean one.
+            if (std::any_of(winners.begin(), winners.end(), [](const Node& n) { return clean(n.outcome); }) ||
+                outOfTime())
+                break;
         }
         if (!winners.empty()) choose(winners);
         return finish();
@@ -298,7 +308,8 @@ private:
     }
 
     // One beam search of `width`; the winners of the first step that has any, or none.
-    std::vector<Node> beam(std::size_t width) {
+    // `last`: the widest beam, which goes on with hurt nodes when no clean one is left.
+    std::vector<Node> beam(std::size_t width, bool last) {
         std::vector<Node> nodes{root_}, winners;
         const std::size_t maxDepth = std::size_t(options_.maxGameSeconds * 60 / options_.stepFrames);
         // A beam that has made no progress for this long is stuck: a wider one is tried instead.
@@ -318,11 +329,15 @@ private:
                 if (o.won) winners.push_back(std::move(n));
                 else if (o.alive) alive.push_back(std::move(n));
             }
-            bool clean = std::any_of(winners.begin(), winners.end(),
-                                     [](const Node& n) { return n.outcome.healthLost == 0 && n.outcome.bonusLost == 0; });
-            if (clean || (extra >= 0 && --extra < 0)) break;
+            bool anyClean = std::any_of(winners.begin(), winners.end(), [](const Node& n) { return clean(n.outcome); });
+            if (anyClean || (extra >= 0 && --extra < 0)) break;
             if (!winners.empty() && extra < 0) extra = 3;
             nodes = select(std::move(alive), width);
+            // Every node left has been hurt where the start was not: a wider beam may keep one that
+            // waited. The widest goes on, for levels where a hit cannot be helped.
+            if (!last && winners.empty() && clean(root_.outcome) &&
+                std::none_of(nodes.begin(), nodes.end(), [](const Node& n) { return clean(n.outcome); }))
+                break;
         }
         return winners;
     }
@@ -337,12 +352,12 @@ private:
                 SolverOutcome replay = play(engine_, probe_, script, from);
                 writeRecord(fd, -1, replay);
                 if (replay.won || !replay.alive) return;
-                for (std::size_t m = 0; m < moves_.size(); ++m) {
+                for (const SolverMove& move : movesFrom(nodes[i], replay)) {
                     Child c = fork([&](int) {
                         std::vector<SolverMove> plan = nodes[i].plan;
-                        plan.push_back(moves_[m]);
+                        plan.push_back(move);
                         ScriptPlayer step = playerOf(planLines(plan, controls_, options_, -1), from);
-                        writeRecord(fd, std::int32_t(i * moves_.size() + m), play(engine_, probe_, step, to));
+                        writeRecord(fd, std::int32_t(i), play(engine_, probe_, step, to), move);
                     });
                     // The grandchild writes straight to `fd`; nothing comes back on its own pipe.
                     collect(c);
@@ -353,10 +368,9 @@ private:
         for (const Record& r : runAll(tasks, options_.jobs)) {
             ++result_.runs;
             result_.framesSimulated += r.outcome.frames;
-            if (r.index < 0) continue;
-            const std::size_t i = std::size_t(r.index) / moves_.size(), m = std::size_t(r.index) % moves_.size();
-            Node n{nodes[i].plan, r.outcome};
-            n.plan.push_back(moves_[m]);
+            if (r.index < 0 || std::size_t(r.index) >= nodes.size()) continue;
+            Node n{nodes[std::size_t(r.index)].plan, r.outcome};
+            n.plan.push_back(r.move);
             out.push_back(std::move(n));
         }
         // Records arrive in the order the runs ended; keep the search's own order.
@@ -370,6 +384,11 @@ private:
         std::stable_sort(winners.begin(), winners.end(), [](const Node& a, const Node& b) {
             const SolverOutcome &x = a.outcome, &y = b.outcome;
             return std::tie(x.healthLost, x.bonusLost, x.winFrame) < std::tie(y.healthLost, y.bonusLost, y.winFrame);
+        });
+        // Only wins as clean as the cleanest compete on how well they stand shaking.
+        const SolverOutcome& cleanest = winners.front().outcome;
+        std::erase_if(winners, [&](const Node& n) {
+            return n.outcome.healthLost != cleanest.healthLost || n.outcome.bonusLost != cleanest.bonusLost;
         });
         if (winners.size() > 4) winners.resize(4);
         int bestWins = -1;
@@ -404,6 +423,29 @@ private:
             }
             if (wins == int(variants.size()) || outOfTime()) break;
         }
+    }
+
+    // The moves worth trying from a node, in the child that has replayed it. While a panel holds
+    // the level still only its resume buttons do anything: each is tried, holding on or standing.
+    std::vector<SolverMove> movesFrom(const Node& node, const SolverOutcome& now) {
+        if (now.frozen) {
+            std::vector<SolverMove> clicks;
+            const std::int8_t held = node.plan.empty() ? 0 : node.plan.back().dir;
+            for (std::size_t b = 0; b < controls_.resumeButtons.size(); ++b) {
+                GameObject* o = engine_.world().object(engine_.world().findPath(controls_.resumeButtons[b]));
+                if (!o || !o->activeInHierarchy()) continue;
+                std::vector<std::int8_t> dirs{held};
+                for (std::int8_t dir : {0, 1})
+                    if (dir != held) dirs.push_back(dir);
+                for (std::int8_t dir : dirs) clicks.push_back({dir, false, false, std::int8_t(b)});
+            }
+            if (!clicks.empty()) return clicks;
+        }
+        const bool watched = std::any_of(node.plan.begin(), node.plan.end(), [](const SolverMove& m) { return m.ad; });
+        std::vector<SolverMove> moves;
+        for (const SolverMove& m : moves_)
+            if (!(m.ad && watched)) moves.push_back(m);  // the button goes with the advert
+        return moves;
     }
 
     // Plays whole plans from the level's start, `jobs` at a time.
@@ -457,11 +499,18 @@ private:
             SolverOutcome together = replay({all}, until)[0];
             if (asGood(together, w.outcome)) {
                 w.plan = all, w.outcome = together;
-                continue;
+            } else {
+                w.plan = tries[good[0]], w.outcome = outcomes[good[0]];
             }
-            SolverOutcome first = replay({tries[good[0]]}, until)[0];
-            w.plan = tries[good[0]], w.outcome = first;
+            trimAfterWin(w);
         }
+    }
+
+    // A plan that now wins sooner has no need of the decisions after the win.
+    void trimAfterWin(Node& w) const {
+        std::size_t keep = 0;
+        while (keep < w.plan.size() && stepStart(keep) <= w.outcome.winFrame) ++keep;
+        w.plan.resize(keep);
     }
 
     SolverResult finish() {

@@ -16,6 +16,7 @@ struct SolverMove {
     std::int8_t dir = 0;  // -1 left, 0 stand, 1 right
     bool jump = false;    // jump at the start of the step
     bool ad = false;      // click the advert button at the start of the step
+    std::int8_t resume = -1;  // click this one of the level's resume buttons (a panel froze the level)
 };
 
 // How the level is steered: the on-screen controls of `Movement` or the keys of `movePc`.
@@ -23,6 +24,8 @@ struct SolverControls {
     bool keyboard = false;
     std::string left = "Canvas/Controls/Left", right = "Canvas/Controls/Right", jump = "Canvas/Controls/Jump";
     std::string adButton;  // empty: the level offers no advert
+    // Buttons that release the level from a panel that froze it (the helicopter's "Fly on").
+    std::vector<std::string> resumeButtons;
 };
 
 struct SolverOptions {
@@ -39,6 +42,7 @@ struct SolverOutcome {
     bool valid = false;      // the run reported back
     bool won = false;
     bool alive = true;
+    bool frozen = false;     // a panel other than the win panel holds the level still
     std::int64_t winFrame = -1;
     float x = 0, y = 0, vx = 0, vy = 0;
     float distance = 0;      // to the goal

@@ -52,6 +52,8 @@ std::vector<ScriptLine> planLines(const std::vector<SolverMove>& plan, const Sol
             dir = m.dir;
         }
         if (m.jump) lines.push_back({f, c.keyboard ? "press Space" : "click " + c.jump, group});
+        if (m.resume >= 0 && std::size_t(m.resume) < c.resumeButtons.size())
+            lines.push_back({f, "click " + c.resumeButtons[std::size_t(m.resume)], group});
         if (m.ad && !c.adButton.empty()) {
             lines.push_back({f, "click " + c.adButton, group});
             lines.push_back({f + 2, "ad finish", group});
@@ -85,9 +87,10 @@ SolverControls controlsOf(Engine& engine) {
     forEachSceneObject(w, [&](GameObject& o) {
         if (o.getComponent<game::movePc>().alive()) c.keyboard = true;
         const Button* b = w.part<Button>(o);
-        if (b && c.adButton.empty() && b->onClick() && b->onClick()->operation &&
-            b->onClick()->operation->name == "showad")
-            c.adButton = w.path(o);
+        if (!b || !b->onClick() || !b->onClick()->operation) return;
+        const std::string& operation = b->onClick()->operation->name;
+        if (operation == "showad" && c.adButton.empty()) c.adButton = w.path(o);
+        if (operation == "Resume" && c.resumeButtons.size() < 100) c.resumeButtons.push_back(w.path(o));
     });
     return c;
 }
