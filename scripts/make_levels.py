@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Regenerates the levels in assets/scenes, so their shared parts (player, camera, on-screen controls,
 labels, win panel) stay the same in each. The first levels are here; others are in level modules of
-their own beside this file (levels_enemies.py, levels_cannons.py), built from the parts here. The results are committed;
+their own beside this file (levels_enemies.py, levels_cannons.py), built from the parts here; levels 11
+and on are written from the level sources in levels/ by build_levels.py, which this runs too. The results are committed;
 run this only to change them, then replay the level solutions (the scenes test suite does).
 """
 import json
@@ -365,6 +366,9 @@ def main():
     for name, text in all_scripts().items():
         with open(os.path.join(OUT, name), "w", encoding="utf-8") as f:
             f.write(text)
+    # Levels 11 and on, from their sources in levels/, and the scene list.
+    import build_levels
+    build_levels.main()
 
 
 if __name__ == "__main__":
