@@ -132,7 +132,8 @@ TEST_P(CannonLevel, ItsHazardsFireWhileItsSolutionWinsItAndTheirShotsAreCleanedU
     }
     EXPECT_GE(most, 1u) << "shots fly while the level is played";
     EXPECT_LT(most, 60u) << "and end at the level's catchers";
-    EXPECT_EQ(dumps.back()["prefs"]["LevelPassed"], level);
+    // Winning the last level writes no progress.
+    EXPECT_EQ(dumps.back()["prefs"]["LevelPassed"], level == levelCount() ? 0 : level);
 }
 
 TEST_P(CannonLevel, ItsLoseScriptWalksIntoItsHazard) {

@@ -88,11 +88,11 @@ std::vector<nlohmann::json> dumpsOf(const std::string& text) {
     return out;
 }
 
-// The helicopter level's solution, with a look at the level while the helicopter's panel is up.
+// The first helicopter level's solution, with a look at the level while the helicopter's panel is up.
 TEST(HelicopterLevel, ItsPanelFreezesTheLevelUntilFlyOnAndTheLevelIsStillWon) {
     int level = 0;
     for (int l : enemyLevels())
-        if (readFile(shipped(l, "json")).find("\"HeliPanel\"") != std::string::npos) level = l;
+        if (level == 0 && readFile(shipped(l, "json")).find("\"HeliPanel\"") != std::string::npos) level = l;
     ASSERT_NE(level, 0);
     std::string solution = readFile(shipped(level, "solution"));
     const std::string flyOn = "click HeliPanel/Fly on";

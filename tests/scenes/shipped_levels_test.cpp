@@ -79,6 +79,15 @@ std::string withDumps(const std::string& script, int every) {
     return out;
 }
 
+// Every level of the scene list (build index 0 is the main menu).
+int shippedLevelCount() {
+    std::ifstream in(fs::path(BARRAGE_SOURCE_DIR) / "assets" / "scenes" / "scenes.json");
+    return int(nlohmann::json::parse(in)["scenes"].size()) - 1;
+}
+
+// Winning the last level writes no progress: a fresh store still holds 0.
+int passedAfterWinning(int level) { return level == shippedLevelCount() ? 0 : level; }
+
 class ShippedLevel : public ::testing::TestWithParam<int> {};
 
 // Levels whose player is the keyboard body: played with the axis and the jump button instead of the
@@ -100,7 +109,7 @@ TEST_P(ShippedLevel, ItsSolutionWinsItFromTheStart) {
 
     nlohmann::json dump = lastDump(t.play(solution));
     EXPECT_EQ(dump["scene"], level);
-    EXPECT_EQ(dump["prefs"]["LevelPassed"], level);
+    EXPECT_EQ(dump["prefs"]["LevelPassed"], passedAfterWinning(level));
     EXPECT_EQ(dump["timeScale"], 0) << "the win panel freezes the level";
     const nlohmann::json* panel = objectAt(dump, "Canvas/WinPanel");
     ASSERT_NE(panel, nullptr);
@@ -164,14 +173,8 @@ TEST_P(ShippedLevel, TheGameGivesByteIdenticalDumpsInTwoProcesses) {
     }
     EXPECT_GT(std::count(dumps[0].begin(), dumps[0].end(), '\n'), 10);
     EXPECT_TRUE(dumps[0] == dumps[1]) << "the runs differ";
-    EXPECT_EQ(lastDump(dumps[0])["prefs"]["LevelPassed"], level);
+    EXPECT_EQ(lastDump(dumps[0])["prefs"]["LevelPassed"], passedAfterWinning(level));
     fs::remove_all(dir);
-}
-
-// Every level of the scene list (build index 0 is the main menu).
-int shippedLevelCount() {
-    std::ifstream in(fs::path(BARRAGE_SOURCE_DIR) / "assets" / "scenes" / "scenes.json");
-    return int(nlohmann::json::parse(in)["scenes"].size()) - 1;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::Range(1, shippedLevelCount() + 1),

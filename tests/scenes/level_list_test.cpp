@@ -1,0 +1,177 @@
+// The whole game as shipped: every level in the scene list played in order from the main menu in
+// one store, the progress the menu then shows, the last level's way on, and every behaviour class
+// of the game put to use by some scene.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace barrage {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path scenesDir() { return fs::path(BARRAGE_SOURCE_DIR) / "assets" / "scenes"; }
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) ADD_FAILURE() << "cannot read " << path;
+    return text.str();
+}
+
+std::vector<std::string> sceneList() {
+    return nlohmann::json::parse(readFile(scenesDir() / "scenes.json"))["scenes"].get<std::vector<std::string>>();
+}
+
+std::string levelFile(int level, const char* extension) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level%02d.%s", level, extension);
+    return name;
+}
+
+std::set<std::string> classesIn(const nlohmann::json& node) {
+    std::set<std::string> out;
+    if (node.is_object()) {
+        if (node.contains("type") && node["type"].is_string()) out.insert(node["type"].get<std::string>());
+        for (const auto& [key, value] : node.items()) out.merge(classesIn(value));
+    } else if (node.is_array()) {
+        for (const auto& value : node) out.merge(classesIn(value));
+    }
+    return out;
+}
+
+std::vector<nlohmann::json> dumpsOf(const std::string& text) {
+    std::vector<nlohmann::json> out;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+        if (!line.empty()) out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+
+const nlohmann::json* objectAt(const nlohmann::json& dump, const std::string& path) {
+    for (const auto& o : dump["objects"])
+        if (o["path"] == path) return &o;
+    return nullptr;
+}
+
+// A solution's actions (its dumps left out) and its last frame, where the win panel is up.
+struct Solution {
+    std::vector<std::pair<long, std::string>> actions;
+    long last = 0;
+};
+
+Solution readSolution(int level) {
+    Solution s;
+    std::istringstream in(readFile(scenesDir() / levelFile(level, "solution")));
+    std::string line;
+    while (std::getline(in, line)) {
+        long frame = 0;
+        int used = 0;
+        if (std::sscanf(line.c_str(), "at %ld %n", &frame, &used) != 1) continue;
+        std::string action = line.substr(used);
+        s.last = std::max(s.last, frame);
+        if (action != "dump" && action != "quit") s.actions.emplace_back(frame, action);
+    }
+    return s;
+}
+
+TEST(SceneList, HoldsTheMainMenuAndSixtyFiveLevels) {
+    std::vector<std::string> scenes = sceneList();
+    ASSERT_EQ(scenes.size(), 66u);
+    EXPECT_EQ(scenes[0], "menu.json");
+    for (int level = 1; level <= 65; ++level) {
+        EXPECT_EQ(scenes[level], levelFile(level, "json"));
+        EXPECT_TRUE(fs::exists(scenesDir() / levelFile(level, "solution"))) << level;
+    }
+}
+
+TEST(SceneList, EveryBehaviourClassOfTheGameIsUsedBySomeShippedScene) {
+    std::set<std::string> used;
+    for (const std::string& scene : sceneList()) used.merge(classesIn(nlohmann::json::parse(readFile(scenesDir() / scene))));
+    test::TestEngine t;
+    ASSERT_FALSE(t.registry().classes().empty());
+    for (const auto& info : t.registry().classes()) EXPECT_TRUE(used.count(info->name)) << info->name << " is in no scene";
+}
+
+// The levels written from the level sources show their name as the first hint line.
+TEST(SceneList, EachBuiltLevelShowsItsNameAsItStarts) {
+    for (int level = 11; level < int(sceneList().size()); ++level) {
+        nlohmann::json scene = nlohmann::json::parse(readFile(scenesDir() / levelFile(level, "json")));
+        test::TestEngine t;
+        t.loadShipped(level);
+        t.frames(2);
+        EXPECT_TRUE(t.object("Hints").activeInHierarchy()) << level;
+        EXPECT_EQ(t.part<Label>("Hints/Hint 1").text(), scene["name"].get<std::string>()) << level;
+    }
+}
+
+// From the main menu, Play, then each level's solution and its win panel's Next, in one store; the
+// last level's Next has no scene to go to, so its Main menu button ends the run.
+TEST(ShippedGame, PlayedInOrderFromTheMenuUnlocksEveryLevelButtonUpToTheLast) {
+    const int levels = int(sceneList().size()) - 1;
+    std::string script = "at 10 click Canvas/Play\n";
+    long start = 11;  // a load asked for in frame F shows the new scene from frame F + 1
+    for (int level = 1; level <= levels; ++level) {
+        Solution s = readSolution(level);
+        for (const auto& [frame, action] : s.actions) script += "at " + std::to_string(start + frame) + " " + action + "\n";
+        long won = start + s.last;
+        script += "at " + std::to_string(won - 1) + " dump\n";
+        if (level < levels) {
+            script += "at " + std::to_string(won) + " click Canvas/WinPanel/Next\n";
+            start = won + 1;
+        } else {
+            script += "at " + std::to_string(won) + " click Canvas/WinPanel/Next\n";
+            script += "at " + std::to_string(won + 5) + " dump\n";
+            script += "at " + std::to_string(won + 6) + " click Canvas/WinPanel/Main menu\n";
+            script += "at " + std::to_string(won + 16) + " dump\n";
+        }
+    }
+    test::TestEngine t;  // an empty store
+    t.loadShipped(0);
+    std::vector<nlohmann::json> dumps = dumpsOf(t.play(script));
+    std::string scenes;
+    for (const auto& d : dumps) scenes += std::to_string(d["scene"].get<int>()) + " ";
+    ASSERT_GE(dumps.size(), std::size_t(levels + 2)) << scenes;
+    for (int level = 1; level <= levels; ++level) {
+        const nlohmann::json& d = dumps[level - 1];
+        EXPECT_EQ(d["scene"], level);
+        const nlohmann::json* panel = objectAt(d, "Canvas/WinPanel");
+        ASSERT_NE(panel, nullptr) << level;
+        EXPECT_TRUE((*panel)["active"]) << "level " << level << " is won";
+        // The last level is never written as passed.
+        EXPECT_EQ(d["prefs"]["LevelPassed"], std::min(level, levels - 1)) << level;
+    }
+    const nlohmann::json& stayed = dumps[levels];
+    EXPECT_EQ(stayed["scene"], levels) << "Next after the last level keeps it";
+    EXPECT_TRUE((*objectAt(stayed, "Canvas/WinPanel"))["active"]);
+    EXPECT_TRUE(t.logContains("66")) << "the missing scene is logged";
+
+    const nlohmann::json& menu = dumps.back();
+    EXPECT_EQ(menu["scene"], 0);
+    EXPECT_EQ(menu["prefs"]["LevelPassed"], levels - 1);
+    int on = 0;
+    for (int button = 2; button <= 75; ++button) {
+        char path[48];
+        std::snprintf(path, sizeof path, "Canvas/Levels/Level %02d", button);
+        const nlohmann::json* o = objectAt(menu, path);
+        ASSERT_NE(o, nullptr) << path;
+        bool expected = button <= levels;
+        EXPECT_EQ(o->value("interactable", false), expected) << path;
+        on += expected;
+    }
+    EXPECT_EQ(on, levels - 1);
+    EXPECT_FALSE(t.logContains("is none"));
+}
+
+}  // namespace
+}  // namespace barrage
