@@ -123,6 +123,10 @@ void SdlInput::handle(const SDL_Event& event, int width, int height, InputState&
                               event.type == SDL_MOUSEBUTTONUP ||
                               (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE);
     if (injected_ && desktopMouse) return;
+    // A finger dragging a slider owns the pointer until it lifts. The desktop mouse must not take
+    // it meanwhile: on X a window that appears or goes away under the mouse sends an enter event,
+    // which SDL turns into a motion to wherever the mouse happens to be.
+    if (finger_ && desktopMouse) return;
     switch (event.type) {
         case SDL_QUIT: events.quit = true; break;
         case SDL_KEYDOWN:

@@ -507,6 +507,38 @@ TEST_F(WindowTest, AFingerDragsASliderWhileAnotherHoldsAButton) {
     EXPECT_EQ(seen(frame({}, ui)), (Seen{{K::Release, 1}, {K::Click, 1}}));
 }
 
+// The desktop mouse moving meanwhile (on X, any window mapped or unmapped under it) must not
+// take the slider from the finger that drags it.
+TEST_F(WindowTest, TheDesktopMouseNeverTakesASliderFromTheFingerDraggingIt) {
+    UiFrame ui = thumbControls();
+    ui.widgets.push_back(slider(4));
+    const PixelRect track = layoutRect(ui.widgets.back().layout, kWidth, kHeight);
+    const float y = track.y + track.h / 2;
+    auto at = [&](float fraction) { return track.x + track.w * fraction; };
+    auto pushMouse = [](float x, float y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.which = 0;
+        e.motion.x = static_cast<Sint32>(x);
+        e.motion.y = static_cast<Sint32>(y);
+        SDL_PushEvent(&e);
+    };
+    using K = UiEvent::Kind;
+    frame({}, ui);
+    pushFinger(SDL_FINGERDOWN, at(0.9f), y, 2);
+    pushMouse(10, 10);
+    std::vector<UiEvent> events = frame({}, ui);
+    ASSERT_EQ(seen(events), (Seen{{K::Slide, 4}}));
+    EXPECT_GT(events[0].value, 0.8f);
+    pushFinger(SDL_FINGERMOTION, at(0.4f), y, 2);
+    pushMouse(at(0.1f), y);
+    events = frame({}, ui);
+    ASSERT_EQ(seen(events), (Seen{{K::Slide, 4}}));
+    EXPECT_NEAR(events[0].value, 0.4f, 0.1f);
+    pushFinger(SDL_FINGERUP, at(0.4f), y, 2);
+    EXPECT_EQ(seen(frame({}, ui)), Seen{});
+}
+
 void pushKey(Uint32 type, SDL_Keycode code) {
     SDL_Event e{};
     e.type = type;
