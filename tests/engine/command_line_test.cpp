@@ -121,6 +121,42 @@ INSTANTIATE_TEST_SUITE_P(
         BadOption{"clickOnNothing", "--input clickless.txt", "input script line 1: no object at \"Nowhere/At/All\""}),
     [](const testing::TestParamInfo<BadOption>& info) { return std::string(info.param.name); });
 
+// A headless win while another copy of the game holds the store: the run plays on, the dump shows
+// the notice and what is unsaved, and the run ends saying so with a non-zero exit.
+TEST(HeadlessRun, ProgressThatCouldNotBeSavedFailsTheRunAndSaysWhy) {
+    fs::path dir = fs::temp_directory_path() / ("barrage-held-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string prefs = (dir / "prefs.sqlite").string();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(prefs.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "PRAGMA journal_mode = WAL; CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER);"
+                           "BEGIN IMMEDIATE",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::string cmd = "timeout 120 '" + test::barrageBin() + "' --headless --assets '" + test::assetsDir() +
+                      "' --prefs '" + prefs + "' --scene 1 --input '" + test::assetsDir() +
+                      "/scenes/level01.solution' --dump '" + (dir / "dump.jsonl").string() + "' >/dev/null 2>'" +
+                      (dir / "stderr.txt").string() + "'";
+    int status = std::system(cmd.c_str());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    const std::string err = readAll(dir / "stderr.txt");
+    EXPECT_EQ(WEXITSTATUS(status), 4) << err;
+    EXPECT_NE(err.find("barrage: progress could not be saved: cannot save preference \"LevelPassed\" in " + prefs +
+                       ": another copy of the game holds the save"),
+              std::string::npos)
+        << err;
+    const std::string dump = readAll(dir / "dump.jsonl");
+    const std::string last = dump.substr(dump.rfind('\n', dump.size() - 2) + 1);
+    EXPECT_NE(last.find(R"("LevelPassed":1)"), std::string::npos) << last.substr(0, 200);
+    EXPECT_NE(last.find(R"("notice":"Progress could not be saved: another copy of the game holds the save")"),
+              std::string::npos);
+    EXPECT_NE(last.find(R"("unsaved":["LevelPassed"])"), std::string::npos);
+    fs::remove_all(dir);
+}
+
 // What `barrage check` reads is bounded, and what it says about it is one short, plain line.
 TEST(CheckCommand, EndlessOrHugeOrHostileInputGivesOneShortPlainLine) {
     fs::path dir = fs::temp_directory_path() / ("barrage-check-" + std::to_string(::getpid()));
