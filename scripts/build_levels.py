@@ -279,11 +279,14 @@ def built_levels():
 
 def main():
     levels = built_levels()
+    # Every scene is built before any is written, so a mistake leaves the files as they were.
+    scenes = []
     for lv in levels:
         try:
-            scene = lv.scene()
+            scenes.append((lv, lv.scene()))
         except LevelError as err:
             raise SystemExit("%s: level %d: %s" % (lv.source, lv.number, err))
+    for lv, scene in scenes:
         name = "level%02d" % lv.number
         with open(os.path.join(m.OUT, name + ".json"), "w", encoding="utf-8") as f:
             f.write(m.write_json(m.tidy(scene)) + "\n")
