@@ -359,8 +359,27 @@ def all_scripts():
     return levels_cannons.scripts()
 
 
+def with_title(scene):
+    """The level's name on screen as it starts, gone with the hints once the player has acted: a
+    line under the level's hints, or a hints group of its own after everything else (so the
+    objects that were there keep their order, and the replays theirs)."""
+    group = next((o for o in scene["objects"] if o["name"] == "Hints"), None)
+    # Under the hint lines, clear of the pause button above them.
+    lines = len(group["children"]) if group else 0
+    title = label("Title", "title", [0.5, 0], [0, 150 + 56 * lines], [760, 56], 44, scene["name"],
+                  color=[1, 0.9, 0.45])
+    if group:
+        group["children"].append(title)
+    else:
+        group, tutor = hints([], linger=2.5)
+        group["children"].append(title)
+        scene["objects"] += [group, tutor]
+    return scene
+
+
 def main():
     for name, scene in all_levels().items():
+        scene = with_title(scene)
         with open(os.path.join(OUT, name), "w", encoding="utf-8") as f:
             f.write(write_json(tidy(scene)) + "\n")
     for name, text in all_scripts().items():

@@ -103,15 +103,17 @@ TEST(SceneList, EveryBehaviourClassOfTheGameIsUsedBySomeShippedScene) {
     for (const auto& info : t.registry().classes()) EXPECT_TRUE(used.count(info->name)) << info->name << " is in no scene";
 }
 
-// The levels written from the level sources show their name as the first hint line.
-TEST(SceneList, EachBuiltLevelShowsItsNameAsItStarts) {
-    for (int level = 11; level < int(sceneList().size()); ++level) {
+// Each level shows its name among its hints as it starts: the first hint line of the levels written
+// from the level sources, a title line of its own in the first ten.
+TEST(SceneList, EachLevelShowsItsNameAsItStarts) {
+    for (int level = 1; level < int(sceneList().size()); ++level) {
         nlohmann::json scene = nlohmann::json::parse(readFile(scenesDir() / levelFile(level, "json")));
         test::TestEngine t;
         t.loadShipped(level);
         t.frames(2);
         EXPECT_TRUE(t.object("Hints").activeInHierarchy()) << level;
-        EXPECT_EQ(t.part<Label>("Hints/Hint 1").text(), scene["name"].get<std::string>()) << level;
+        const std::string title = level <= 10 ? "Hints/Title" : "Hints/Hint 1";
+        EXPECT_EQ(t.part<Label>(title).text(), scene["name"].get<std::string>()) << level;
     }
 }
 
