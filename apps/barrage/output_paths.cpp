@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class Kind { Dump, Log, Recording, Screenshot };
+enum class Kind { Dump, Log, Recording, Screenshot, Script };
 
 struct Output {
     const char* option;
@@ -55,29 +55,28 @@ bool looksLike(Kind kind, const std::string& path) {
             return firstBytes(path, header.size()) == header;
         }
         case Kind::Screenshot: return firstBytes(path, 8) == std::string("\x89PNG\r\n\x1a\n", 8);
+        case Kind::Script: {
+            const std::string head = firstBytes(path, 3);
+            return head.starts_with("#") || head == "at ";
+        }
     }
     return false;
 }
 
-}  // namespace
-
-std::optional<std::string> refusedOutput(const Options& o, const std::string& prefsPath,
-                                         const std::string& assetsDir) {
-    const std::vector<Output> outputs = {{"--dump", o.dump, Kind::Dump, "a dump file"},
-                                         {"--log-file", o.logFile, Kind::Log, "a log file"},
-                                         {"--record", o.record, Kind::Recording, "a recording"},
-                                         {"--screenshot", o.screenshot, Kind::Screenshot, "a PNG screenshot"}};
-    std::vector<std::pair<std::string, std::string>> inputs;  // path, what it is
-    for (const char* s : {"", "-wal", "-shm", "-journal"}) inputs.emplace_back(prefsPath + s, "the preference store");
-    if (!o.input.empty()) inputs.emplace_back(o.input, "the input script");
+std::vector<std::pair<std::string, std::string>> scenesOf(const std::string& assetsDir) {
+    std::vector<std::pair<std::string, std::string>> found;
     std::error_code ec;
-    const fs::path scenes = fs::path(assetsDir) / "scenes";
-    for (const auto& entry : fs::directory_iterator(scenes, ec)) {
+    for (const auto& entry : fs::directory_iterator(fs::path(assetsDir) / "scenes", ec)) {
         if (entry.path().extension() != ".json") continue;
-        inputs.emplace_back(entry.path().string(),
-                            entry.path().filename() == "scenes.json" ? "the scene list" : "a scene");
+        found.emplace_back(entry.path().string(),
+                           entry.path().filename() == "scenes.json" ? "the scene list" : "a scene");
     }
+    return found;
+}
 
+std::optional<std::string> refused(const std::vector<Output>& outputs,
+                                   const std::vector<std::pair<std::string, std::string>>& inputs) {
+    std::error_code ec;
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const Output& out = outputs[i];
         if (out.path.empty()) continue;
@@ -93,6 +92,25 @@ std::optional<std::string> refusedOutput(const Options& o, const std::string& pr
             return head + "the file exists and is not " + out.what + " of an earlier run; refusing to write over it";
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> refusedOutput(const Options& o, const std::string& prefsPath,
+                                         const std::string& assetsDir) {
+    const std::vector<Output> outputs = {{"--dump", o.dump, Kind::Dump, "a dump file"},
+                                         {"--log-file", o.logFile, Kind::Log, "a log file"},
+                                         {"--record", o.record, Kind::Recording, "a recording"},
+                                         {"--screenshot", o.screenshot, Kind::Screenshot, "a PNG screenshot"}};
+    std::vector<std::pair<std::string, std::string>> inputs;  // path, what it is
+    for (const char* s : {"", "-wal", "-shm", "-journal"}) inputs.emplace_back(prefsPath + s, "the preference store");
+    if (!o.input.empty()) inputs.emplace_back(o.input, "the input script");
+    for (auto& scene : scenesOf(assetsDir)) inputs.push_back(std::move(scene));
+    return refused(outputs, inputs);
+}
+
+std::optional<std::string> refusedScriptOutput(const std::string& path, const std::string& assetsDir) {
+    return refused({{"--out", path, Kind::Script, "an input script"}}, scenesOf(assetsDir));
 }
 
 std::string writeFailureWords(int error) {

@@ -17,6 +17,10 @@ constexpr const char* kRecordingHeader = "# barrage input recording";
 std::optional<std::string> refusedOutput(const Options& options, const std::string& prefsPath,
                                          const std::string& assetsDir);
 
+// The same for a script written by `barrage solve --out`: an earlier script (a comment or an
+// action first) may be written over, a scene or anything else may not.
+std::optional<std::string> refusedScriptOutput(const std::string& path, const std::string& assetsDir);
+
 // "the disk is full" for ENOSPC, the system's words otherwise.
 std::string writeFailureWords(int error);
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "apps/barrage/output_paths.h"
 #include "apps/barrage/session.h"
 #include "apps/barrage/solver.h"
 #include "engine/prefs/prefs_store.h"
@@ -68,6 +69,10 @@ int runSolve(const Options& o) {
     }
     if (!engine.startScene(o.solveLevel, why)) {
         printError(fmt::format("solve: level {}: {}", o.solveLevel, why));
+        return 2;
+    }
+    if (auto refusal = refusedScriptOutput(o.solveOut, engineOptions.assetsDir)) {
+        printError(*refusal);
         return 2;
     }
     OutputFile out;

@@ -118,6 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
                   4},
         BadOption{"logOnAFullDisk", "--frames 2 --fixed-dt 0.01 --log-file /dev/full",
                   "the log file is incomplete: cannot write /dev/full: the disk is full", 4},
+        BadOption{"solveOverAScene", "solve 1 --budget 1 --out {assets}/scenes/level01.json", "that is a scene"},
+        BadOption{"solveOverAForeignFile", "solve 1 --budget 1 --out foreign.txt",
+                  "is not an input script of an earlier run"},
         BadOption{"clickOnNothing", "--input clickless.txt", "input script line 1: no object at \"Nowhere/At/All\""}),
     [](const testing::TestParamInfo<BadOption>& info) { return std::string(info.param.name); });
 
