@@ -111,6 +111,8 @@ SolverOutcome play(Engine& engine, const Probe& p, ScriptPlayer& script, std::in
     observe(engine, p, out);
     out.frames = frames;
     out.frozen = !out.won && engine.timeScale() == 0;
+    // A plan that acts on an object that is gone fails its replay: it counts as lost.
+    if (engine.scriptFault()) out.won = false, out.alive = false;
     return out;
 }
 
@@ -259,9 +261,14 @@ std::vector<Node> select(std::vector<Node> nodes, std::size_t width) {
 }
 
 // A winning plan's script with the lines of decision `group` moved by `shift` frames.
-std::vector<ScriptLine> shifted(std::vector<ScriptLine> lines, int group, int shift) {
-    for (ScriptLine& l : lines)
-        if (l.group == group) l.frame = std::max<std::int64_t>(1, l.frame + shift);
+// None when that would put a line before `first`, where the runs of the search begin.
+std::optional<std::vector<ScriptLine>> shifted(std::vector<ScriptLine> lines, int group, int shift,
+                                               std::int64_t first) {
+    for (ScriptLine& l : lines) {
+        if (l.group != group) continue;
+        l.frame += shift;
+        if (l.frame < first) return std::nullopt;
+    }
     return lines;
 }
 
@@ -394,25 +401,15 @@ private:
         int bestWins = -1;
         for (Node& w : winners) {
             simplify(w);
+            center(w);
             auto lines = planLines(w.plan, controls_, options_, w.outcome.winFrame);
             std::vector<std::vector<ScriptLine>> variants;
-            std::set<int> groups;
-            for (const ScriptLine& l : lines)
-                if (l.group >= 0) groups.insert(l.group);
-            for (int g : groups)
-                for (int shift : {-3, 3}) variants.push_back(shifted(lines, g, shift));
-            std::vector<std::function<void(int)>> tasks;
-            for (std::size_t v = 0; v < variants.size(); ++v)
-                tasks.push_back([&, v](int fd) {
-                    ScriptPlayer script = playerOf(variants[v], 0);
-                    writeRecord(fd, std::int32_t(v), play(engine_, probe_, script, w.outcome.winFrame + 60));
-                });
+            for (int g : groupsOf(lines))
+                for (int shift : {-3, 3})
+                    if (auto v = shifted(lines, g, shift, options_.firstFrame)) variants.push_back(std::move(*v));
             int wins = 0;
-            for (const Record& r : runAll(tasks, options_.jobs)) {
-                ++result_.runs;
-                result_.framesSimulated += r.outcome.frames;
-                if (r.outcome.won && r.outcome.healthLost <= w.outcome.healthLost) ++wins;
-            }
+            for (const SolverOutcome& o : replayLines(variants, w.outcome.winFrame + 60))
+                if (asGood(o, w.outcome)) ++wins;
             if (wins > bestWins) {
                 bestWins = wins;
                 result_.solved = true;
@@ -446,6 +443,67 @@ private:
         for (const SolverMove& m : moves_)
             if (!(m.ad && watched)) moves.push_back(m);  // the button goes with the advert
         return moves;
+    }
+
+    static std::set<int> groupsOf(const std::vector<ScriptLine>& lines) {
+        std::set<int> groups;
+        for (const ScriptLine& l : lines)
+            if (l.group >= 0) groups.insert(l.group);
+        return groups;
+    }
+
+    // Moves each decision toward the middle of the span of frames in which the plan still wins,
+    // up to 3 frames either way (so decisions keep their order): a win that needs a jump on one
+    // exact frame becomes one with room on both sides.
+    void center(Node& w) {
+        if (outOfTime()) return;
+        constexpr int kReach = 6;
+        auto lines = planLines(w.plan, controls_, options_, w.outcome.winFrame);
+        const std::set<int> groupSet = groupsOf(lines);
+        const std::vector<int> groups(groupSet.begin(), groupSet.end());
+        // A shift that cannot be played stands for a loss; the plan itself for a win.
+        std::vector<std::vector<ScriptLine>> variants;
+        std::vector<int> variantOf;  // per group and shift: its variant, or -1
+        for (int g : groups)
+            for (int shift = -kReach; shift <= kReach; ++shift) {
+                if (!shift) continue;
+                auto v = shifted(lines, g, shift, options_.firstFrame);
+                variantOf.push_back(v ? int(variants.size()) : -1);
+                if (v) variants.push_back(std::move(*v));
+            }
+        std::vector<SolverOutcome> outcomes = replayLines(variants, w.outcome.winFrame + 60);
+        std::vector<SolverMove> plan = w.plan;
+        for (std::size_t gi = 0; gi < groups.size(); ++gi) {
+            auto wins = [&](int shift) {
+                if (!shift) return true;
+                const std::size_t at = gi * 2 * kReach + std::size_t(shift < 0 ? shift + kReach : shift + kReach - 1);
+                return variantOf[at] >= 0 && asGood(outcomes[std::size_t(variantOf[at])], w.outcome);
+            };
+            int lo = 0, hi = 0;
+            while (lo > -kReach && wins(lo - 1)) --lo;
+            while (hi < kReach && wins(hi + 1)) ++hi;
+            const int middle = std::clamp((lo + hi) / 2, -3, 3);
+            SolverMove& m = plan[std::size_t(groups[gi])];
+            m.offset = std::int8_t(std::clamp(m.offset + middle, -3, 3));
+        }
+        SolverOutcome moved = replay({plan}, w.outcome.winFrame + 60)[0];
+        if (asGood(moved, w.outcome)) w.plan = plan, w.outcome = moved;
+    }
+
+    std::vector<SolverOutcome> replayLines(const std::vector<std::vector<ScriptLine>>& variants, std::int64_t until) {
+        std::vector<std::function<void(int)>> tasks;
+        for (std::size_t v = 0; v < variants.size(); ++v)
+            tasks.push_back([&, v](int fd) {
+                ScriptPlayer script = playerOf(variants[v], 0);
+                writeRecord(fd, std::int32_t(v), play(engine_, probe_, script, until));
+            });
+        std::vector<SolverOutcome> outcomes(variants.size());
+        for (const Record& r : runAll(tasks, options_.jobs)) {
+            ++result_.runs;
+            result_.framesSimulated += r.outcome.frames;
+            if (r.index >= 0 && std::size_t(r.index) < outcomes.size()) outcomes[std::size_t(r.index)] = r.outcome;
+        }
+        return outcomes;
     }
 
     // Plays whole plans from the level's start, `jobs` at a time.

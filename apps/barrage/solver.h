@@ -17,6 +17,7 @@ struct SolverMove {
     bool jump = false;    // jump at the start of the step
     bool ad = false;      // click the advert button at the start of the step
     std::int8_t resume = -1;  // click this one of the level's resume buttons (a panel froze the level)
+    std::int8_t offset = 0;   // frames from the step's start, -3..3: where the robustness pass moved it
 };
 
 // How the level is steered: the on-screen controls of `Movement` or the keys of `movePc`.

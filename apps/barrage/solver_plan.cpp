@@ -39,7 +39,7 @@ std::vector<ScriptLine> planLines(const std::vector<SolverMove>& plan, const Sol
     };
     for (std::size_t k = 0; k < plan.size(); ++k) {
         const SolverMove& m = plan[k];
-        const std::int64_t f = options.firstFrame + std::int64_t(k) * options.stepFrames;
+        const std::int64_t f = options.firstFrame + std::int64_t(k) * options.stepFrames + m.offset;
         const int group = int(k);
         if (m.dir != dir) {
             if (c.keyboard) {
