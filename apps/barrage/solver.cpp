@@ -401,24 +401,18 @@ private:
         int bestWins = -1;
         for (Node& w : winners) {
             simplify(w);
-            center(w);
-            auto lines = planLines(w.plan, controls_, options_, w.outcome.winFrame);
-            std::vector<std::vector<ScriptLine>> variants;
-            for (int g : groupsOf(lines))
-                for (int shift : {-3, 3})
-                    if (auto v = shifted(lines, g, shift, options_.firstFrame)) variants.push_back(std::move(*v));
-            int wins = 0;
-            for (const SolverOutcome& o : replayLines(variants, w.outcome.winFrame + 60))
-                if (asGood(o, w.outcome)) ++wins;
+            auto [wins, tried, shaky] = shake(w);
+            // Only the decisions that a shift loses are moved, and the plan shaken again.
+            if (!shaky.empty() && !outOfTime() && center(w, shaky)) std::tie(wins, tried, shaky) = shake(w);
             if (wins > bestWins) {
                 bestWins = wins;
                 result_.solved = true;
                 result_.plan = w.plan;
                 result_.outcome = w.outcome;
                 result_.robustShifts = wins;
-                result_.shiftsTried = int(variants.size());
+                result_.shiftsTried = tried;
             }
-            if (wins == int(variants.size()) || outOfTime()) break;
+            if (wins == tried || outOfTime()) break;
         }
     }
 
@@ -452,15 +446,36 @@ private:
         return groups;
     }
 
+    // Replays the plan with each decision moved 3 frames earlier and later: the shifts that still
+    // win as cleanly, the shifts tried, and the decisions some shift of which loses.
+    std::tuple<int, int, std::set<int>> shake(const Node& w) {
+        auto lines = planLines(w.plan, controls_, options_, w.outcome.winFrame);
+        std::vector<std::vector<ScriptLine>> variants;
+        std::vector<int> groupOf;
+        for (int g : groupsOf(lines))
+            for (int shift : {-3, 3})
+                if (auto v = shifted(lines, g, shift, options_.firstFrame)) {
+                    variants.push_back(std::move(*v));
+                    groupOf.push_back(g);
+                }
+        int wins = 0;
+        std::set<int> shaky;
+        std::vector<SolverOutcome> outcomes = replayLines(variants, w.outcome.winFrame + 60);
+        for (std::size_t v = 0; v < outcomes.size(); ++v) {
+            if (asGood(outcomes[v], w.outcome)) ++wins;
+            else shaky.insert(groupOf[v]);
+        }
+        return {wins, int(variants.size()), shaky};
+    }
+
     // Moves each decision toward the middle of the span of frames in which the plan still wins,
     // up to 3 frames either way (so decisions keep their order): a win that needs a jump on one
     // exact frame becomes one with room on both sides.
-    void center(Node& w) {
-        if (outOfTime()) return;
+    // True when the plan changed.
+    bool center(Node& w, const std::set<int>& which) {
         constexpr int kReach = 6;
         auto lines = planLines(w.plan, controls_, options_, w.outcome.winFrame);
-        const std::set<int> groupSet = groupsOf(lines);
-        const std::vector<int> groups(groupSet.begin(), groupSet.end());
+        const std::vector<int> groups(which.begin(), which.end());
         // A shift that cannot be played stands for a loss; the plan itself for a win.
         std::vector<std::vector<ScriptLine>> variants;
         std::vector<int> variantOf;  // per group and shift: its variant, or -1
@@ -487,7 +502,9 @@ private:
             m.offset = std::int8_t(std::clamp(m.offset + middle, -3, 3));
         }
         SolverOutcome moved = replay({plan}, w.outcome.winFrame + 60)[0];
-        if (asGood(moved, w.outcome)) w.plan = plan, w.outcome = moved;
+        if (!asGood(moved, w.outcome)) return false;
+        w.plan = plan, w.outcome = moved;
+        return true;
     }
 
     std::vector<SolverOutcome> replayLines(const std::vector<std::vector<ScriptLine>>& variants, std::int64_t until) {
