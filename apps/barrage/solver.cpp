@@ -294,7 +294,7 @@ public:
         }
         if (!probe_.goal.alive()) result_.notes = "the level has no object tagged \"Win\"";
         std::vector<Node> winners;
-        const std::size_t widths[] = {8, 24, 64, 160};
+        const std::size_t widths[] = {8, 48, 160};
         for (std::size_t width : widths) {
             std::vector<Node> found = beam(width, width == widths[std::size(widths) - 1]);
             winners.insert(winners.end(), found.begin(), found.end());
