@@ -20,9 +20,10 @@ ImU32 packed(const Color& c) {
     return ImGui::ColorConvertFloat4ToU32(toImGui(c));
 }
 
-// Sets the font size of the items that follow, in pixels.
+// Sets the font size of the items that follow, in pixels. A minimised window has no size and so
+// no scale, which ImGui refuses: its controls still go through (for their releases) at one pixel.
 void useFontPx(const UiDrawContext& context, float px) {
-    ImGui::SetWindowFontScale(px / context.font->FontSize);
+    ImGui::SetWindowFontScale(std::max(px, 1.0f) / context.font->FontSize);
 }
 
 const char* nextUtf8(const char* s, const char* end) {

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# The game in a window under a real window manager, driven by real X events: minimise and restore,
+# resize to 1x1 and back, focus lost with an arrow key held and released elsewhere. Each step waits
+# for what it can see (the window's state, the next dump line), never for a guessed time.
+# Usage: window_manager_test.sh BARRAGE ASSETS menu|level|focus
+# Runs on an X display of its own with openbox, so the manager never touches other window tests.
+set -euo pipefail
+barrage="$1" assets="$2" case="$3"
+for tool in Xvfb openbox xdotool xwininfo xmessage python3; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (scripts/setup.sh installs it)"; exit 77; }
+done
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [ -f "$work/log.txt" ] && sed 's/^/  log: /' "$work/log.txt" | tail -40; exit 1; }
+
+# Waits until `$@` succeeds; polling, with an overall bound far above any normal run so a hang
+# fails instead of blocking the suite.
+waitFor() {
+  local what="$1"; shift
+  for _ in $(seq 1 3000); do
+    "$@" && return 0
+    [ -n "${game:-}" ] && ! kill -0 "$game" 2>/dev/null && fail "the game ended while waiting for $what: $(tail -5 "$work/stderr.txt")"
+    sleep 0.02
+  done
+  fail "timed out waiting for $what"
+}
+
+# A display of its own: Xvfb picks a free number and tells it on a pipe, so parallel runs never race.
+exec 3<> <(:)
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp >"$work/xvfb.txt" 2>&1 &
+pids+=($!)
+read -r -t 60 display <&3 || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
+export DISPLAY=":$display"
+unset SDL_VIDEODRIVER
+openbox --sm-disable >"$work/openbox.txt" 2>&1 &
+pids+=($!)
+waitFor "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+
+scene=1
+[ "$case" = menu ] && scene=0
+# A dump every 10 frames for a long time; the test ends the game itself once it has seen enough.
+{
+  for f in $(seq 10 10 200000); do echo "at $f dump"; done
+} >"$work/script.txt"
+"$barrage" --assets "$assets" --prefs "$work/prefs.sqlite" --scene "$scene" --input "$work/script.txt" \
+  --dump "$work/dump.jsonl" --log-file "$work/log.txt" >"$work/stdout.txt" 2>"$work/stderr.txt" &
+game=$!
+pids+=($game)
+
+dumps() { [ -f "$work/dump.jsonl" ] && wc -l <"$work/dump.jsonl" || echo 0; }
+alive() { kill -0 "$game" 2>/dev/null || fail "the game ended: $(tail -5 "$work/stderr.txt")"; }
+# Waits for two more dump lines than now: the game has run whole frames since.
+runsOn() {
+  local n; n=$(dumps)
+  waitFor "the game to run on ($1)" sh -c "[ \$(cat '$work/dump.jsonl' 2>/dev/null | wc -l) -ge $((n + 2)) ] 2>/dev/null"
+  alive
+}
+state() { xwininfo -id "$win" 2>/dev/null | sed -n 's/^ *Map State: //p'; }
+size() { xwininfo -id "$win" 2>/dev/null | sed -n 's/^ *-geometry \([0-9]*x[0-9]*\).*/\1/p'; }
+
+waitFor "the game's window" sh -c "xdotool search --onlyvisible --pid $game >'$work/win.txt' 2>/dev/null"
+win=$(head -1 "$work/win.txt")
+runsOn "start"
+
+case "$case" in
+  menu|level)
+    xdotool windowminimize --sync "$win"
+    waitFor "the window to be minimised" sh -c "xwininfo -id $win | grep -q 'Map State: IsUnMapped'"
+    runsOn "minimised"
+    xdotool windowactivate --sync "$win"
+    waitFor "the window to come back" sh -c "xwininfo -id $win | grep -q 'Map State: IsViewable'"
+    runsOn "restored"
+    xdotool windowsize --sync "$win" 1 1 || true
+    waitFor "the window at 1x1" sh -c "xwininfo -id $win | grep -q -- '-geometry 1x1'"
+    runsOn "at 1x1"
+    xdotool windowsize --sync "$win" 1280 720
+    waitFor "the window at 1280x720" sh -c "xwininfo -id $win | grep -q -- '-geometry 1280x720'"
+    runsOn "back at 1280x720"
+    ;;
+  focus)
+    xdotool windowactivate --sync "$win"
+    waitFor "the game's focus" sh -c "[ \$(xdotool getactivewindow) = $win ]"
+    runsOn "focused"
+    xdotool keydown Right
+    runsOn "walking"
+    xmessage -title elsewhere "elsewhere" >/dev/null 2>&1 &
+    pids+=($!)
+    waitFor "the other window" sh -c "xdotool search --onlyvisible --name elsewhere >'$work/other.txt' 2>/dev/null"
+    other=$(head -1 "$work/other.txt")
+    xdotool windowactivate --sync "$other"
+    waitFor "the other window's focus" sh -c "[ \$(xdotool getactivewindow) = $other ]"
+    runsOn "in the background"
+    xdotool keyup Right
+    xdotool windowactivate --sync "$win"
+    waitFor "the game's focus again" sh -c "[ \$(xdotool getactivewindow) = $win ]"
+    runsOn "back"
+    # Two dumps a few frames apart after return: the player stands where it stood.
+    n=$(dumps)
+    runsOn "standing"
+    python3 - "$work/dump.jsonl" "$n" <<'PY' || fail "the player walked on after the key was let go elsewhere"
+import json, sys
+lines = open(sys.argv[1]).read().splitlines()
+n = int(sys.argv[2])
+def player(line):
+    for o in json.loads(line).get("objects", []):
+        if o.get("path") == "Player":
+            return o["position"]
+    sys.exit("no Player in the dump")
+a, b = player(lines[n - 1]), player(lines[-1])
+print("player x after return:", a[0], "->", b[0])
+sys.exit(0 if abs(a[0] - b[0]) < 1e-3 else 1)
+PY
+    ;;
+  *) fail "unknown case $case" ;;
+esac
+
+kill -TERM "$game"
+set +e
+wait "$game"
+rc=$?
+set -e
+[ "$rc" -eq 0 ] || fail "the game exited with $rc: $(tail -5 "$work/stderr.txt")"
+if grep -E '\[(error|critical)\]|Assertion' "$work/log.txt" "$work/stderr.txt"; then fail "errors were logged"; fi
+echo "PASS: $case"
