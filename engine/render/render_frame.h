@@ -58,15 +58,24 @@ struct UiEvent {
     float value = 0;           // slide
 };
 
+// The part of each window edge that a notch, rounded corner or system bar covers, in window
+// pixels. Desktop windows have none; a phone's platform layer supplies them.
+struct SafeInsets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+
 // A UI element's rectangle in window pixels, [x, y, w, h] from the top left, for a window of
-// `width` x `height`: the 1280 x 720 reference layout scaled uniformly to fit. Each side grows to
-// at least `minSidePx` about the same centre (buttons stay big enough to hit with a finger).
+// `width` x `height`: the anchor is a point of the safe area (so an element anchored to an edge
+// keeps to that edge at any aspect ratio), offset and size are reference pixels scaled uniformly
+// so the 1280 x 720 reference layout fits the safe area. Each side grows to at least `minSidePx`
+// about the same centre (buttons stay big enough to hit with a finger).
 struct PixelRect {
     float x = 0, y = 0, w = 0, h = 0;
 };
-PixelRect layoutRect(const UiLayout& layout, int width, int height, float minSidePx = 0);
+PixelRect layoutRect(const UiLayout& layout, int width, int height, float minSidePx = 0,
+                     const SafeInsets& insets = {});
 // The smallest side of a button on screen, in density-independent pixels (Window::dpScale()).
 inline constexpr float kMinButtonDp = 48;
-float uiScale(int width, int height);
+float uiScale(int width, int height, const SafeInsets& insets = {});
 
 }  // namespace barrage

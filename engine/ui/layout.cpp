@@ -9,19 +9,30 @@ constexpr float kReferenceWidth = 1280;
 constexpr float kReferenceHeight = 720;
 }  // namespace
 
-float uiScale(int width, int height) {
-    if (width <= 0 || height <= 0) return 0;
-    return std::min(static_cast<float>(width) / kReferenceWidth,
-                    static_cast<float>(height) / kReferenceHeight);
+namespace {
+struct SafeArea {
+    float x, y, w, h;
+};
+SafeArea safeArea(int width, int height, const SafeInsets& insets) {
+    const float w = static_cast<float>(std::max(width, 0)) - insets.left - insets.right;
+    const float h = static_cast<float>(std::max(height, 0)) - insets.top - insets.bottom;
+    return {insets.left, insets.top, std::max(w, 0.0f), std::max(h, 0.0f)};
+}
+}  // namespace
+
+float uiScale(int width, int height, const SafeInsets& insets) {
+    const SafeArea area = safeArea(width, height, insets);
+    if (area.w <= 0 || area.h <= 0) return 0;
+    return std::min(area.w / kReferenceWidth, area.h / kReferenceHeight);
 }
 
-PixelRect layoutRect(const UiLayout& layout, int width, int height, float minSidePx) {
-    const float scale = uiScale(width, height);
-    // The reference screen keeps its aspect ratio: the spare room splits evenly on both sides.
-    const float left = (static_cast<float>(std::max(width, 0)) - kReferenceWidth * scale) * 0.5f;
-    const float top = (static_cast<float>(std::max(height, 0)) - kReferenceHeight * scale) * 0.5f;
-    const float centreX = left + (layout.anchorX * kReferenceWidth + layout.offsetX) * scale;
-    const float centreY = top + (layout.anchorY * kReferenceHeight + layout.offsetY) * scale;
+PixelRect layoutRect(const UiLayout& layout, int width, int height, float minSidePx, const SafeInsets& insets) {
+    const SafeArea area = safeArea(width, height, insets);
+    const float scale = uiScale(width, height, insets);
+    // Anchors are points of the whole safe area, not of a letterboxed reference screen: a control
+    // anchored to a corner stays in that corner on ultra-wide and portrait screens alike.
+    const float centreX = area.x + layout.anchorX * area.w + layout.offsetX * scale;
+    const float centreY = area.y + layout.anchorY * area.h + layout.offsetY * scale;
     const float w = std::max(std::max(layout.width, 0.0f) * scale, minSidePx);
     const float h = std::max(std::max(layout.height, 0.0f) * scale, minSidePx);
     return {centreX - w * 0.5f, centreY - h * 0.5f, w, h};

@@ -51,6 +51,7 @@ public:
     bool saveScreenshot(const std::string& path, std::string& error) override;
     void injectPointer(float x, float y, bool down) override { input_.injectPointer(x, y, down); }
     void letGo() override { input_.letGo(); }
+    void showNotice(const std::string& text) override { ui_->showNotice(text, SDL_GetTicks64() / 1000.0); }
 
 private:
     bool videoReady_ = false, padsReady_ = false;
@@ -166,7 +167,8 @@ void SdlWindow::draw(const RenderFrame& frame, const UiFrame& ui, const FrameSta
     // Fingers acted during the poll, before anything the pointer does in this draw.
     TouchButtons& touch = input_.touch();
     touch.take(events);
-    drawCalls_ += ui_->draw(ui, stats, overlay, input_.takePointer(), touch.held(), dpScale_, events);
+    drawCalls_ += ui_->draw(ui, stats, overlay, input_.takePointer(), touch.held(), dpScale_,
+                            SDL_GetTicks64() / 1000.0, events);
     touch.setTargets(ui_->targets());
     target_->copyToWindow();
 }

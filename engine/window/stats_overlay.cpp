@@ -1,24 +1,67 @@
 #include "engine/window/stats_overlay.h"
 
 #include <algorithm>
+#include <array>
 
 #include <imgui.h>
 
 namespace barrage {
 
-void drawStatsOverlay(const FrameStats& stats, ImFont* font, float dpScale) {
-    const float margin = 8 * std::max(dpScale, 1.0f);
-    ImGui::SetNextWindowPos(ImVec2(margin, margin));
+namespace {
+bool overlaps(const PixelRect& a, const PixelRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+}  // namespace
+
+void drawStatsOverlay(const FrameStats& stats, ImFont* font, float dpScale, const std::vector<PixelRect>& keepClear) {
+    const float dp = std::max(dpScale, 1.0f);
+    const float margin = 8 * dp;
+    const float fontPx = 16 * dp;
+    const char* lines[] = {"frame    %6.2f ms", "physics  %6.2f ms", "draws    %6d", "bodies   %6d"};
+    // Its size before drawing: the widest line at the overlay's font, plus ImGui's window padding.
+    const ImVec2 pad = ImGui::GetStyle().WindowPadding;
+    const float textW = font->CalcTextSizeA(fontPx, 1e9f, 0, "physics  9999.99 ms").x;
+    const float w = textW + 2 * pad.x;
+    const float h = 4 * (fontPx + ImGui::GetStyle().ItemSpacing.y) + 2 * pad.y;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const std::array<ImVec2, 4> corners{ImVec2(display.x - margin - w, margin), ImVec2(margin, margin),
+                                        ImVec2(display.x - margin - w, display.y - margin - h),
+                                        ImVec2(margin, display.y - margin - h)};
+    ImVec2 at = corners[0];
+    for (const ImVec2& c : corners) {
+        const PixelRect box{c.x, c.y, w, h};
+        if (std::none_of(keepClear.begin(), keepClear.end(), [&](const PixelRect& r) { return overlaps(box, r); })) {
+            at = c;
+            break;
+        }
+    }
+    ImGui::SetNextWindowPos(at);
+    ImGui::SetNextWindowSize(ImVec2(w, h));
     ImGui::SetNextWindowBgAlpha(0.6f);
-    constexpr ImGuiWindowFlags flags =
-        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
-        ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
+    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
+                                       ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
+                                       ImGuiWindowFlags_NoInputs;
     if (ImGui::Begin("##stats", nullptr, flags)) {
-        ImGui::SetWindowFontScale(16 * std::max(dpScale, 1.0f) / font->FontSize);
-        ImGui::Text("frame    %6.2f ms", static_cast<double>(stats.frameMs));
-        ImGui::Text("physics  %6.2f ms", static_cast<double>(stats.physicsMs));
-        ImGui::Text("draws    %6d", stats.drawCalls);
-        ImGui::Text("bodies   %6d", stats.bodies);
+        ImGui::SetWindowFontScale(fontPx / font->FontSize);
+        ImGui::Text(lines[0], static_cast<double>(stats.frameMs));
+        ImGui::Text(lines[1], static_cast<double>(stats.physicsMs));
+        ImGui::Text(lines[2], stats.drawCalls);
+        ImGui::Text(lines[3], stats.bodies);
+    }
+    ImGui::End();
+}
+
+void drawNotice(const std::string& text, ImFont* font, float dpScale) {
+    const float dp = std::max(dpScale, 1.0f);
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, 8 * dp), 0, ImVec2(0.5f, 0));
+    ImGui::SetNextWindowBgAlpha(0.75f);
+    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                                       ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
+    if (ImGui::Begin("##shortNotice", nullptr, flags)) {
+        ImGui::SetWindowFontScale(18 * dp / font->FontSize);
+        ImGui::TextUnformatted(text.c_str());
     }
     ImGui::End();
 }

@@ -111,13 +111,20 @@ UiLayer::~UiLayer() {
     ImGui::DestroyContext(context_);
 }
 
+void UiLayer::showNotice(std::string text, double nowSeconds) {
+    constexpr double kNoticeSeconds = 3;
+    notice_ = std::move(text);
+    noticeUntil_ = nowSeconds + kNoticeSeconds;
+}
+
 void UiLayer::processEvent(const SDL_Event& event) {
     ImGui::SetCurrentContext(context_);
     ImGui_ImplSDL2_ProcessEvent(&event);
 }
 
 int UiLayer::draw(const UiFrame& ui, const FrameStats& stats, bool overlay, const PointerState& pointer,
-                  const std::vector<std::uint32_t>& held, float dpScale, std::vector<UiEvent>& events) {
+                  const std::vector<std::uint32_t>& held, float dpScale, double nowSeconds,
+                  std::vector<UiEvent>& events) {
     ImGui::SetCurrentContext(context_);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -144,6 +151,11 @@ int UiLayer::draw(const UiFrame& ui, const FrameStats& stats, bool overlay, cons
     targets_.clear();
     UiDrawContext context{font_, width, height, uiScale(width, height), kMinButtonDp * dpScale,
                           &held, &targets_};
+    drawn_.clear();
+    for (const auto* list : {&ui.widgets, &ui.modal})
+        for (const UiWidget& widget : *list)
+            drawn_.push_back(layoutRect(widget.layout, width, height,
+                                        widget.kind == UiWidget::Kind::Button ? context.minButtonPx : 0));
     // Under a modal layer the scene's controls take no presses or clicks; releases still come,
     // so a control held when the layer opened is let go.
     const bool modal = !ui.modal.empty();
@@ -170,7 +182,8 @@ int UiLayer::draw(const UiFrame& ui, const FrameStats& stats, bool overlay, cons
         ImGui::End();
     }
 
-    if (overlay) drawStatsOverlay(stats, font_, dpScale);
+    if (overlay) drawStatsOverlay(stats, font_, dpScale, drawn_);
+    if (nowSeconds < noticeUntil_) drawNotice(notice_, font_, dpScale);
     if (!ui.notice.empty()) drawNoticeLine(ui.notice, font_, dpScale);
 
     ImGui::Render();

@@ -36,7 +36,10 @@ public:
     // Builds and renders the UI into the bound framebuffer; `held` are buttons fingers hold down.
     // Returns ImGui's draw calls.
     int draw(const UiFrame& ui, const FrameStats& stats, bool overlay, const PointerState& pointer,
-             const std::vector<std::uint32_t>& held, float dpScale, std::vector<UiEvent>& events);
+             const std::vector<std::uint32_t>& held, float dpScale, double nowSeconds,
+             std::vector<UiEvent>& events);
+    // Shown at the top of the window for a few seconds from `nowSeconds`.
+    void showNotice(std::string text, double nowSeconds);
     // The interactable controls of the last draw, where they were drawn, in draw order.
     const std::vector<UiTarget>& targets() const { return targets_; }
 
@@ -48,6 +51,9 @@ private:
     ImFont* font_ = nullptr;
     bool platformReady_ = false, rendererReady_ = false;
     std::vector<UiTarget> targets_;
+    std::vector<PixelRect> drawn_;  // every widget of the last draw, for the overlay to keep clear of
+    std::string notice_;
+    double noticeUntil_ = 0;
 };
 
 }  // namespace barrage

@@ -59,6 +59,10 @@ public:
     // Fingers and the mouse let go of every control they hold; the releases come with the next
     // draw. For a game sent to the background, whose lifts may never arrive.
     virtual void letGo() = 0;
+    // A short line shown over the game for a moment (e.g. where a screenshot went).
+    virtual void showNotice(const std::string& text) { (void)text; }
+    // The window edges a notch or system bar covers (none on desktop).
+    virtual SafeInsets safeInsets() const { return {}; }
 
     // Null (and the reason, e.g. no display or no GL) when no window can be opened.
     static std::unique_ptr<Window> open(const WindowOptions& options, std::string& why);

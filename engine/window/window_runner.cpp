@@ -69,10 +69,14 @@ bool WindowRunner::frame() {
                             ("barrage-" + std::to_string(engine_.frame()) + ".png"))
                                .string();
         std::string error;
-        if (window_.saveScreenshot(path, error))
+        const std::string file = std::filesystem::path(path).filename().string();
+        if (window_.saveScreenshot(path, error)) {
             engine_.logLine(LogLevel::Info, "screenshot saved to " + path);
-        else
+            window_.showNotice("Screenshot saved: " + file);
+        } else {
             engine_.logLine(LogLevel::Error, "screenshot failed: " + error);
+            window_.showNotice("Screenshot not saved: " + error);
+        }
     }
     if (requests.dump) dumpNow();
     window_.present();

@@ -62,44 +62,52 @@ runsOn() {
   waitFor "the game to run on ($1)" sh -c "[ \$(cat '$work/dump.jsonl' 2>/dev/null | wc -l) -ge $((n + 2)) ] 2>/dev/null"
   alive
 }
-state() { xwininfo -id "$win" 2>/dev/null | sed -n 's/^ *Map State: //p'; }
-size() { xwininfo -id "$win" 2>/dev/null | sed -n 's/^ *-geometry \([0-9]*x[0-9]*\).*/\1/p'; }
+# xdotool's own --sync waits can hang on a busy display; each call is bounded and the waits are ours.
+xdo() { timeout 20 xdotool "$@" 2>/dev/null || true; }
+# Does `action` until `check` holds: a request the window manager missed (busy, or not ready for
+# that window yet) is made again, as a player would click again.
+act() {
+  local what="$1" action="$2" check="$3" i
+  for i in $(seq 1 3000); do
+    if [ $((i % 25)) -eq 1 ]; then eval "$action"; fi
+    eval "$check" && return 0
+    kill -0 "$game" 2>/dev/null || fail "the game ended while waiting for $what: $(tail -5 "$work/stderr.txt")"
+    sleep 0.02
+  done
+  fail "timed out waiting for $what"
+}
+active() { [ "$(timeout 20 xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+mapState() { xwininfo -id "$win" 2>/dev/null | grep -q "Map State: $1"; }
+geometry() { xwininfo -id "$win" 2>/dev/null | grep -q -- "-geometry $1[+-]"; }
 
-waitFor "the game's window" sh -c "xdotool search --onlyvisible --pid $game >'$work/win.txt' 2>/dev/null"
+waitFor "the game's window" sh -c "timeout 20 xdotool search --onlyvisible --pid $game >'$work/win.txt' 2>/dev/null"
 win=$(head -1 "$work/win.txt")
 runsOn "start"
 
 case "$case" in
   menu|level)
-    xdotool windowminimize --sync "$win"
-    waitFor "the window to be minimised" sh -c "xwininfo -id $win | grep -q 'Map State: IsUnMapped'"
+    act "the window to be minimised" 'xdo windowminimize "$win"' 'mapState IsUnMapped'
     runsOn "minimised"
-    xdotool windowactivate --sync "$win"
-    waitFor "the window to come back" sh -c "xwininfo -id $win | grep -q 'Map State: IsViewable'"
+    act "the window to come back" 'xdo windowactivate "$win"' 'mapState IsViewable'
     runsOn "restored"
-    xdotool windowsize --sync "$win" 1 1 || true
-    waitFor "the window at 1x1" sh -c "xwininfo -id $win | grep -q -- '-geometry 1x1'"
+    act "the window at 1x1" 'xdo windowsize "$win" 1 1' 'geometry 1x1'
     runsOn "at 1x1"
-    xdotool windowsize --sync "$win" 1280 720
-    waitFor "the window at 1280x720" sh -c "xwininfo -id $win | grep -q -- '-geometry 1280x720'"
+    act "the window at 1280x720" 'xdo windowsize "$win" 1280 720' 'geometry 1280x720'
     runsOn "back at 1280x720"
     ;;
   focus)
-    xdotool windowactivate --sync "$win"
-    waitFor "the game's focus" sh -c "[ \$(xdotool getactivewindow) = $win ]"
+    act "the game's focus" 'xdo windowactivate "$win"' 'active "$win"'
     runsOn "focused"
-    xdotool keydown Right
+    xdo keydown Right
     runsOn "walking"
     xmessage -title elsewhere "elsewhere" >/dev/null 2>&1 &
     pids+=($!)
-    waitFor "the other window" sh -c "xdotool search --onlyvisible --name elsewhere >'$work/other.txt' 2>/dev/null"
+    waitFor "the other window" sh -c "timeout 20 xdotool search --onlyvisible --name elsewhere >'$work/other.txt' 2>/dev/null"
     other=$(head -1 "$work/other.txt")
-    xdotool windowactivate --sync "$other"
-    waitFor "the other window's focus" sh -c "[ \$(xdotool getactivewindow) = $other ]"
+    act "the other window's focus" 'xdo windowactivate "$other"' 'active "$other"'
     runsOn "in the background"
-    xdotool keyup Right
-    xdotool windowactivate --sync "$win"
-    waitFor "the game's focus again" sh -c "[ \$(xdotool getactivewindow) = $win ]"
+    xdo keyup Right
+    act "the game's focus again" 'xdo windowactivate "$win"' 'active "$win"'
     runsOn "back"
     # Two dumps a few frames apart after return: the player stands where it stood.
     n=$(dumps)
@@ -113,8 +121,10 @@ def player(line):
         if o.get("path") == "Player":
             return o["position"]
     sys.exit("no Player in the dump")
-a, b = player(lines[n - 1]), player(lines[-1])
-print("player x after return:", a[0], "->", b[0])
+start, a, b = player(lines[0]), player(lines[n - 1]), player(lines[-1])
+print("player x: start", start[0], "after return", a[0], "->", b[0])
+if abs(start[0] - a[0]) < 1e-3:
+    sys.exit("the held key never moved the player")
 sys.exit(0 if abs(a[0] - b[0]) < 1e-3 else 1)
 PY
     ;;
