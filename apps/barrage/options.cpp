@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/input/input_script.h"
@@ -79,6 +80,18 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     app.add_option("--screenshot", o.screenshot, "Window mode: save the last frame as PNG at the end")
         ->check(kNotEmpty);
     app.add_option("--fixed-dt", o.fixedDt, "Window mode: use this fixed frame time in seconds")->check(kFrameTime);
+    std::string windowSize;
+    app.add_option("--window-size", windowSize, "Window mode: the window's size in pixels, WIDTHxHEIGHT")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                int w = 0, h = 0;
+                char x = 0, extra = 0;
+                return std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) == 3 && x == 'x' && w > 0 &&
+                               h > 0 && w <= 16384 && h <= 16384
+                           ? std::string()
+                           : "must be WIDTHxHEIGHT, each 1 to 16384";
+            },
+            "WIDTHxHEIGHT"));
     CLI::App* check = app.add_subcommand("check", "Validate scene files or an assets folder");
     check->add_option("paths", o.checkPaths, "Scene files, scene lists or assets folders")->check(kNotEmpty);
     CLI::App* solve = app.add_subcommand("solve", "Search the player's inputs for a script that wins a level");
@@ -96,6 +109,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     }
     o.check = check->parsed();
     o.solve = solve->parsed();
+    if (!windowSize.empty()) std::sscanf(windowSize.c_str(), "%dx%d", &o.windowWidth, &o.windowHeight);
     return std::nullopt;
 }
 

@@ -41,6 +41,8 @@ int runWindowSession(const Options& o, bool& fellBack) {
                               "DejaVuSans.ttf")
                                  .string();
     windowOptions.vsync = !o.fixedDt.has_value();
+    windowOptions.width = o.windowWidth;
+    windowOptions.height = o.windowHeight;
     windowOptions.notice = printError;
     if (haveDisplay(why)) window = Window::open(windowOptions, why);
     if (!window) {

@@ -29,6 +29,13 @@ float displayDpScale(SDL_Window* window) {
     return dpi > 0 ? dpi / kReferenceDpi : 1;
 }
 
+// F11 or Alt+Enter, as desktop games do.
+bool isFullscreenToggle(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN || event.key.repeat != 0) return false;
+    const SDL_Keycode key = event.key.keysym.sym;
+    return key == SDLK_F11 || (key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0);
+}
+
 bool versionAtLeastEs3() {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     int major = 0;
@@ -135,6 +142,11 @@ WindowEvents SdlWindow::poll(InputState& input) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     while (SDL_PollEvent(&event) != 0) {
+        if (isFullscreenToggle(event)) {
+            const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            if (event.key.keysym.sym == SDLK_RETURN) continue;  // Alt+Enter presses nothing in the game
+        }
         if (!isTouch(event)) ui_->processEvent(event);
         input_.handle(event, w, h, input, events);
         if (event.type != SDL_WINDOWEVENT || event.window.windowID != SDL_GetWindowID(window_)) continue;

@@ -656,7 +656,7 @@ TEST(WindowOpen, UnreadableFontsFallBackToTheBuiltInOne) {
 
 // --- Pure maths: no window ---
 
-TEST(LayoutRect, ScalesTheReferenceScreenUniformlyAndCentresIt) {
+TEST(LayoutRect, ScalesTheReferenceScreenUniformlyAndAnchorsToTheSafeArea) {
     UiLayout layout;
     layout.anchorX = 1;  // right edge, 100 px in, 50 px down from the top
     layout.anchorY = 0;
@@ -666,21 +666,25 @@ TEST(LayoutRect, ScalesTheReferenceScreenUniformlyAndCentresIt) {
     layout.height = 40;
     struct Case {
         int width, height;
+        SafeInsets insets;
         float scale;
         PixelRect expected;
     };
     const Case cases[] = {
-        {1280, 720, 1, {1100, 30, 160, 40}},
-        {2560, 1440, 2, {2200, 60, 320, 80}},
-        {640, 360, 0.5f, {550, 15, 80, 20}},
-        {1280, 1024, 1, {1100, 182, 160, 40}},       // taller: bars above and below
-        {1920, 720, 1, {1420, 30, 160, 40}},         // wider: bars left and right
-        {960, 1080, 0.75f, {825, 292.5f, 120, 30}},  // portrait phone
+        {1280, 720, {}, 1, {1100, 30, 160, 40}},
+        {2560, 1440, {}, 2, {2200, 60, 320, 80}},
+        {640, 360, {}, 0.5f, {550, 15, 80, 20}},
+        {1280, 1024, {}, 1, {1100, 30, 160, 40}},       // taller: still at the top right corner
+        {1920, 720, {}, 1, {1740, 30, 160, 40}},        // ultra-wide: at the right edge, not floating in
+        {960, 1080, {}, 0.75f, {825, 22.5f, 120, 30}},  // portrait phone
+        // A notch on the left, a bar on the right: the safe area is 1180 x 700 from (40, 20).
+        {1280, 720, {40, 20, 60, 0}, 0.921875f, {1054.0625f, 47.65625f, 147.5f, 36.875f}},
+        {0, 0, {}, 0, {0, 0, 0, 0}},  // minimised: no size, no scale
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
-        EXPECT_FLOAT_EQ(uiScale(c.width, c.height), c.scale);
-        const PixelRect r = layoutRect(layout, c.width, c.height);
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " inset left " << c.insets.left);
+        EXPECT_FLOAT_EQ(uiScale(c.width, c.height, c.insets), c.scale);
+        const PixelRect r = layoutRect(layout, c.width, c.height, 0, c.insets);
         EXPECT_FLOAT_EQ(r.x, c.expected.x);
         EXPECT_FLOAT_EQ(r.y, c.expected.y);
         EXPECT_FLOAT_EQ(r.w, c.expected.w);
