@@ -114,7 +114,8 @@ case "$case" in
     runsOn "standing"
     python3 - "$work/dump.jsonl" "$n" <<'PY' || fail "the player walked on after the key was let go elsewhere"
 import json, sys
-lines = open(sys.argv[1]).read().splitlines()
+# Only whole lines: the game may be writing the next one.
+lines = open(sys.argv[1]).read().split("\n")[:-1]
 n = int(sys.argv[2])
 def player(line):
     for o in json.loads(line).get("objects", []):
