@@ -64,7 +64,7 @@ void writeObjects(JsonWriter& j, const World& w, const std::vector<Handle<GameOb
         else if (const Panel* p = w.part<Panel>(*o)) ui = p;
         if (ui && options.withRects) {
             PixelRect r = layoutRect(ui->layout(), options.windowWidth, options.windowHeight,
-                                     button ? options.minButtonPx : 0);
+                                     button || w.part<Slider>(*o) ? options.minButtonPx : 0);
             j.key("rect").beginArray().value(r.x).value(r.y).value(r.w).value(r.h).endArray();
         }
         if (const Label* l = w.part<Label>(*o)) j.key("text").value(l->text());

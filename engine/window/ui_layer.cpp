@@ -155,7 +155,10 @@ int UiLayer::draw(const UiFrame& ui, const FrameStats& stats, bool overlay, cons
     for (const auto* list : {&ui.widgets, &ui.modal})
         for (const UiWidget& widget : *list)
             drawn_.push_back(layoutRect(widget.layout, width, height,
-                                        widget.kind == UiWidget::Kind::Button ? context.minButtonPx : 0));
+                                        widget.kind == UiWidget::Kind::Panel ||
+                                                widget.kind == UiWidget::Kind::Label
+                                            ? 0
+                                            : context.minButtonPx));
     // Under a modal layer the scene's controls take no presses or clicks; releases still come,
     // so a control held when the layer opened is let go.
     const bool modal = !ui.modal.empty();

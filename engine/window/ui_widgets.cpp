@@ -121,9 +121,10 @@ void drawSlider(const UiWidget& widget, const PixelRect& rect, const UiDrawConte
 }  // namespace
 
 void drawWidget(const UiWidget& widget, const UiDrawContext& context, std::vector<UiEvent>& events) {
-    const bool button = widget.kind == UiWidget::Kind::Button;
+    // Every control a finger works is big enough to hit.
+    const bool control = widget.kind == UiWidget::Kind::Button || widget.kind == UiWidget::Kind::Slider;
     const PixelRect rect =
-        layoutRect(widget.layout, context.width, context.height, button ? context.minButtonPx : 0);
+        layoutRect(widget.layout, context.width, context.height, control ? context.minButtonPx : 0);
     ImDrawList* list = ImGui::GetWindowDrawList();
     ImGui::PushID(static_cast<int>(widget.id));
     switch (widget.kind) {
