@@ -1,11 +1,15 @@
-// Frames per second of a busy level: 5,000 moving sphere projectiles and 20 boxes, with a small HUD,
-// at 1280 x 720 with vsync off. Needs a display (or SDL_VIDEODRIVER=offscreen).
+// Frames per second of a busy level: moving sphere projectiles (5,000 unless told) and 20 boxes, with a
+// small HUD, at 1280 x 720 with vsync off. Needs a display (or SDL_VIDEODRIVER=offscreen).
+//   render_bench [--count N] [--frames N] [--windows N] [--meshes] [--fov DEGREES] [--screenshot FILE]
+// --meshes draws every sphere as a mesh (no impostors); --windows times N windows of --frames frames
+// each and gives each one's rate and their median; --screenshot saves the last frame as PNG.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -22,17 +26,61 @@ using barrage::ShapeKind;
 using barrage::UiWidget;
 using barrage::Vec3;
 
-constexpr int kProjectiles = 5000;
 constexpr int kBoxes = 20;
 constexpr int kWarmUpFrames = 10;
-constexpr int kMaxDrawCalls = 50;
+constexpr int kMaxDrawCalls = 10;
 
-barrage::RenderFrame buildScene() {
+struct Options {
+    int count = 5000;
+    int frames = 300;
+    int windows = 1;
+    bool meshes = false;
+    float fov = 60;
+    std::string screenshot;
+};
+
+// A whole positive number no larger than `most`, or false.
+bool parseCount(const char* text, int most, int& out) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < 1 || value > most) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool parseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const char* name = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(name, "--meshes") == 0) {
+            options.meshes = true;
+        } else if (std::strcmp(name, "--count") == 0 && hasValue) {
+            if (!parseCount(argv[++i], 1000000, options.count)) return false;
+        } else if (std::strcmp(name, "--frames") == 0 && hasValue) {
+            if (!parseCount(argv[++i], 1000000, options.frames)) return false;
+        } else if (std::strcmp(name, "--windows") == 0 && hasValue) {
+            if (!parseCount(argv[++i], 1000, options.windows)) return false;
+        } else if (std::strcmp(name, "--fov") == 0 && hasValue) {
+            int fov = 0;
+            if (!parseCount(argv[++i], 170, fov)) return false;
+            options.fov = static_cast<float>(fov);
+        } else if (std::strcmp(name, "--screenshot") == 0 && hasValue) {
+            options.screenshot = argv[++i];
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+barrage::RenderFrame buildScene(const Options& options) {
     barrage::RenderFrame frame;
     frame.camera.position = {0, 8, -28};
+    frame.camera.fovDegrees = options.fov;
+    if (options.meshes) frame.impostorRadiusPx = 0;
     std::mt19937 random(7);
     std::uniform_real_distribution<float> x(-20, 20), y(0, 20), z(0, 10);
-    for (int i = 0; i < kProjectiles; ++i) {
+    for (int i = 0; i < options.count; ++i) {
         DrawItem item;
         item.mesh = ShapeKind::Sphere;
         item.position = {x(random), y(random), z(random)};
@@ -75,7 +123,13 @@ barrage::UiFrame buildHud() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
+    Options opts;
+    if (!parseOptions(argc, argv, opts)) {
+        std::fprintf(stderr,
+                     "render_bench: usage: render_bench [--count N] [--frames N] [--windows N] [--meshes] "
+                     "[--fov DEGREES] [--screenshot FILE]\n");
+        return 2;
+    }
     barrage::WindowOptions options;
     options.title = "Barrage render benchmark";
     options.vsync = false;
@@ -89,25 +143,27 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    barrage::RenderFrame scene = buildScene();
+    barrage::RenderFrame scene = buildScene(opts);
     const barrage::UiFrame hud = buildHud();
     barrage::InputState input;
     barrage::FrameStats stats;
     std::vector<barrage::UiEvent> events;
     long long drawCalls = 0;
     int maxDrawCalls = 0;
+    std::vector<double> rates;
+    const int frames = opts.frames;
     std::chrono::steady_clock::time_point start;
-    for (int frame = -kWarmUpFrames; frame < frames; ++frame) {
-        if (frame == 0) start = std::chrono::steady_clock::now();
+    for (int frame = -kWarmUpFrames; frame < frames * opts.windows; ++frame) {
+        if (frame >= 0 && frame % frames == 0) start = std::chrono::steady_clock::now();
         const auto frameStart = std::chrono::steady_clock::now();
         // Projectiles fly, so the instance data changes every frame as in a level.
-        for (int i = 0; i < kProjectiles; ++i) {
+        for (int i = 0; i < opts.count; ++i) {
             Vec3& p = scene.items[static_cast<std::size_t>(i)].position;
             p.x += 0.05f;
             if (p.x > 20) p.x -= 40;
         }
         input.beginFrame();
-        if (window->poll(input).quit) break;
+        if (window->poll(input).quit) return 1;
         events.clear();
         window->draw(scene, hud, stats, true, events);
         window->present();
@@ -117,13 +173,28 @@ int main(int argc, char** argv) {
         if (frame >= 0) {
             drawCalls += window->drawCalls();
             maxDrawCalls = std::max(maxDrawCalls, window->drawCalls());
+            if ((frame + 1) % frames == 0)
+                rates.push_back(frames /
+                                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("render_bench: %d spheres + %d boxes at %dx%d, %d frames\n", kProjectiles, kBoxes,
-                window->width(), window->height(), frames);
-    std::printf("  %.1f frames per second (%.2f ms a frame)\n", frames / seconds, seconds * 1000 / frames);
+    std::printf("render_bench: %d spheres (%s) + %d boxes at %dx%d, %d window(s) of %d frames\n", opts.count,
+                opts.meshes ? "meshes" : "impostors where small", kBoxes, window->width(), window->height(),
+                opts.windows, frames);
+    for (std::size_t i = 0; i < rates.size(); ++i) std::printf("  window %zu: %.1f fps\n", i + 1, rates[i]);
+    std::vector<double> sorted = rates;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted.size() % 2 == 1
+                              ? sorted[sorted.size() / 2]
+                              : 0.5 * (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]);
+    std::printf("  %.1f frames per second, median (min %.1f, max %.1f; %.2f ms a frame)\n", median,
+                sorted.front(), sorted.back(), 1000 / median);
+    const long long total = static_cast<long long>(frames) * opts.windows;
     std::printf("  %.1f draw calls per frame (at most %d; the limit is %d)\n",
-                static_cast<double>(drawCalls) / frames, maxDrawCalls, kMaxDrawCalls);
-    return maxDrawCalls < kMaxDrawCalls ? 0 : 1;
+                static_cast<double>(drawCalls) / static_cast<double>(total), maxDrawCalls, kMaxDrawCalls);
+    if (!opts.screenshot.empty() && !window->saveScreenshot(opts.screenshot, why)) {
+        std::fprintf(stderr, "render_bench: %s\n", why.c_str());
+        return 1;
+    }
+    return maxDrawCalls <= kMaxDrawCalls ? 0 : 1;
 }

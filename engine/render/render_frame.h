@@ -31,6 +31,10 @@ struct RenderFrame {
     Color skyTop{0.35f, 0.6f, 0.95f, 1};
     Color skyBottom{0.85f, 0.92f, 1.0f, 1};
     Vec3 sunDirection{-0.4f, -1.0f, 0.5f};  // the direction the light travels
+    // Spheres narrower than this on screen (radius in pixels) are drawn as impostors, one quad
+    // each shaded as the exact sphere, instead of meshes whose cost is in their triangles. 0: meshes
+    // only.
+    float impostorRadiusPx = 24;
 };
 
 // A visible UI element, in draw order (parents before children).

@@ -17,6 +17,7 @@ constexpr float kFar = 1000.0f;
 constexpr int kInstanceFloats = 20;  // model matrix, colour
 constexpr GLuint kModelAttribute = 2;
 constexpr GLuint kColorAttribute = 6;
+constexpr int kImpostorFloats = 8;  // centre, radius, colour
 
 // Round shapes whose curve spans fewer pixels than these get the coarser meshes.
 constexpr float kTinyRadiusPx = 6;
@@ -40,6 +41,27 @@ MeshDetail detailFor(const DrawItem& item, Vec3 eye, float pixelsPerUnit) {
     const float px = radius * pixelsPerUnit / depth;
     return px < kTinyRadiusPx ? MeshDetail::Tiny
                               : (px < kSmallRadiusPx ? MeshDetail::Small : MeshDetail::Full);
+}
+
+// The sphere's on-screen radius in pixels when `item` may stand in as an impostor, or -1: only
+// spheres of one scale on all axes (rotation does not show on them), with the eye well outside.
+float impostorRadiusPx(const DrawItem& item, Vec3 eye, float pixelsPerUnit) {
+    if (item.mesh != ShapeKind::Sphere) return -1;
+    const float sx = std::fabs(item.scale.x), sy = std::fabs(item.scale.y), sz = std::fabs(item.scale.z);
+    const float most = std::max(sx, std::max(sy, sz));
+    if (most - std::min(sx, std::min(sy, sz)) > 1e-4f * most) return -1;
+    const float radius = 0.5f * most, depth = -eye.z;
+    if (depth <= 2 * radius) return -1;
+    return radius * pixelsPerUnit / depth;
+}
+
+// The impostor vertex shader's point size for a sphere of `radius` at `eye`.
+float impostorPointPx(Vec3 eye, float radius, float pixelsPerUnit) {
+    const float d2 = dot(eye, eye), z = -eye.z;
+    const float xy = std::sqrt(eye.x * eye.x + eye.y * eye.y);
+    const float reach =
+        radius * d2 / (z * std::max(z * std::sqrt(std::max(d2 - radius * radius, 0.0f)) - xy * radius, 1e-6f));
+    return 2 * reach * pixelsPerUnit + 1;
 }
 
 }  // namespace
@@ -77,7 +99,79 @@ bool SceneRenderer::init(std::string& error) {
         }
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return true;
+    return initImpostors(error);
+}
+
+bool SceneRenderer::initImpostors(std::string& error) {
+    impostorProgram_ =
+        buildProgram("impostor", shaders::kImpostorVertex, shaders::kImpostorFragment, error);
+    if (impostorProgram_ == 0) return false;
+    impostorView_ = glGetUniformLocation(impostorProgram_, "uView");
+    impostorProjection_ = glGetUniformLocation(impostorProgram_, "uProjection");
+    impostorPixelsPerUnit_ = glGetUniformLocation(impostorProgram_, "uPixelsPerUnit");
+    impostorPixelToRay_ = glGetUniformLocation(impostorProgram_, "uPixelToRay");
+    impostorDepth_ = glGetUniformLocation(impostorProgram_, "uDepth");
+    impostorToSun_ = glGetUniformLocation(impostorProgram_, "uToSun");
+    impostorUp_ = glGetUniformLocation(impostorProgram_, "uUp");
+    impostorSkyTop_ = glGetUniformLocation(impostorProgram_, "uSkyTop");
+    impostorSkyBottom_ = glGetUniformLocation(impostorProgram_, "uSkyBottom");
+    GLfloat pointSizes[2] = {1, 1};
+    glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointSizes);
+    maxPointPx_ = pointSizes[1];
+    glGenVertexArrays(1, &impostorVao_);
+    glGenBuffers(1, &impostorPoints_);
+    glBindVertexArray(impostorVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, impostorPoints_);
+    constexpr GLsizei stride = kImpostorFloats * sizeof(float);
+    for (GLuint attribute = 0; attribute < 2; ++attribute) {
+        glEnableVertexAttribArray(attribute);
+        glVertexAttribPointer(attribute, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(attribute * 4 * sizeof(float)));
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (glGetError() == GL_NO_ERROR) return true;
+    error = "the sphere impostors could not be set up in OpenGL";
+    return false;
+}
+
+bool SceneRenderer::wantsImpostor(const DrawItem& item, Vec3 eye, const Mat4& viewProjection,
+                                  float pixelsPerUnit, float mostRadiusPx) const {
+    const float px = impostorRadiusPx(item, eye, pixelsPerUnit);
+    if (px < 0 || px >= mostRadiusPx) return false;
+    // A point whose centre leaves the screen is dropped whole (GL clips points by their centre),
+    // so spheres across the edge stay meshes.
+    const Vec3 clip = viewProjection.transformPoint(item.position);
+    const float w = -eye.z;
+    if (std::fabs(clip.x) > w || std::fabs(clip.y) > w) return false;
+    return impostorPointPx(eye, 0.5f * std::fabs(item.scale.x), pixelsPerUnit) <= maxPointPx_;
+}
+
+void SceneRenderer::drawImpostors(const Mat4& view, const Mat4& projection, Vec3 toSun,
+                                  const RenderFrame& frame, int width, int height, float pixelsPerUnit) {
+    // The view's 3 x 3 part is a rotation with z mirrored, so directions keep their length.
+    const Vec3 toSunEye{view.at(0, 0) * toSun.x + view.at(0, 1) * toSun.y + view.at(0, 2) * toSun.z,
+                        view.at(1, 0) * toSun.x + view.at(1, 1) * toSun.y + view.at(1, 2) * toSun.z,
+                        view.at(2, 0) * toSun.x + view.at(2, 1) * toSun.y + view.at(2, 2) * toSun.z};
+    const Vec3 upEye{view.at(0, 1), view.at(1, 1), view.at(2, 1)};
+    const float invX = 1 / projection.at(0, 0), invY = 1 / projection.at(1, 1);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(impostorProgram_);
+    glUniformMatrix4fv(impostorView_, 1, GL_FALSE, view.m.data());
+    glUniformMatrix4fv(impostorProjection_, 1, GL_FALSE, projection.m.data());
+    glUniform1f(impostorPixelsPerUnit_, pixelsPerUnit);
+    glUniform4f(impostorPixelToRay_, 2 * invX / static_cast<float>(width), 2 * invY / static_cast<float>(height),
+                invX, invY);
+    glUniform2f(impostorDepth_, 0.5f - 0.5f * projection.at(2, 2), 0.5f * projection.at(2, 3));
+    glUniform3f(impostorToSun_, toSunEye.x, toSunEye.y, toSunEye.z);
+    glUniform3f(impostorUp_, upEye.x, upEye.y, upEye.z);
+    setColorUniform(impostorSkyTop_, frame.skyTop);
+    setColorUniform(impostorSkyBottom_, frame.skyBottom);
+    glBindBuffer(GL_ARRAY_BUFFER, impostorPoints_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(impostorBatch_.size() * sizeof(float)),
+                 impostorBatch_.data(), GL_STREAM_DRAW);
+    glBindVertexArray(impostorVao_);
+    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(impostorBatch_.size() / kImpostorFloats));
 }
 
 bool SceneRenderer::uploadMesh(GpuMesh& mesh, const MeshData& data) {
@@ -127,6 +221,9 @@ SceneRenderer::~SceneRenderer() {
         glDeleteBuffers(3, buffers);
         glDeleteVertexArrays(1, &mesh.vao);
     }
+    if (impostorPoints_ != 0) glDeleteBuffers(1, &impostorPoints_);
+    if (impostorVao_ != 0) glDeleteVertexArrays(1, &impostorVao_);
+    if (impostorProgram_ != 0) glDeleteProgram(impostorProgram_);
     if (skyVao_ != 0) glDeleteVertexArrays(1, &skyVao_);
     if (skyProgram_ != 0) glDeleteProgram(skyProgram_);
     if (litProgram_ != 0) glDeleteProgram(litProgram_);
@@ -157,12 +254,20 @@ int SceneRenderer::draw(const RenderFrame& frame, int width, int height) {
     const float pixelsPerUnit = projection.at(1, 1) * static_cast<float>(height) * 0.5f;
 
     for (auto& batch : batches_) batch.clear();
+    impostorBatch_.clear();
     for (const DrawItem& item : frame.items) {
         const auto kind = static_cast<std::size_t>(item.mesh);
         if (kind == 0 || kind >= kMeshKinds) continue;
+        const Vec3 eye = view.transformPoint(item.position);
+        if (wantsImpostor(item, eye, viewProjection, pixelsPerUnit, frame.impostorRadiusPx)) {
+            impostorBatch_.insert(impostorBatch_.end(),
+                                  {item.position.x, item.position.y, item.position.z,
+                                   0.5f * std::fabs(item.scale.x), item.color.r, item.color.g,
+                                   item.color.b, item.color.a});
+            continue;
+        }
         const Mat4 model = modelMatrix(item.position, item.rotation, item.scale);
-        auto& batch =
-            batches_[slot(kind, detailFor(item, view.transformPoint(item.position), pixelsPerUnit))];
+        auto& batch = batches_[slot(kind, detailFor(item, eye, pixelsPerUnit))];
         batch.insert(batch.end(), model.m.begin(), model.m.end());
         batch.insert(batch.end(), {item.color.r, item.color.g, item.color.b, item.color.a});
     }
@@ -190,6 +295,10 @@ int SceneRenderer::draw(const RenderFrame& frame, int width, int height) {
         glBindVertexArray(mesh.vao);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
                                 static_cast<GLsizei>(batch.size() / kInstanceFloats));
+        ++calls;
+    }
+    if (!impostorBatch_.empty()) {
+        drawImpostors(view, projection, toSun, frame, width, height, pixelsPerUnit);
         ++calls;
     }
     glBindVertexArray(0);

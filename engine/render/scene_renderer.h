@@ -10,6 +10,7 @@
 
 #include "engine/render/mesh_builder.h"
 #include "engine/render/render_frame.h"
+#include "engine/render/render_math.h"
 
 namespace barrage {
 
@@ -36,8 +37,20 @@ private:
         GLsizei indexCount = 0;
     };
     bool uploadMesh(GpuMesh& mesh, const MeshData& data);
+    bool initImpostors(std::string& error);
+    bool wantsImpostor(const DrawItem& item, Vec3 eye, const Mat4& viewProjection, float pixelsPerUnit,
+                       float mostRadiusPx) const;
+    void drawImpostors(const Mat4& view, const Mat4& projection, Vec3 toSun, const RenderFrame& frame,
+                       int width, int height, float pixelsPerUnit);
     std::array<GpuMesh, kSlots> meshes_{};
     std::array<std::vector<float>, kSlots> batches_;  // per-instance data, reused each frame
+    // Small spheres: centre, radius and colour each, drawn as one point each.
+    std::vector<float> impostorBatch_;
+    GLuint impostorProgram_ = 0, impostorVao_ = 0, impostorPoints_ = 0;
+    GLint impostorView_ = -1, impostorProjection_ = -1, impostorPixelsPerUnit_ = -1, impostorPixelToRay_ = -1;
+    GLint impostorDepth_ = -1, impostorToSun_ = -1, impostorUp_ = -1, impostorSkyTop_ = -1,
+          impostorSkyBottom_ = -1;
+    float maxPointPx_ = 1;
     GLuint litProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
     GLint viewProjection_ = -1, toSun_ = -1, litSkyTop_ = -1, litSkyBottom_ = -1;
     GLint skyTop_ = -1, skyBottom_ = -1;

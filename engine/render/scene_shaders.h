@@ -47,6 +47,71 @@ void main() {
 }
 )";
 
+// Small spheres as impostors: one point per sphere, its centre and radius (world) and colour. A
+// point costs llvmpipe one vertex and no triangle setup, where an instanced quad or mesh costs a
+// draw of its own per instance. The point is the smallest square about the centre's image that
+// holds the sphere's outline: seen at angle t off the axis with angular radius a, the outline
+// reaches tan(t + a) - tan(t) = sin a / (cos t cos(t + a)) from it at depth 1, which in eye
+// coordinates is r d^2 / (z (z sqrt(d^2 - r^2) - |xy| r)). impostorPointPx() in the renderer is the
+// same sum.
+inline constexpr const char* kImpostorVertex = R"(#version 300 es
+layout(location = 0) in vec4 aSphere;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uView;
+uniform mat4 uProjection;
+uniform float uPixelsPerUnit;
+flat out vec3 vCenter;
+flat out vec2 vRadius;  // r, 1 / r
+flat out vec3 vColor;
+void main() {
+    vec3 center = (uView * vec4(aSphere.xyz, 1.0)).xyz;
+    float r = aSphere.w;
+    float d2 = dot(center, center);
+    float z = -center.z;
+    float reach = r * d2 / (z * max(z * sqrt(max(d2 - r * r, 0.0)) - length(center.xy) * r, 1e-6));
+    gl_PointSize = 2.0 * reach * uPixelsPerUnit + 1.0;
+    vCenter = center;
+    vRadius = vec2(r, 1.0 / r);
+    vColor = aColor.rgb;
+    gl_Position = uProjection * vec4(center, 1.0);
+}
+)";
+
+// Casts the eye's ray through the pixel at the sphere, lights the point it meets as the lit
+// shader does, and writes that point's depth, so impostors cut boxes and each other as meshes do.
+// Light and sky come in eye space, so the normal needs no turning back into the world.
+inline constexpr const char* kImpostorFragment = R"(#version 300 es
+precision highp float;
+flat in vec3 vCenter;
+flat in vec2 vRadius;
+flat in vec3 vColor;
+uniform vec4 uPixelToRay;  // eye ray (x, y, -1) of a pixel: xy * uPixelToRay.xy - uPixelToRay.zw
+uniform vec2 uDepth;       // window depth at eye distance t along -z: uDepth.x + uDepth.y / t
+uniform vec3 uToSun;       // eye space
+uniform vec3 uUp;          // eye space
+uniform vec3 uSkyTop;
+uniform vec3 uSkyBottom;
+out vec4 fragColor;
+const float kSun = 0.8;
+const float kAmbient = 0.45;
+void main() {
+    vec3 ray = vec3(gl_FragCoord.xy * uPixelToRay.xy - uPixelToRay.zw, -1.0);
+    float a = dot(ray, ray);
+    float middle = dot(ray, vCenter) / a;
+    // From the centre to the ray's nearest point: better conditioned than the quadratic's
+    // b^2 - ac when the sphere is small and far.
+    vec3 off = vCenter - ray * middle;
+    float inside = vRadius.x * vRadius.x - dot(off, off);
+    if (inside < 0.0) discard;
+    float t = middle - sqrt(inside / a);
+    vec3 n = (ray * t - vCenter) * vRadius.y;
+    float lambert = max(dot(n, uToSun), 0.0);
+    vec3 sky = mix(uSkyBottom, uSkyTop, dot(n, uUp) * 0.5 + 0.5);
+    fragColor = vec4(vColor * (kSun * lambert + kAmbient * sky), 1.0);
+    gl_FragDepth = clamp(uDepth.x + uDepth.y / t, 0.0, 1.0);
+}
+)";
+
 // One triangle that covers the screen; no vertex data.
 inline constexpr const char* kSkyVertex = R"(#version 300 es
 out float vHeight;
