@@ -50,12 +50,15 @@ std::string moveAside(const std::string& path, const MoveAsideStep& afterStep) {
     std::vector<const char*> sidecars;
     for (const char* s : kSidecars)
         if (present(path + s)) sidecars.push_back(s);
+    // A power cut during the very first save can keep the synced log of a store file that never
+    // reached the disk: only the log is there to move.
+    const bool hasStore = present(path);
     std::error_code ec;
-    fs::create_hard_link(path, target, ec);
-    if (ec) {
+    if (hasStore) fs::create_hard_link(path, target, ec);
+    if (!hasStore || ec) {
         // No hard links here (some phone storage): renames, log files first, store last.
         for (const char* s : sidecars) fs::rename(path + s, target + s);
-        fs::rename(path, target);
+        if (hasStore) fs::rename(path, target);
         return target;
     }
     if (afterStep) afterStep();
