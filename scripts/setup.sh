@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libbullet-dev libimgui-dev libopenal-dev libsndfile1-dev libsqlite3-dev
   nlohmann-json3-dev libspdlog-dev libcli11-dev libgles-dev libegl-dev libgl-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils mesa-utils libgl1-mesa-dri fonts-dejavu-core sox openbox xdotool python3
+  xvfb xauth x11-utils mesa-utils libgl1-mesa-dri fonts-dejavu-core sox openbox xdotool python3 sqlite3
 )
 missing=()
 for p in "${packages[@]}"; do
