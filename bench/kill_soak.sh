@@ -30,6 +30,11 @@ for ((k = 1; k <= levels; k++)); do echo "at $((k * 20)) click Canvas/WinPanel/N
 # What the store holds as committed, read without writing; empty while it cannot be read.
 peek() {
   [ -e "$1" ] || { echo 0; return; }
+  # A store whose creation was cut short has no table yet: it holds nothing, as the game reads it.
+  local tables
+  tables="$(sqlite3 -readonly -cmd ".timeout 50" "$1" "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'" \
+    2>/dev/null || true)"
+  [ "$tables" = 0 ] && { echo 0; return; }
   sqlite3 -readonly -cmd ".timeout 50" "$1" "SELECT coalesce(max(value), 0) FROM prefs WHERE key = 'LevelPassed'" \
     2>/dev/null || true
 }
