@@ -49,6 +49,11 @@ HIT_SOUND = {"clip": "hit", "playOnAwake": False, "playOnEnter": True, "enterTag
 DEATH_SOUND = {"name": "Death sound", "audio": {"clip": "death", "playOnAwake": False, "playOnDestroy": True}}
 
 
+# How far the ground's tagged collider keeps inside a block's sides: more than the distance at which
+# contacts begin, so touching a side sets no ground flag.
+WALL_CLEARANCE = 0.05
+
+
 def box(name, tag, x0, x1, y0, y1, color):
     """A solid block from (x0, y0) to (x1, y1), 4 deep. Walkable neighbours alternate "Ground" and
     "Ground2": the ground flags are not counts, so two touching blocks of one tag would clear the flag
@@ -57,7 +62,13 @@ def box(name, tag, x0, x1, y0, y1, color):
     if tag:
         o["tag"] = tag
     o.update({"position": [(x0 + x1) / 2, (y0 + y1) / 2, 0], "scale": [x1 - x0, y1 - y0, 4],
-              "shape": "box", "color": color, "collider": {}})
+              "shape": "box", "color": color, "collider": {"friction": 0}})
+    if tag:
+        # Only the top is ground: the tagged collider keeps clear of the sides, and an untagged face
+        # without friction takes the sides, so a player pushing into a wall slides down it and cannot
+        # jump off it again and again to climb it.
+        o["collider"] = {"size": [1 - 2 * WALL_CLEARANCE / (x1 - x0), 1, 1]}
+        o["children"] = [{"name": "Face", "collider": {"friction": 0}}]
     return o
 
 

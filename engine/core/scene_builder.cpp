@@ -288,7 +288,7 @@ void SceneBuilder::addPhysics(GameObject& o, const ObjectDef& def) {
         d.lockPosition = b.lockPosition;
         d.lockRotation = b.lockRotation;
         d.velocity = b.velocity;
-        d.friction = b.friction;
+        d.friction = c.friction.value_or(b.friction);
         d.restitution = b.restitution;
         d.linearDamping = b.linearDamping;
         auto* body = w.part<RigidBody>(o);
@@ -297,6 +297,7 @@ void SceneBuilder::addPhysics(GameObject& o, const ObjectDef& def) {
         // Under a body it is a part of that body, following its every step; else scenery.
         d.isStatic = rig == nullptr;
         d.kinematic = rig != nullptr;
+        if (c.friction) d.friction = *c.friction;
         auto* col = w.part<Collider>(o);
         if (col) w.setStaticId(o, physics->add(d));
     }

@@ -70,6 +70,9 @@ struct ColliderDef {
     float radius = 0.5f;    // sphere, capsule, cylinder
     float height = 2;       // capsule, cylinder: full height
     Vec3 center{};
+    // The surface's own friction; where given it holds over its body's. Scenery that is not
+    // walked on (a wall's face) takes 0, so what slides against it is not held up.
+    std::optional<float> friction;
 };
 
 struct AudioDef {

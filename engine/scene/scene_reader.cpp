@@ -270,7 +270,7 @@ void SceneReader::readBody(const Json& j, const std::string& path, BodyDef& b) {
 void SceneReader::readCollider(const Json& j, const std::string& path, ColliderDef& c, ShapeKind drawn) {
     if (drawn != ShapeKind::None) c.shape = drawn;
     if (!isObject(j, path)) return;
-    checkKeys(j, path, {"shape", "trigger", "size", "radius", "height", "center"});
+    checkKeys(j, path, {"shape", "trigger", "size", "radius", "height", "center", "friction"});
     member(j, "shape", path, [&](const Json& v, const std::string& p) { readShape(v, p, c.shape); });
     member(j, "trigger", path, [&](const Json& v, const std::string& p) { readBool(v, p, c.trigger); });
     member(j, "size", path, [&](const Json& v, const std::string& p) {
@@ -283,6 +283,9 @@ void SceneReader::readCollider(const Json& j, const std::string& path, ColliderD
         readFloat(v, p, c.height, "a number of at least 0", atLeastZero);
     });
     member(j, "center", path, [&](const Json& v, const std::string& p) { readVec3(v, p, c.center); });
+    member(j, "friction", path, [&](const Json& v, const std::string& p) {
+        readFloat(v, p, c.friction.emplace(), "a number of at least 0", atLeastZero);
+    });
 }
 
 void SceneReader::readAudio(const Json& j, const std::string& path, AudioDef& a) {

@@ -153,6 +153,7 @@ const BrokenCase kBrokenFiles[] = {
     {"body_under_body_in_template.json",
      "/templates/Helicopter/children/0/children/0/children/0/body: a moving body under \"Helicopter\""},
     {"bad_mass.json", "/objects/0/body/mass: expected a number above 0, got 0"},
+    {"bad_collider_friction.json", "/objects/0/collider/friction: expected a number of at least 0, got -1"},
     {"bad_color.json", "/objects/0/color/1: expected a number from 0 to 1, got 2"},
     {"bad_shape.json", "/objects/0/shape: expected box, sphere, capsule, cylinder or plane, got \"cube\""},
     {"bad_physics.json", "/physics/fixedStep: expected a number above 0 and at most 0.1, got 0.5"},
