@@ -131,9 +131,10 @@ int main(int argc, char** argv) {
     std::size_t mostObjects = 0, objectsAt60 = 0;
     long rssAt60 = 0, rssMost = 0;
     auto t0 = Clock::now();
+    FrameInput in;
+    in.dt = kFrame;
     for (long f = 1; f <= frames; ++f) {
-        engine.input().beginFrame();
-        engine.runFrame(kFrame);
+        engine.runFrame(in);
         std::size_t objects = engine.world().objectCount();
         mostObjects = std::max(mostObjects, objects);
         if (f % every == 0) {

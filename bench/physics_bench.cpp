@@ -112,8 +112,9 @@ std::vector<Sample> runEngine() {
     engine.startSceneDef(def, 0);
     return measure(
         [&] {
-            engine.input().beginFrame();
-            engine.runFrame(kFrame);
+            FrameInput in;
+            in.dt = kFrame;
+            engine.runFrame(in);
         },
         [&] { return int(engine.physics()->bodyCount()) - 1; });
 }

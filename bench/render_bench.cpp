@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/input_state.h"
+#include "engine/core/frame_input.h"
 #include "engine/window/window.h"
 
 namespace {
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
 
     barrage::RenderFrame scene = buildScene(opts);
     const barrage::UiFrame hud = buildHud();
-    barrage::InputState input;
+    barrage::FrameInput input;
     barrage::FrameStats stats;
     std::vector<barrage::UiEvent> events;
     long long drawCalls = 0;
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
             p.x += 0.05f;
             if (p.x > 20) p.x -= 40;
         }
-        input.beginFrame();
+        input = {};
         if (window->poll(input).quit) return 1;
         events.clear();
         window->draw(scene, hud, stats, true, events);

@@ -61,7 +61,8 @@ Times measure(int count) {
     const auto t1 = Clock::now();
     engine->startSceneDef(def, 0);
     const auto t2 = Clock::now();
-    for (int i = 0; i < 3; ++i) engine->runFrame(1.0f / 60.0f);  // two physics steps
+    const FrameInput in;
+    for (int i = 0; i < 3; ++i) engine->runFrame(in);  // two physics steps
     const auto t3 = Clock::now();
     engine.reset();
     const auto t4 = Clock::now();

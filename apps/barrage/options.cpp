@@ -92,6 +92,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
                            : "must be WIDTHxHEIGHT, each 1 to 16384";
             },
             "WIDTHxHEIGHT"));
+    app.add_flag("--interactive,!--no-interactive", o.interactive,
+                 "Window mode: stand still while in the background (the default); --no-interactive "
+                 "runs on whatever has the focus (tests, scripted runs)");
     CLI::App* check = app.add_subcommand("check", "Validate scene files or an assets folder");
     check->add_option("paths", o.checkPaths, "Scene files, scene lists or assets folders")->check(kNotEmpty);
     CLI::App* solve = app.add_subcommand("solve", "Search the player's inputs for a script that wins a level");

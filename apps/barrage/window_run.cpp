@@ -62,6 +62,7 @@ int runWindowSession(const Options& o, bool& fellBack) {
     InputRecorder recorder;
 
     WindowRunOptions run;
+    run.interactive = o.interactive;
     run.fixedDt = o.fixedDt;
     run.frames = o.frames;
     run.script = s.script ? &*s.script : nullptr;

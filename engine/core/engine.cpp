@@ -126,7 +126,6 @@ void Engine::replaceScene(int index, std::shared_ptr<const SceneDef> def) {
     physicsAccumulator_ = 0;
     pressedButtons_.clear();
     keyButtons_.clear();
-    uiEvents_.clear();
     uiWidgetObjects_.clear();
     registry_.sceneReplaced();
     activeDef_ = std::move(def);
@@ -134,19 +133,26 @@ void Engine::replaceScene(int index, std::shared_ptr<const SceneDef> def) {
     SceneBuilder(*this).buildScene(*activeDef_);
 }
 
-void Engine::runFrame(float dt) {
-    dt_ = dt;
-    input_.updateAxes(dt);
-    applyUiActions();
+void Engine::runFrame(const FrameInput& in) {
+    dt_ = in.dt;
+    if (!std::isfinite(dt_) || dt_ < 0) {
+        // The runners refuse such times; one that slips through must not poison game time.
+        logLine(LogLevel::Error, fmt::format("frame {}: frame time {} is not a time; the frame runs as 0 s",
+                                             frame_, in.dt));
+        dt_ = 0;
+    }
+    input_.beginFrame();
+    for (const InputChange& c : in.input) input_.apply(c);
+    if (in.background) enterBackground();
+    input_.updateAxes(dt_);
+    applyUiActions(in);
     runStarts();
     advanceClock();
     stepPhysics();
     runUpdates(false);
     scheduler_.runDue(*this);
     runUpdates(true);
-    std::vector<AdOutcome> outcomes;
-    outcomes.swap(adOutcomes_);
-    ads_.step(dt, outcomes);
+    ads_.step(dt_, in.adOutcomes);
     std::vector<std::function<void()>> notifications;
     notifications.swap(notifications_);
     for (auto& n : notifications) n();

@@ -9,9 +9,11 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/ads/ad_service.h"
+#include "engine/core/frame_input.h"
 #include "engine/prefs/pending_saves.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/world.h"
@@ -30,14 +32,6 @@ enum class LogLevel;
 
 struct EngineOptions {
     std::string assetsDir = "assets";
-};
-
-// A UI action addressed by object path (input scripts, tests).
-struct UiAction {
-    enum class Kind : std::uint8_t { Click, Down, Up, Slide } kind = Kind::Click;
-    std::string path;
-    float value = 0;
-    int scriptLine = 0;
 };
 
 struct DumpOptions {
@@ -71,19 +65,16 @@ public:
     // Builds a scene straight from a definition (tests), as build index `buildIndex`.
     void startSceneDef(std::shared_ptr<const SceneDef> def, int buildIndex);
 
-    // One frame of `dt` real seconds.
-    void runFrame(float dt);
+    // One frame of `in.dt` real seconds with that frame's input: the only way a frame runs
+    // (headless runs, the window, benchmarks and tests all come through here).
+    void runFrame(const FrameInput& in);
 
-    InputState& input() { return input_; }
-    void queueUiAction(UiAction action) { uiActions_.push_back(std::move(action)); }
+    const InputState& input() const { return input_; }
     // The first action of an input script that named no object, if any: the run did not play
     // what the script says.
     const std::optional<std::string>& scriptFault() const { return scriptFault_; }
-    void queueUiEvents(const std::vector<UiEvent>& events);
     // Service notifications delivered in their step of the frame.
     void queueNotification(std::function<void()> fn) { notifications_.push_back(std::move(fn)); }
-    // How the advert on screen ends, taken in this frame's ad step (input scripts).
-    void queueAdOutcome(AdOutcome outcome) { adOutcomes_.push_back(outcome); }
     AdService& ads() { return ads_; }
     const AdService& ads() const { return ads_; }
 
@@ -118,9 +109,6 @@ public:
     bool quitRequested() const { return quitRequested_; }
     // The application is ending: every active behaviour's application-quit hook runs once.
     void notifyApplicationQuit();
-    // The game goes to the background: every held key lets go, and each hidden panel with a
-    // background key has that key tapped for the next frame (a pause panel opens behind it).
-    void enterBackground();
 
     // Runs `fn` as hook `hook` of `b`: a game error (a missing reference, an unimplemented
     // operation, any other GameError) is logged with the class, the hook and the field, and the
@@ -146,14 +134,17 @@ public:
     bool audioPaused() const;
 
     void fillRenderFrame(RenderFrame& frame) const;
-    // Visible UI elements; events the window reports for them come back through queueUiEvents.
+    // Visible UI elements; events the window reports for them come back in the next frame input.
     void fillUiFrame(UiFrame& frame);
     // The object path behind a widget id of the last UI frame (empty when there is none).
     std::string uiWidgetPath(std::uint32_t id) const;
     std::string dump(const DumpOptions& options) const;
 
 private:
-    void applyUiActions();
+    // The game went to the background (FrameInput::background): every held key lets go, and each
+    // hidden panel with a background key has that key tapped (a pause panel opens behind it).
+    void enterBackground();
+    void applyUiActions(const FrameInput& in);
     // Tap: a click with no press before it (scripts), so it sounds like a press too.
     enum class Press : std::uint8_t { Down, Up, Click, Tap, UpAndClick };
     void pressButton(GameObject& object, Press press, const std::string& where);
@@ -188,13 +179,10 @@ private:
     SceneListDef sceneList_;
     std::vector<std::shared_ptr<const SceneDef>> sceneDefs_;
     std::shared_ptr<const SceneDef> activeDef_;
-    std::vector<UiAction> uiActions_;
-    std::vector<UiEvent> uiEvents_;
     std::vector<Handle<GameObject>> uiWidgetObjects_;  // behind each widget id of the last UI frame
     std::vector<Handle<GameObject>> pressedButtons_;
     std::vector<Handle<GameObject>> keyButtons_;  // buttons worked by keys too
     std::vector<std::function<void()>> notifications_;
-    std::vector<AdOutcome> adOutcomes_;
     AdService ads_{*this};
     std::string adsGameId_;
 

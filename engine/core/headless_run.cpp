@@ -5,10 +5,11 @@
 namespace barrage {
 
 FrameRequests runHeadlessFrame(Engine& engine, ScriptPlayer* script, float frameTime) {
-    engine.input().beginFrame();
+    FrameInput in;
+    in.dt = frameTime;  // unless the script recorded this frame's own time
     FrameRequests requests;
-    if (script) requests = script->feed(engine, engine.frame());
-    engine.runFrame(frameTime);
+    if (script) requests = script->feed(in, engine.frame());
+    engine.runFrame(in);
     return requests;
 }
 

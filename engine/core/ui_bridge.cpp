@@ -70,11 +70,9 @@ void Engine::applyButtonKeys() {
     }
 }
 
-void Engine::applyUiActions() {
+void Engine::applyUiActions(const FrameInput& in) {
     applyButtonKeys();
-    std::vector<UiAction> actions;
-    actions.swap(uiActions_);
-    for (const UiAction& a : actions) {
+    for (const UiAction& a : in.uiActions) {
         std::string where = "input script line " + std::to_string(a.scriptLine);
         GameObject* o = world_.object(world_.findPath(a.path));
         if (!o) {
@@ -95,9 +93,7 @@ void Engine::applyUiActions() {
                 break;
         }
     }
-    std::vector<UiEvent> events;
-    events.swap(uiEvents_);
-    for (const UiEvent& e : events) {
+    for (const UiEvent& e : in.uiEvents) {
         if (isAdvertWidget(e.widget)) {
             if (e.kind == UiEvent::Kind::Click) advertClicked(e.widget);
             continue;
@@ -144,10 +140,6 @@ void Engine::advertClicked(std::uint32_t widget) {
         ads_.decide(AdOutcome::Skip, "advert");
     else if (widget == kAdvertCloseWidget && advertCanClose(*advert))
         ads_.decide(AdOutcome::Finish, "advert");
-}
-
-void Engine::queueUiEvents(const std::vector<UiEvent>& events) {
-    uiEvents_.insert(uiEvents_.end(), events.begin(), events.end());
 }
 
 namespace {

@@ -1,25 +1,27 @@
 #pragma once
 // Writes what a player does in a window as an input script, so a session can be replayed
-// headless: key changes, the gamepad stick, and UI controls by object path.
-#include <array>
+// headless: each frame's time, key changes, the gamepad stick, UI controls by object path and
+// ad outcomes.
 #include <cstdint>
 #include <string>
 
+#include "engine/core/frame_input.h"
 #include "engine/input/input_script.h"
-#include "engine/input/input_state.h"
 
 namespace barrage {
 
 class InputRecorder {
 public:
-    // Call after the frame's input is in and before it runs.
-    void keys(std::uint64_t frame, const InputState& input);
+    // A frame's input as it goes into the engine: its time, keys, stick, UI actions and ad
+    // outcomes. Pointer events name widgets, so the window records them through control().
+    void frame(std::uint64_t frame, const FrameInput& in);
     void control(std::uint64_t frame, ScriptAction::Kind kind, const std::string& path, float value = 0);
     const InputScript& script() const { return script_; }
 
 private:
+    ScriptAction& add(std::uint64_t frame, ScriptAction::Kind kind);
+
     InputScript script_;
-    std::array<bool, static_cast<std::size_t>(Key::Count)> held_{};
     float stick_ = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace barrage {
@@ -23,7 +24,7 @@ constexpr std::size_t kQuoteLimit = 40;
 
 constexpr const char* kKeyList = "(keys: Escape, Left, Right, Up, Down, Space, Enter, F3, F12, A..Z)";
 constexpr const char* kActionList =
-    "(actions: press, hold, release, axis, click, down, up, slide, ad, dump, quit)";
+    "(actions: press, hold, release, axis, click, down, up, slide, ad, dt, background, dump, quit)";
 constexpr const char* kOutcomeList = "(outcomes: finish, skip, fail)";
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -108,6 +109,8 @@ bool parseFloat(std::string_view t, float& out) {
     return true;
 }
 
+bool validFrameTime(float v) { return std::isfinite(v) && v >= 0 && v <= kMaxScriptFrameTime; }
+
 class LineParser {
 public:
     LineParser(const std::string& name, int line) : name_(name), line_(line) {}
@@ -162,8 +165,19 @@ public:
                 fail("unknown ad outcome " + inQuotes(outcome) + " " + kOutcomeList);
             a.text = outcome;
             end(r, "the outcome");
-        } else if (action == "dump" || action == "quit") {
-            a.kind = action == "dump" ? ScriptAction::Kind::Dump : ScriptAction::Kind::Quit;
+        } else if (action == "dt") {
+            a.kind = ScriptAction::Kind::FrameTime;
+            const std::string_view v = r.token();
+            if (v.empty()) fail("missing the seconds after \"dt\"");
+            if (!parseFloat(v, a.value) || !validFrameTime(a.value))
+                fail(fmt::format("frame time must be a number of seconds from 0 to {}, got {}", kMaxScriptFrameTime,
+                                 inQuotes(v)));
+            a.value = std::fabs(a.value);  // -0 reads as 0
+            end(r, "the seconds");
+        } else if (action == "dump" || action == "quit" || action == "background") {
+            a.kind = action == "dump"   ? ScriptAction::Kind::Dump
+                     : action == "quit" ? ScriptAction::Kind::Quit
+                                        : ScriptAction::Kind::Background;
             end(r, "\"" + std::string(action) + "\"");
         } else {
             fail("unknown action " + inQuotes(action) + " " + kActionList);
@@ -230,6 +244,7 @@ InputScript InputScript::parse(std::string_view text, const std::string& name) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte order mark from some editors
     InputScript script;
     std::uint64_t lastFrame = 0;
+    std::optional<std::pair<std::uint64_t, int>> lastFrameTime;  // frame and line, to name it to a second
     std::size_t start = 0;
     for (int number = 1; start < text.size(); ++number) {
         std::size_t stop = text.find('\n', start);
@@ -247,6 +262,11 @@ InputScript InputScript::parse(std::string_view text, const std::string& name) {
         if (action.frame < lastFrame)
             parser.fail(fmt::format("frame {} comes after frame {}: actions must be in frame order",
                                     action.frame, lastFrame));
+        const bool isFrameTime = action.kind == ScriptAction::Kind::FrameTime;
+        if (isFrameTime && lastFrameTime && lastFrameTime->first == action.frame)
+            parser.fail(fmt::format("frame {} already has its frame time (line {})", action.frame,
+                                    lastFrameTime->second));
+        if (isFrameTime) lastFrameTime = std::pair{action.frame, number};
         lastFrame = action.frame;
         script.actions.push_back(std::move(action));
     }
@@ -315,6 +335,12 @@ std::string InputScript::toText() const {
                                       " into an input script");
                 out += "ad " + a.text;
                 break;
+            case ScriptAction::Kind::FrameTime:
+                if (!validFrameTime(a.value))
+                    throw ScriptError(fmt::format("cannot write the frame time {} into an input script", a.value));
+                out += "dt " + writeValue(a.value);
+                break;
+            case ScriptAction::Kind::Background: out += "background"; break;
             case ScriptAction::Kind::Dump: out += "dump"; break;
             case ScriptAction::Kind::Quit: out += "quit"; break;
         }

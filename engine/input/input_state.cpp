@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/frame_input.h"
+
 namespace barrage {
 
 namespace {
@@ -74,6 +76,18 @@ void InputState::setGamepadJump(bool down) {
     const bool jumpBefore = button("Jump");
     padJump_ = down;
     if (!jumpBefore && button("Jump")) jumpDown_ = true;
+}
+
+void InputState::apply(const InputChange& c) {
+    using K = InputChange::Kind;
+    switch (c.kind) {
+        case K::Hold: setKey(c.key, true); break;
+        case K::Release: setKey(c.key, false); break;
+        case K::Tap: tapKey(c.key); break;
+        case K::Stick: setStickX(c.value); break;
+        case K::ScriptedAxis: setScriptedAxis(c.value); break;
+        case K::PadJump: setGamepadJump(c.value != 0); break;
+    }
 }
 
 void InputState::updateAxes(float dt) {

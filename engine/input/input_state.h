@@ -1,6 +1,6 @@
 #pragma once
-// Keys, axes and buttons as the game reads them this frame. Fed by the window (SDL events) or by
-// an input script; the engine calls beginFrame() once a frame before anything is fed.
+// Keys, axes and buttons as the game reads them this frame. Fed from each frame's input (the
+// window's events or an input script): the engine calls beginFrame() and then applies the changes.
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -8,6 +8,8 @@
 #include "platform/services.h"
 
 namespace barrage {
+
+struct InputChange;
 
 class InputState {
 public:
@@ -26,6 +28,8 @@ public:
     // Scripted raw value of the axis "Horizontal"; overrides keys and stick until set back to 0.
     void setScriptedAxis(float x);
     void setGamepadJump(bool down);
+    // One change of a frame's input (see FrameInput), as the matching call above.
+    void apply(const InputChange& change);
 
     // Moves the smoothed axis toward its raw target over `dt` real seconds.
     void updateAxes(float dt);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/input/input_state.h"
+#include "engine/core/frame_input.h"
 
 namespace barrage {
 
@@ -55,14 +55,14 @@ SdlInput::~SdlInput() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
 }
 
-void SdlInput::pushStick(InputState& input) {
+void SdlInput::pushStick(FrameInput& input) {
     if (dpadLeft_ != dpadRight_)
         input.setStickX(dpadLeft_ ? -1.0f : 1.0f);
     else
         input.setStickX(stickX_);
 }
 
-void SdlInput::padButton(const SDL_ControllerButtonEvent& event, bool down, InputState& input) {
+void SdlInput::padButton(const SDL_ControllerButtonEvent& event, bool down, FrameInput& input) {
     switch (event.button) {
         case SDL_CONTROLLER_BUTTON_A: input.setGamepadJump(down); break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
@@ -117,7 +117,7 @@ void SdlInput::finger(const SDL_TouchFingerEvent& event, Uint32 type, int width,
     }
 }
 
-void SdlInput::handle(const SDL_Event& event, int width, int height, InputState& input,
+void SdlInput::handle(const SDL_Event& event, int width, int height, FrameInput& input,
                       WindowEvents& events) {
     const bool desktopMouse = event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN ||
                               event.type == SDL_MOUSEBUTTONUP ||

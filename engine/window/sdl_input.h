@@ -1,5 +1,5 @@
 #pragma once
-// SDL events into the engine's input state: keys, gamepads, the UI pointer and fingers on the UI.
+// SDL events into a frame's input: keys, gamepads, the UI pointer and fingers on the UI.
 #include <optional>
 #include <utility>
 #include <vector>
@@ -13,7 +13,7 @@
 
 namespace barrage {
 
-class InputState;
+struct FrameInput;
 
 std::optional<Key> keyFromSdl(SDL_Keycode code);
 // A stick position (-1..1) with the dead zone cut out and the rest stretched back to -1..1.
@@ -29,7 +29,7 @@ public:
     SdlInput& operator=(const SdlInput&) = delete;
 
     // `width` x `height`: the window in pixels, for finger positions (SDL gives them as 0..1).
-    void handle(const SDL_Event& event, int width, int height, InputState& input, WindowEvents& events);
+    void handle(const SDL_Event& event, int width, int height, FrameInput& input, WindowEvents& events);
     // From then on the injected pointer is the only one: the desktop mouse of a shared display
     // must not move it.
     void injectPointer(float x, float y, bool down);
@@ -42,8 +42,8 @@ public:
     TouchButtons& touch() { return touch_; }
 
 private:
-    void padButton(const SDL_ControllerButtonEvent& event, bool down, InputState& input);
-    void pushStick(InputState& input);
+    void padButton(const SDL_ControllerButtonEvent& event, bool down, FrameInput& input);
+    void pushStick(FrameInput& input);
     void pointerDown(float x, float y);
     void finger(const SDL_TouchFingerEvent& event, Uint32 type, int width, int height);
 

@@ -47,7 +47,7 @@ public:
     ~SdlWindow() override;
     bool open(const WindowOptions& options, std::string& why);
 
-    WindowEvents poll(InputState& input) override;
+    WindowEvents poll(FrameInput& input) override;
     void draw(const RenderFrame& frame, const UiFrame& ui, const FrameStats& stats, bool overlay,
               std::vector<UiEvent>& events) override;
     void present() override;
@@ -136,7 +136,7 @@ SdlWindow::~SdlWindow() {
     if (videoReady_) SDL_QuitSubSystem(kSubsystems);
 }
 
-WindowEvents SdlWindow::poll(InputState& input) {
+WindowEvents SdlWindow::poll(FrameInput& input) {
     WindowEvents events;
     SDL_Event event;
     int w = 0, h = 0;

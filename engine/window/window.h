@@ -11,7 +11,7 @@
 
 namespace barrage {
 
-class InputState;
+struct FrameInput;
 
 struct WindowOptions {
     int width = 1280;
@@ -40,8 +40,9 @@ struct WindowEvents {
 class Window {
 public:
     virtual ~Window() = default;
-    // Reads platform events into `input` (keys, axes, buttons). Call once a frame.
-    virtual WindowEvents poll(InputState& input) = 0;
+    // Adds the platform events since the last poll (keys, stick, pad buttons) to a frame's input.
+    // Call once a frame.
+    virtual WindowEvents poll(FrameInput& input) = 0;
     // Draws the scene and the UI; pointer (mouse, touch) events on UI controls go to `events`.
     virtual void draw(const RenderFrame& frame, const UiFrame& ui, const FrameStats& stats, bool overlay,
                       std::vector<UiEvent>& events) = 0;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "engine/ads/advert_view.h"
 #include "engine/audio/audio_device.h"
@@ -25,9 +26,8 @@ WindowRunner::WindowRunner(Engine& engine, Window& window, WindowRunOptions opti
 
 bool WindowRunner::frame() {
     if (options_.frames && frames_ >= options_.frames) return false;
-    InputState& input = engine_.input();
-    input.beginFrame();
-    WindowEvents we = window_.poll(input);
+    // Input that comes in the background (keys let go on the way out) waits for the next frame.
+    WindowEvents we = window_.poll(pending_);
     if (we.quit) return false;
     if (we.overlayKey) overlay_ = !overlay_;
     if (!we.focused && interactive()) {
@@ -42,9 +42,11 @@ bool WindowRunner::frame() {
             // frame with no time passing delivers the releases, and opens a pause panel where the
             // level has one, so the game comes back paused behind it.
             window_.letGo();
-            engine_.enterBackground();
             draw();  // gathers the releases
-            step(0);
+            FrameInput in = std::exchange(pending_, {});
+            in.dt = 0;
+            in.background = true;
+            step(in);
             window_.present();
         }
         wasFocused_ = false;
@@ -58,12 +60,14 @@ bool WindowRunner::frame() {
     }
     wasFocused_ = true;
 
-    FrameRequests requests;
-    if (options_.script) requests = options_.script->feed(engine_, engine_.frame());
+    FrameInput in = std::exchange(pending_, {});
     double t = now();
-    float dt = options_.fixedDt ? *options_.fixedDt : float(std::min(t - last_, 0.1));
+    in.dt = float(std::min(t - last_, 0.1));
     last_ = t;
-    step(dt);
+    FrameRequests requests;
+    if (options_.script) requests = options_.script->feed(in, engine_.frame());
+    if (options_.fixedDt) in.dt = *options_.fixedDt;
+    step(in);
     if (we.screenshotKey) {
         std::string path = (std::filesystem::path(options_.screenshotFolder) /
                             ("barrage-" + std::to_string(engine_.frame()) + ".png"))
@@ -85,13 +89,10 @@ bool WindowRunner::frame() {
     return true;
 }
 
-void WindowRunner::step(float dt) {
+void WindowRunner::step(const FrameInput& in) {
     const double t = now();
-    if (options_.recorder) {
-        options_.recorder->keys(engine_.frame(), engine_.input());
-        record(events_);  // the pointer events of the last draw act in this frame
-    }
-    engine_.runFrame(dt);
+    if (options_.recorder) record(in);
+    engine_.runFrame(in);
     ++frames_;
 
     engine_.fillRenderFrame(frame_);
@@ -107,14 +108,14 @@ void WindowRunner::step(float dt) {
 
 void WindowRunner::draw() {
     // What the pointer and fingers did to the controls acts at the start of the next frame.
-    events_.clear();
-    window_.draw(frame_, ui_, stats_, overlay_, events_);
-    engine_.queueUiEvents(events_);
+    window_.draw(frame_, ui_, stats_, overlay_, pending_.uiEvents);
 }
 
-void WindowRunner::record(const std::vector<UiEvent>& events) {
+void WindowRunner::record(const FrameInput& in) {
+    options_.recorder->frame(engine_.frame(), in);
     // Release followed by click is what a script's `up` does; a release alone (the pointer slid
     // off) has no script action of its own and is written as `up` too.
+    const std::vector<UiEvent>& events = in.uiEvents;
     for (std::size_t i = 0; i < events.size(); ++i) {
         const UiEvent& e = events[i];
         if (isAdvertWidget(e.widget)) {

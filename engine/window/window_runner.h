@@ -1,12 +1,14 @@
 #pragma once
-// The game in a window, one frame at a time: real frame times (or a fixed one), drawing, pointer
-// and keyboard input, the listener at the camera, and standing still while in the background.
+// The game in a window, one frame at a time: real frame times (or a fixed or recorded one),
+// drawing, pointer and keyboard input, the listener at the camera, and, when interactive, standing
+// still while in the background.
 #include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine/core/frame_input.h"
 #include "engine/input/input_recorder.h"
 #include "engine/render/render_frame.h"
 #include "engine/window/window.h"
@@ -17,7 +19,10 @@ class Engine;
 class ScriptPlayer;
 
 struct WindowRunOptions {
-    std::optional<float> fixedDt;   // tests and recordings; real frame times otherwise
+    // A player's run stands still (and stays quiet) in the background; a run that must go on
+    // whatever has the focus (tests, scripted runs on a shared display) says so here.
+    bool interactive = true;
+    std::optional<float> fixedDt;   // real frame times otherwise (or a script's recorded ones)
     std::uint64_t frames = 0;       // 0: until quit (or the script's end)
     ScriptPlayer* script = nullptr;
     std::ostream* dump = nullptr;
@@ -32,23 +37,22 @@ public:
     bool frame();
     // The final dump line.
     void finish();
-    // Interactive runs stand still in the background; scripted and fixed-step ones go on.
-    bool interactive() const { return !options_.script && !options_.fixedDt; }
+    bool interactive() const { return options_.interactive; }
     std::uint64_t framesRun() const { return frames_; }
 
 private:
     void dumpNow();
-    // Runs one engine frame of `dt` seconds and draws it (not yet presented).
-    void step(float dt);
+    // Runs one engine frame with `in` and draws it (not yet presented).
+    void step(const FrameInput& in);
     void draw();
-    void record(const std::vector<UiEvent>& events);
+    void record(const FrameInput& in);
 
     Engine& engine_;
     Window& window_;
     WindowRunOptions options_;
     RenderFrame frame_;
     UiFrame ui_;
-    std::vector<UiEvent> events_;
+    FrameInput pending_;  // what came since the last frame: polled keys, the pointer's events
     FrameStats stats_;
     bool overlay_ = false;
     bool wasFocused_ = true;

@@ -90,7 +90,7 @@ TEST_F(LocalAdService, NotificationsGoOutAfterTheLateHooksOfTheFrame) {
     show("A", "p");
     t.frames(1);
     EXPECT_EQ(heard, (Heard{"A update", "A late", "A ready p", "A started p"}));
-    t.engine().queueAdOutcome(AdOutcome::Skip);
+    t.nextInput().adOutcomes.push_back(AdOutcome::Skip);
     EXPECT_EQ(frameHeard(), (Heard{"A finished p 1"}));
 }
 
@@ -100,7 +100,7 @@ TEST_F(LocalAdService, EachOutcomeGivesItsShowResult) {
                                    std::pair{AdOutcome::Finish, 2}}) {
         show("A", "p");
         t.frames(1);
-        t.engine().queueAdOutcome(outcome);
+        t.nextInput().adOutcomes.push_back(outcome);
         EXPECT_EQ(frameHeard(), (Heard{"A finished p " + std::to_string(result)}));
     }
 }
@@ -147,7 +147,7 @@ TEST_F(LocalAdService, DestroyedListenersHearNothingAndABrokenOneDoesNotStopTheR
     t.frames(1);
     show("B", "p");
     EXPECT_EQ(frameHeard(), (Heard{"A ready p", "B ready p", "A started p", "B started p"}));
-    t.engine().queueAdOutcome(AdOutcome::Finish);
+    t.nextInput().adOutcomes.push_back(AdOutcome::Finish);
     EXPECT_EQ(frameHeard(), (Heard{"A finished p 2", "B finished p 2"}));
     EXPECT_TRUE(t.logContains("Listener.onAdsFinished: nothing is none"));
 }
@@ -177,22 +177,22 @@ TEST_F(LocalAdService, SkipWorksDuringTheCountdownAndCloseOnlyAfterIt) {
     };
     EXPECT_TRUE(has(kAdvertSkipWidget, true));
     EXPECT_TRUE(has(kAdvertCloseWidget, false));
-    t.engine().queueUiEvents({{UiEvent::Kind::Click, kAdvertCloseWidget, 0}});
+    t.nextInput().uiEvents.push_back({UiEvent::Kind::Click, kAdvertCloseWidget, 0});
     EXPECT_EQ(frameHeard(), Heard{});
     t.frames(int(AdService::kCountdownSeconds * 60) + 1);
     t.engine().fillUiFrame(ui);
     EXPECT_TRUE(has(kAdvertCloseWidget, true));
     EXPECT_FALSE(has(kAdvertSkipWidget, true)) << "a watched advert has nothing left to skip";
-    t.engine().queueUiEvents({{UiEvent::Kind::Click, kAdvertSkipWidget, 0}});
+    t.nextInput().uiEvents.push_back({UiEvent::Kind::Click, kAdvertSkipWidget, 0});
     EXPECT_EQ(frameHeard(), Heard{});
-    t.engine().queueUiEvents({{UiEvent::Kind::Click, kAdvertCloseWidget, 0}});
+    t.nextInput().uiEvents.push_back({UiEvent::Kind::Click, kAdvertCloseWidget, 0});
     EXPECT_EQ(frameHeard(), (Heard{"A finished p 2"}));
     t.engine().fillUiFrame(ui);
     EXPECT_TRUE(ui.modal.empty());
 
     show("A", "q");
     t.frames(1);
-    t.engine().queueUiEvents({{UiEvent::Kind::Click, kAdvertSkipWidget, 0}});
+    t.nextInput().uiEvents.push_back({UiEvent::Kind::Click, kAdvertSkipWidget, 0});
     EXPECT_EQ(frameHeard(), (Heard{"A finished q 1"}));
 }
 

@@ -96,6 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadOption{"scriptFramePastTheLimit", "--input far.txt", "is too large (at most 100000000)"},
         BadOption{"nanFrameTime", "--fixed-dt nan", "--fixed-dt: must be a number of seconds from 0.0001 to 1"},
         BadOption{"infiniteFrameTime", "--fixed-dt inf", "--fixed-dt: must be a number of seconds"},
+        BadOption{"negativeFrameTime", "--fixed-dt -0.01", "--fixed-dt: must be a number of seconds"},
+        BadOption{"zeroFrameTime", "--fixed-dt 0", "--fixed-dt: must be a number of seconds"},
+        BadOption{"hugeFrameTime", "--fixed-dt 1e9", "--fixed-dt: must be a number of seconds"},
+        BadOption{"fractionFrameTime", "--fixed-dt 1/60", "--fixed-dt: must be a number of seconds"},
         BadOption{"emptyPrefs", "--prefs ''", "--prefs: must not be empty"},
         BadOption{"emptyAssets", "--assets ''", "--assets: must not be empty"},
         BadOption{"emptyScene", "--scene ''", "--scene: must not be empty"},
@@ -185,6 +189,28 @@ TEST(CheckCommand, EndlessOrHugeOrHostileInputGivesOneShortPlainLine) {
         EXPECT_LE(text.size(), 1100u) << c.path;
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text.substr(0, 300);
         EXPECT_EQ(text.find('\x1b'), std::string::npos) << c.path;
+    }
+    fs::remove_all(dir);
+}
+
+// A recording with a frame time that is not one is refused before anything runs, naming its line.
+TEST(CommandLine, ABadRecordedFrameTimeIsOneLineThatNamesTheFileAndLine) {
+    fs::path dir = fs::temp_directory_path() / ("barrage-options-" + std::to_string(::getpid()) + "-dt");
+    fs::create_directories(dir);
+    for (const char* bad : {"nan", "inf", "-1", "5"}) {
+        SCOPED_TRACE(bad);
+        const fs::path script = dir / "recording.script";
+        std::ofstream(script) << "at 0 dt 0.016\nat 1 dt " << bad << "\nat 2 quit\n";
+        std::string cmd = "timeout 60 '" + test::barrageBin() + "' --headless --assets '" + test::assetsDir() +
+                          "' --prefs '" + (dir / "prefs.sqlite").string() + "' --input '" + script.string() +
+                          "' --dump '" + (dir / "d.dump").string() + "' >/dev/null 2>'" + (dir / "stderr.txt").string() + "'";
+        int status = std::system(cmd.c_str());
+        std::ifstream in(dir / "stderr.txt");
+        std::string err(std::istreambuf_iterator<char>(in), {});
+        EXPECT_EQ(WEXITSTATUS(status), 2) << err;
+        EXPECT_EQ(err, "barrage: " + script.string() + ":2: frame time must be a number of seconds from 0 to 1, got \"" +
+                           bad + "\"\n");
+        EXPECT_FALSE(fs::exists(dir / "d.dump"));
     }
     fs::remove_all(dir);
 }

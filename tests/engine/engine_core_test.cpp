@@ -140,8 +140,7 @@ TEST(GameTime, ScaleZeroFreezesPhysicsWaitsAndDelayedCallsButNotUpdatesOrClicks)
     float yBefore = t.object("Ball").position().y;
     Time::setScale(0);
     t.frames(120);
-    t.engine().queueUiAction({UiAction::Kind::Click, "Button"});
-    t.frames(1);
+    t.click("Button");
     EXPECT_EQ(t.object("Ball").position().y, yBefore);
     EXPECT_EQ(a.routineSteps, 0);
     EXPECT_EQ(a.delayedCalls, 0);
@@ -166,8 +165,7 @@ TEST(SceneLoading, LoadWaitsForTheOperationAndClassWideFieldsSurvive) {
     ASSERT_TRUE(t.engine().startScene(0, error)) << error;
     Probe& a = probe(t, "A");
     a.loadInClick = true;
-    t.engine().queueUiAction({UiAction::Kind::Click, "Button"});
-    t.frames(1);
+    t.click("Button");
     EXPECT_EQ(t.engine().activeBuildIndex(), 2);
     EXPECT_EQ(Probe::sharedCount, 1);
     EXPECT_TRUE(t.find("A").isNone());

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/input/input_script.h"
@@ -71,6 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"at 10 ad finish", action(10, Kind::Ad, "finish")},
         GoodLine{"at 10 ad skip", action(10, Kind::Ad, "skip")},
         GoodLine{"at 10 ad fail", action(10, Kind::Ad, "fail")},
+        GoodLine{"at 10 dt 0.016666668", action(10, Kind::FrameTime, "", 1.0f / 60.0f)},
+        GoodLine{"at 10 dt 0", action(10, Kind::FrameTime)}, GoodLine{"at 10 dt -0", action(10, Kind::FrameTime)},
+        GoodLine{"at 10 dt 1", action(10, Kind::FrameTime, "", 1)},
+        GoodLine{"at 10 dt 3.5e-3 # a fast frame", action(10, Kind::FrameTime, "", 0.0035f)},
+        GoodLine{"at 11 background", action(11, Kind::Background)},
         GoodLine{"at 11 dump", action(11, Kind::Dump)}, GoodLine{"at 11 quit # done", action(11, Kind::Quit)},
         GoodLine{"at 100000000 dump", action(100000000u, Kind::Dump)}));
 
@@ -123,10 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "level01.solution:1: frame number \"100000001\" is too large (at most 100000000)"},
         BadScript{"at 3",
                   "level01.solution:1: missing the action after frame 3 (actions: press, hold, release, "
-                  "axis, click, down, up, slide, ad, dump, quit)"},
+                  "axis, click, down, up, slide, ad, dt, background, dump, quit)"},
         BadScript{"at 3 jump",
                   "level01.solution:1: unknown action \"jump\" (actions: press, hold, release, axis, "
-                  "click, down, up, slide, ad, dump, quit)"},
+                  "click, down, up, slide, ad, dt, background, dump, quit)"},
         BadScript{"# keys\nat 3 press Esc", "level01.solution:2: unknown key \"Esc\" " KEYS},
         BadScript{"at 3 hold space", "level01.solution:1: unknown key \"space\" " KEYS},
         BadScript{"at 3 release", "level01.solution:1: missing the key after \"release\" " KEYS},
@@ -151,6 +157,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "level01.solution:1: unknown ad outcome \"done\" (outcomes: finish, skip, fail)"},
         BadScript{"at 3 ad",
                   "level01.solution:1: missing the outcome after \"ad\" (outcomes: finish, skip, fail)"},
+        BadScript{"at 3 dt", "level01.solution:1: missing the seconds after \"dt\""},
+        BadScript{"at 3 dt nan", "level01.solution:1: frame time must be a number of seconds from 0 to 1, got \"nan\""},
+        BadScript{"at 3 dt inf", "level01.solution:1: frame time must be a number of seconds from 0 to 1, got \"inf\""},
+        BadScript{"at 3 dt -0.01",
+                  "level01.solution:1: frame time must be a number of seconds from 0 to 1, got \"-0.01\""},
+        BadScript{"at 3 dt 1e30", "level01.solution:1: frame time must be a number of seconds from 0 to 1, got \"1e30\""},
+        BadScript{"at 3 dt 1.5", "level01.solution:1: frame time must be a number of seconds from 0 to 1, got \"1.5\""},
+        BadScript{"at 3 dt 1/60", "level01.solution:1: frame time must be a number of seconds from 0 to 1, got \"1/60\""},
+        BadScript{"at 3 dt 0.02 0.02", "level01.solution:1: unexpected \"0.02\" after the seconds"},
+        BadScript{"at 3 dt 0.02\nat 3 press Space\nat 3 dt 0.03",
+                  "level01.solution:3: frame 3 already has its frame time (line 1)"},
         BadScript{"at 3 dump now", "level01.solution:1: unexpected \"now\" after \"dump\""},
         BadScript{"at 10 dump\nat 10 quit\nat 5 dump",
                   "level01.solution:3: frame 5 comes after frame 10: actions must be in frame order"},
@@ -184,6 +201,9 @@ TEST(InputScriptTest, RoundTripsThroughItsTextForm) {
                       action(6, Kind::Up, "Canvas/Level#2"),
                       action(7, Kind::Slide, "Canvas/Volume Slider", 0.3f),
                       action(8, Kind::Ad, "skip"),
+                      action(8, Kind::FrameTime, "", 0.1f + 0.2f),
+                      action(9, Kind::FrameTime, "", 0.0123456789f),
+                      action(9, Kind::Background),
                       action(9, Kind::Dump),
                       action(120, Kind::Quit)};
     const std::string text = script.toText();
@@ -198,6 +218,7 @@ TEST(InputScriptTest, RoundTripsThroughItsTextForm) {
         << text;
     EXPECT_NE(text.find("at 5 click " + arabic + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("at 7 slide Canvas/Volume Slider 0.3\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("at 8 dt 0.3\nat 9 dt 0.012345679\n"), std::string::npos) << text;
 }
 
 TEST(InputScriptTest, RefusesToWriteWhatWouldReadBackDifferently) {
@@ -205,6 +226,14 @@ TEST(InputScriptTest, RefusesToWriteWhatWouldReadBackDifferently) {
         InputScript script;
         script.actions = {action(0, Kind::Click, path)};
         EXPECT_THROW(script.toText(), ScriptError) << path;
+    }
+}
+
+TEST(InputScriptTest, RefusesToWriteAFrameTimeThatWouldNotReadBack) {
+    for (float dt : {-0.01f, 1.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        InputScript script;
+        script.actions = {action(0, Kind::FrameTime, "", dt)};
+        EXPECT_THROW(script.toText(), ScriptError) << dt;
     }
 }
 

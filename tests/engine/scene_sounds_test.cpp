@@ -162,15 +162,16 @@ constexpr const char* kPanels = R"({"format": 1, "name": "panels", "objects": [
 TEST(SceneSounds, GoingToTheBackgroundTapsTheKeysOfHiddenPanelsAndLetsGoOfHeldKeys) {
     Fixture f;
     f.t.loadSceneText(kPanels);
-    InputState& input = f.t.engine().input();
-    input.beginFrame();
-    input.setKey(Key::Right, true);
-    input.setKey(Key::Space, true);
-    f.t.engine().runFrame(1.0f / 60);
+    const InputState& input = f.t.engine().input();
+    f.t.nextInput().setKey(Key::Right, true);
+    f.t.nextInput().setKey(Key::Space, true);
+    f.t.frames(1);
     ASSERT_GT(input.axisRaw("Horizontal"), 0);
 
-    input.beginFrame();
-    f.t.engine().enterBackground();
+    FrameInput away;  // the frame with no time passing that the window runs on its way out
+    away.dt = 0;
+    away.background = true;
+    f.t.frame(away);
     EXPECT_TRUE(input.keyDown(Key::Escape)) << "the hidden pause panel's key";
     EXPECT_FALSE(input.keyDown(Key::P)) << "a panel already shown";
     EXPECT_FALSE(input.keyDown(Key::Q)) << "a panel that could not show";
@@ -178,8 +179,7 @@ TEST(SceneSounds, GoingToTheBackgroundTapsTheKeysOfHiddenPanelsAndLetsGoOfHeldKe
     EXPECT_TRUE(input.keyUp(Key::Right)) << "released, so key-worked buttons let go too";
     EXPECT_FALSE(input.button("Jump"));
     EXPECT_EQ(input.axis("Horizontal"), 0);
-    f.t.engine().runFrame(0);
-    input.beginFrame();
+    f.t.frames(1);
     EXPECT_FALSE(input.key(Key::Escape)) << "a tap, not a hold";
 }
 

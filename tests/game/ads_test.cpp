@@ -42,13 +42,10 @@ protected:
         t.loadSceneText(adsScene(managers, placement));
         t.frames(1);  // start hooks: initialise and register
     }
-    void click(const std::string& path) {
-        t.engine().queueUiAction({UiAction::Kind::Click, path, 0, 0});
-        t.frames(1);
-    }
+    void click(const std::string& path) { t.click(path); }
     // The frame in which the advert on screen ends as `outcome`.
     void end(AdOutcome outcome) {
-        t.engine().queueAdOutcome(outcome);
+        t.nextInput().adOutcomes.push_back(outcome);
         t.frames(1);
     }
     bool present(const std::string& path) { return t.find(path).alive(); }
@@ -188,9 +185,8 @@ TEST(AdsInShippedLevels, EveryLevelHasTheAdButtonAndItRewardsOnce) {
         EXPECT_TRUE(reward.playOnDestroy());
         ASSERT_TRUE(reward.clip().alive());
         EXPECT_EQ(reward.clip()->name(), "reward");
-        t.engine().queueUiAction({UiAction::Kind::Click, "Canvas/Watch ad", 0, 0});
-        t.frames(1);
-        t.engine().queueAdOutcome(AdOutcome::Finish);
+        t.click("Canvas/Watch ad");
+        t.nextInput().adOutcomes.push_back(AdOutcome::Finish);
         t.frames(1);
         EXPECT_EQ(Movement::add, 2);
         EXPECT_FALSE(t.find("Canvas/Watch ad").alive());

@@ -87,8 +87,7 @@ void startFlow(test::TestEngine& t, int buildIndex) {
 }
 
 void click(test::TestEngine& t, const std::string& path) {
-    t.engine().queueUiAction({UiAction::Kind::Click, path});
-    t.frames(1);
+    t.click(path);
 }
 
 // Test cases print by name in reports.

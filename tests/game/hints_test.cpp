@@ -12,9 +12,8 @@ namespace {
 
 // One frame with a key fed the way the window feeds it: after the frame's input reset.
 void frameWithKey(test::TestEngine& t, Key key, bool down) {
-    t.engine().input().beginFrame();
-    t.engine().input().setKey(key, down);
-    t.engine().runFrame(1.0f / 60.0f);
+    t.nextInput().setKey(key, down);
+    t.frames(1);
 }
 
 const char* kMoveScene = R"({"format": 1, "name": "move", "objects": [

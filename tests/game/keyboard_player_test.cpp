@@ -50,14 +50,12 @@ struct KeyboardScene {
     }
     movePc& body() { return t.part<movePc>("Player"); }
     Vec3 velocity() { return t.part<Watcher>("Watch").lastVelocity; }
-    InputState& input() { return t.engine().input(); }
-    void axis(float raw) { input().setScriptedAxis(raw); }
+    void axis(float raw) { t.nextInput().setScriptedAxis(raw); }
     void frames(int n) { t.frames(n); }
     // One frame with keys fed the way the window feeds them: after the frame's input reset.
     void frameWithKey(Key key, bool down) {
-        input().beginFrame();
-        input().setKey(key, down);
-        t.engine().runFrame(1.0f / 60.0f);
+        t.nextInput().setKey(key, down);
+        t.frames(1);
     }
     void tap(Key key) {
         frameWithKey(key, true);

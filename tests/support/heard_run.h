@@ -52,9 +52,10 @@ struct HeardEngine {
         Engine& e = engine->engine();
         std::vector<std::vector<float>> heard;
         for (int i = 0; i < frames; ++i) {
-            e.input().beginFrame();
-            player.feed(e, e.frame());
-            e.runFrame(kHeardFrameTime);
+            FrameInput in;
+            in.dt = kHeardFrameTime;
+            player.feed(in, e.frame());
+            e.runFrame(in);
             heard.emplace_back();
             device->render(std::size_t(kHeardRate * kHeardFrameTime), heard.back());
             if (afterFrame) afterFrame(i);

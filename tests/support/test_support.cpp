@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include "engine/audio/audio_device.h"
 #include "engine/scene/scene_loader.h"
@@ -58,9 +59,16 @@ void TestEngine::loadShipped(int buildIndex) {
 
 void TestEngine::frames(int count, float dt) {
     for (int i = 0; i < count; ++i) {
-        engine_->input().beginFrame();
-        engine_->runFrame(dt);
+        FrameInput in = std::exchange(next_, {});
+        in.dt = dt;
+        engine_->runFrame(in);
     }
+}
+
+void TestEngine::click(const std::string& path) {
+    FrameInput in = std::exchange(next_, {});
+    in.uiActions.push_back({UiAction::Kind::Click, path});
+    engine_->runFrame(in);
 }
 
 std::string TestEngine::play(const std::string& scriptText) {

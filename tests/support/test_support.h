@@ -33,7 +33,13 @@ public:
     // The shipped scene list, starting in `buildIndex`.
     void loadShipped(int buildIndex = 0);
 
-    void frames(int count = 1, float dt = 1.0f / 60.0f);
+    // `count` frames of `dt`; the first takes what nextInput() gathered, the rest no input.
+    void frames(int count = 1, float dt = FrameInput::kHeadlessFrameTime);
+    FrameInput& nextInput() { return next_; }
+    // One frame with the input given (nextInput() waits on).
+    void frame(const FrameInput& in) { engine_->runFrame(in); }
+    // One frame in which the control at `path` is clicked, with what nextInput() gathered.
+    void click(const std::string& path);
     // Plays a script (input-script text) to its end; returns the dumps written.
     std::string play(const std::string& scriptText);
 
@@ -55,6 +61,7 @@ private:
     Registry registry_;
     std::unique_ptr<LogSystem> log_;
     std::unique_ptr<Engine> engine_;
+    FrameInput next_;
 };
 
 }  // namespace barrage::test

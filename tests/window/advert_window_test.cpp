@@ -67,6 +67,7 @@ protected:
         if (!window_) GTEST_SKIP() << "no window: " << why;
         t_.loadShipped(1);
         WindowRunOptions run;
+        run.interactive = false;  // other windows on the display may take the focus
         run.fixedDt = 1.0f / 60.0f;
         run.recorder = &recorder_;
         runner_ = std::make_unique<WindowRunner>(t_.engine(), *window_, run);
@@ -201,9 +202,9 @@ TEST_F(AdvertWindow, SkipGivesNothingAndCloseAfterTheCountdownRewards) {
     replay.loadShipped(1);
     ScriptPlayer player(InputScript::parse(script, "recording"));
     while (replay.engine().frame() < frames) {
-        replay.engine().input().beginFrame();
-        player.feed(replay.engine(), replay.engine().frame());
-        replay.engine().runFrame(1.0f / 60.0f);
+        FrameInput in;
+        player.feed(in, replay.engine().frame());
+        replay.frame(in);
     }
     EXPECT_EQ(game::Movement::add, 2);
     EXPECT_FALSE(replay.find("Canvas/Watch ad").alive());

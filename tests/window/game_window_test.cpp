@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -99,7 +100,8 @@ protected:
     std::string err_;
 };
 
-const std::string kFixed = " --fixed-dt 0.016666668 ";
+// Window runs of tests go on whatever has the focus: other tests' windows share the display.
+const std::string kFixed = " --no-interactive --fixed-dt 0.016666668 ";
 
 TEST_F(GameWindow, MainMenuShowsSkyAndItsButtons) {
     ASSERT_EQ(run("--frames 20" + kFixed + "--screenshot '" + path("menu.png") + "' --dump '" + path("menu.dump") + "'"), 0)
@@ -184,6 +186,43 @@ TEST_F(GameWindow, SameScriptGivesTheSameStateAsHeadless) {
     std::string headless = read(path("headless.dump"), false);
     ASSERT_FALSE(headless.empty());
     EXPECT_TRUE(window == headless) << "window and headless dumps differ";
+}
+
+// A session at the window's own frame rate, whatever it is on this machine, recorded and replayed
+// headless: the same game to the last frame. Not interactive, so other windows taking the focus on a
+// shared display do not stop it.
+TEST_F(GameWindow, ARecordingOfARealTimeSessionReplaysHeadlessToTheSameState) {
+    const std::string script = path("play.script");
+    std::ofstream(script) << "at 2 hold Right\nat 40 press Space\nat 70 release Right\nat 71 hold Left\n"
+                             "at 90 press Up\nat 120 release Left\nat 121 axis Horizontal 0.5\n"
+                             "at 150 axis Horizontal 0\nat 160 dump\n";
+    ASSERT_EQ(run("--scene 1 --no-interactive --input '" + script + "' --record '" + path("session.script") +
+                  "' --dump '" + path("window.dump") + "'"),
+              0)
+        << err_;
+    std::ifstream recording(path("session.script"));
+    std::set<std::string> times;
+    std::uint64_t framesWithTime = 0;
+    for (std::string line; std::getline(recording, line);) {
+        std::smatch m;
+        if (!std::regex_match(line, m, std::regex("at ([0-9]+) dt ([^ ]+)"))) continue;
+        EXPECT_EQ(std::stoull(m[1]), framesWithTime) << line;
+        ++framesWithTime;
+        times.insert(m[2]);
+    }
+    EXPECT_EQ(framesWithTime, 161u);
+    ASSERT_GT(times.size(), 1u) << "every frame took the same time: not a real-time run";
+
+    fs::remove(path("prefs.sqlite"));
+    ASSERT_EQ(run("--headless --scene 1 --input '" + path("session.script") + "' --dump '" + path("headless.dump") +
+                  "'"),
+              0)
+        << err_;
+    const std::string window = std::regex_replace(lastLine(path("window.dump")), std::regex(",\"rect\":\\[[^\\]]*\\]"), "");
+    const std::string headless = lastLine(path("headless.dump"));
+    ASSERT_FALSE(headless.empty());
+    EXPECT_NE(window.find("\"Player\""), std::string::npos) << window;
+    EXPECT_TRUE(window == headless) << "window:\n" << window << "\nheadless:\n" << headless;
 }
 
 TEST_F(GameWindow, NoDisplayFallsBackToHeadlessInOneLine) {

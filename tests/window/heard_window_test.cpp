@@ -18,6 +18,7 @@ TEST(HeardWindow, PointerClicksAreHeardAndMuteSilencesTheWindowedGame) {
     if (!h.device) GTEST_SKIP() << h.why;
     h.engine->loadShipped(1);
     WindowRunOptions options;
+    options.interactive = false;
     options.fixedDt = test::kHeardFrameTime;
     WindowRunner runner(h.engine->engine(), *window, options);
     std::vector<float> samples;

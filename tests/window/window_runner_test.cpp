@@ -60,6 +60,23 @@ TEST(WindowRunner, InTheBackgroundTimeStandsStillAndAudioPausesUntilFocusReturns
     EXPECT_FALSE(t.engine().audioPaused());
 }
 
+// Tests and scripted runs share a display with other windows: said so, they go on without the focus.
+TEST(WindowRunner, ARunThatIsNotInteractiveGoesOnInTheBackground) {
+    auto window = openOffscreen();
+    if (!window) return;
+    test::TestEngine t;
+    t.loadShipped(1);
+    WindowRunOptions options;
+    options.interactive = false;
+    WindowRunner runner(t.engine(), *window, options);
+    ASSERT_FALSE(runner.interactive());
+    ASSERT_TRUE(runner.frame());
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(runner.frame());
+    EXPECT_EQ(t.engine().frame(), 6u);
+    EXPECT_FALSE(t.engine().audioPaused());
+}
+
 TEST(WindowRunner, AMutedGameStaysMutedThroughABackgroundSpell) {
     auto window = openOffscreen();
     if (!window) return;
@@ -183,8 +200,8 @@ std::string withoutRects(const std::string& dump) {
     return std::regex_replace(dump, std::regex(",\"rect\":\\[[^\\]]*\\]"), "");
 }
 
-// A player holds the right arrow with the pointer, lets go and taps jump; the recording, played
-// headless, ends in the same state.
+// A player holds the right arrow with the pointer, lets go and taps jump, at the window's own
+// (varying) frame times; the recording, played headless, ends in the same state.
 TEST(WindowRunner, ARecordingReplaysHeadlessToTheSameState) {
     auto window = openOffscreen();
     if (!window) return;
@@ -194,7 +211,7 @@ TEST(WindowRunner, ARecordingReplaysHeadlessToTheSameState) {
         test::TestEngine t;
         t.loadShipped(1);
         WindowRunOptions options;
-        options.fixedDt = 1.0f / 60.0f;
+        options.interactive = false;
         options.frames = 90;
         options.recorder = &recorder;
         WindowRunner runner(t.engine(), *window, options);
@@ -221,16 +238,55 @@ TEST(WindowRunner, ARecordingReplaysHeadlessToTheSameState) {
     EXPECT_NE(text.find("down Canvas/Controls/Right"), std::string::npos) << text;
     EXPECT_NE(text.find("up Canvas/Controls/Right"), std::string::npos) << text;
     EXPECT_NE(text.find("Canvas/Controls/Jump"), std::string::npos) << text;
+    EXPECT_NE(text.find("at 89 dt "), std::string::npos) << text;
 
     test::TestEngine replay;
     replay.loadShipped(1);
     ScriptPlayer player(InputScript::parse(text, "recording"));
-    for (int i = 0; i < 90; ++i) {
-        replay.engine().input().beginFrame();
-        player.feed(replay.engine(), replay.engine().frame());
-        replay.engine().runFrame(1.0f / 60.0f);
+    std::ostringstream replayDump;
+    HeadlessRun run;
+    run.script = &player;
+    run.dump = &replayDump;
+    EXPECT_EQ(runHeadless(replay.engine(), run), 90u);
+    EXPECT_EQ(withoutRects(windowDump.str()), replayDump.str());
+}
+
+// A trip to the background (keys let go, the level pauses behind its panel) is part of the
+// session: the recording replays it.
+TEST(WindowRunner, ARecordingWithATripToTheBackgroundReplaysHeadless) {
+    auto window = openOffscreen();
+    if (!window) return;
+    std::ostringstream windowDump;
+    InputRecorder recorder;
+    {
+        test::TestEngine t;
+        t.loadShipped(1);
+        WindowRunOptions options;
+        options.recorder = &recorder;
+        WindowRunner runner(t.engine(), *window, options);
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(runner.frame());
+        pushKey(SDLK_RIGHT, true);
+        for (int i = 0; i < 20; ++i) ASSERT_TRUE(runner.frame());
+        pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(runner.frame());
+        pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        for (int i = 0; i < 10; ++i) ASSERT_TRUE(runner.frame());
+        ASSERT_TRUE(t.object("PauseMenu/PausePanel").activeSelf());
+        windowDump << t.engine().dump({}) << '\n';
     }
-    EXPECT_EQ(withoutRects(windowDump.str()), replay.engine().dump({}) + "\n");
+    const std::string text = recorder.script().toText();
+    EXPECT_NE(text.find("at 23 dt 0\nat 23 background\n"), std::string::npos) << text;
+
+    test::TestEngine replay;
+    replay.loadShipped(1);
+    ScriptPlayer player(InputScript::parse(text, "recording"));
+    std::ostringstream replayDump;
+    HeadlessRun run;
+    run.script = &player;
+    run.dump = &replayDump;
+    EXPECT_EQ(runHeadless(replay.engine(), run), 34u);
+    EXPECT_TRUE(replay.object("PauseMenu/PausePanel").activeSelf());
+    EXPECT_EQ(withoutRects(windowDump.str()), replayDump.str());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include "engine/core/frame_input.h"
 #include "engine/input/input_state.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/render_math.h"
@@ -94,8 +95,16 @@ protected:
         ASSERT_EQ(window_->height(), kHeight);
     }
 
+    // The window's events as the engine's input state takes them.
+    WindowEvents poll() {
+        FrameInput in;
+        const WindowEvents events = window_->poll(in);
+        for (const InputChange& c : in.input) input_.apply(c);
+        return events;
+    }
+
     std::vector<UiEvent> frame(const RenderFrame& scene = {}, const UiFrame& ui = {}) {
-        window_->poll(input_);
+        poll();
         std::vector<UiEvent> events;
         window_->draw(scene, ui, FrameStats{}, false, events);
         window_->present();
@@ -559,20 +568,20 @@ TEST_F(WindowTest, KeysAndWindowEventsReachTheGame) {
         SCOPED_TRACE(SDL_GetKeyName(code));
         input_.beginFrame();
         pushKey(SDL_KEYDOWN, code);
-        const WindowEvents down = window_->poll(input_);
+        const WindowEvents down = poll();
         EXPECT_TRUE(input_.key(key));
         EXPECT_EQ(down.screenshotKey, key == Key::F12);
         EXPECT_EQ(down.overlayKey, key == Key::F3);
         EXPECT_FALSE(down.quit);
         input_.beginFrame();
         pushKey(SDL_KEYUP, code);
-        window_->poll(input_);
+        poll();
         EXPECT_FALSE(input_.key(key));
     }
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
-    EXPECT_TRUE(window_->poll(input_).quit);
+    EXPECT_TRUE(poll().quit);
 }
 
 TEST_F(WindowTest, GamepadStickDpadAndJump) {
@@ -583,7 +592,7 @@ TEST_F(WindowTest, GamepadStickDpadAndJump) {
     if (device < 0) GTEST_SKIP() << "no virtual gamepad: " << SDL_GetError();
     SDL_Joystick* pad = SDL_JoystickOpen(device);
     ASSERT_NE(pad, nullptr) << SDL_GetError();
-    window_->poll(input_);  // the window opens the pad as it arrives
+    poll();  // the window opens the pad as it arrives
 
     struct Case {
         const char* name;
@@ -603,24 +612,24 @@ TEST_F(WindowTest, GamepadStickDpadAndJump) {
         SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, c.stick);
         if (c.button >= 0) SDL_JoystickSetVirtualButton(pad, c.button, 1);
         input_.beginFrame();
-        window_->poll(input_);
+        poll();
         EXPECT_NEAR(input_.axisRaw("Horizontal"), c.expected, 0.02f);
         if (c.button >= 0) SDL_JoystickSetVirtualButton(pad, c.button, 0);
-        window_->poll(input_);
+        poll();
     }
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
     input_.beginFrame();
-    window_->poll(input_);
+    poll();
     EXPECT_TRUE(input_.button("Jump"));
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
     input_.beginFrame();
-    window_->poll(input_);
+    poll();
     EXPECT_FALSE(input_.button("Jump"));
 
     SDL_JoystickClose(pad);
     SDL_JoystickDetachVirtual(device);
-    window_->poll(input_);
+    poll();
 }
 
 TEST_F(WindowTest, ScreenshotFailuresAreReported) {
