@@ -49,8 +49,9 @@ scene=1
 {
   for f in $(seq 10 10 200000); do echo "at $f dump"; done
 } >"$work/script.txt"
-"$barrage" --assets "$assets" --prefs "$work/prefs.sqlite" --scene "$scene" --input "$work/script.txt" \
-  --dump "$work/dump.jsonl" --log-file "$work/log.txt" >"$work/stdout.txt" 2>"$work/stderr.txt" &
+# Not interactive: the game must run on while minimised or unfocused, so each step can be seen.
+"$barrage" --no-interactive --assets "$assets" --prefs "$work/prefs.sqlite" --scene "$scene" \
+  --input "$work/script.txt" --dump "$work/dump.jsonl" --log-file "$work/log.txt" >"$work/stdout.txt" 2>"$work/stderr.txt" &
 game=$!
 pids+=($game)
 
