@@ -10,7 +10,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 shot="$work/shot.png"
 [ -n "$shots" ] && mkdir -p "$shots" && shot="$shots/scene$scene-$size.png"
-"$barrage" --assets "$assets" --prefs "$work/prefs.sqlite" --scene "$scene" --frames 20 --fixed-dt 0.016 \
+"$barrage" --no-interactive --assets "$assets" --prefs "$work/prefs.sqlite" --scene "$scene" --frames 20 --fixed-dt 0.016 \
   --window-size "$size" --screenshot "$shot" --dump "$work/dump.jsonl" 2>"$work/stderr.txt" ||
   { echo "FAIL: barrage exited with $?: $(cat "$work/stderr.txt")"; exit 1; }
 [ -s "$shot" ] || { echo "FAIL: no screenshot"; exit 1; }
