@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
-#include "engine/input/input_state.h"
+#include "engine/core/frame_input.h"
 #include "engine/window/window.h"
 
 namespace barrage {
@@ -70,6 +70,7 @@ protected:
 
     Image draw(RenderFrame scene, float impostorRadiusPx, const std::string& name) {
         scene.impostorRadiusPx = impostorRadiusPx;
+        input_ = {};
         window_->poll(input_);
         std::vector<UiEvent> events;
         window_->draw(scene, UiFrame{}, FrameStats{}, false, events);
@@ -107,7 +108,7 @@ protected:
     }
 
     std::unique_ptr<Window> window_;
-    InputState input_;
+    FrameInput input_;
 };
 
 constexpr Color kRed{1, 0.05f, 0.05f, 1};
