@@ -295,7 +295,10 @@ def main():
             with open(os.path.join(m.OUT, name + ".lose"), "w", encoding="utf-8") as f:
                 f.write(lose)
     count = FIRST_BUILT - 1 + len(levels)
-    scenes = ["menu.json"] + ["level%02d.json" % n for n in range(1, count + 1)]
+    # The end of the game comes right after the last level, wherever that is: its Next leads there.
+    with open(os.path.join(m.OUT, "end.json"), "w", encoding="utf-8") as f:
+        f.write(m.write_json(m.tidy(m.end_scene())) + "\n")
+    scenes = ["menu.json"] + ["level%02d.json" % n for n in range(1, count + 1)] + ["end.json"]
     with open(os.path.join(m.OUT, "scenes.json"), "w", encoding="utf-8") as f:
         f.write('{"format": 1, "scenes": [%s]}\n' % ", ".join('"%s"' % s for s in scenes))
 

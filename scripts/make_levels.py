@@ -342,6 +342,28 @@ def tidy(v):
     return v
 
 
+def end_scene():
+    """The scene after the last level, which its win panel's Next leads to: the end of the game, with
+    a way back to the main menu (YouWinText.Quit, which also sets the time scale back and clears the
+    bonus, as leaving a level does)."""
+    return {"format": 1, "name": "The end", "sky": {"top": [0.1, 0.12, 0.3], "bottom": [0.95, 0.62, 0.4]},
+            "objects": [
+                {"name": "Main Camera", "position": [0, 3, -12], "rotation": [5, 0, 0], "camera": {}},
+                {"name": "Ground", "position": [0, -1, 0], "scale": [24, 0.5, 12], "shape": "box",
+                 "color": GRASS},
+                {"name": "Flag pole", "position": [0, 1, -2], "scale": [0.12, 3.5, 0.12], "shape": "cylinder",
+                 "color": POLE},
+                {"name": "Flag", "position": [0.55, 2.3, -2], "scale": [1, 0.55, 0.05], "shape": "box",
+                 "color": FLAG},
+                {"name": "Canvas", "id": "end", "behaviours": [{"type": "YouWinText"}], "children": [
+                    label("Title", "title", [0.5, 0.3], [0, 0], [900, 110], 72, "The end!",
+                          color=[1, 0.85, 0.3]),
+                    label("Thanks", "thanks", [0.5, 0.3], [0, 100], [900, 60], 34,
+                          "Every level is done. Thanks for playing!"),
+                    button("Main menu", [0.5, 0.7], [0, 0], [300, 90], 36, "Main menu",
+                           onClick={"target": "@end", "call": "YouWinText.Quit"})]}]}
+
+
 def write_json(v, indent=0):
     """JSON with anything short on one line, so a scene reads object by object."""
     pad = "  " * indent

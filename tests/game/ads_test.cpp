@@ -174,7 +174,7 @@ TEST_F(Ads, WithoutAGameIdentifierEveryAdvertFails) {
 TEST(AdsInShippedLevels, EveryLevelHasTheAdButtonAndItRewardsOnce) {
     test::TestEngine t;
     t.loadShipped(0);
-    for (int level = 1; level < t.engine().sceneCount(); ++level) {
+    for (int level = 1; level <= test::shippedLevelCount(); ++level) {
         SCOPED_TRACE(level);
         std::string error;
         ASSERT_TRUE(t.engine().startScene(level, error)) << error;

@@ -34,10 +34,7 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
-int levelCount() {
-    std::ifstream in(fs::path(BARRAGE_SOURCE_DIR) / "assets" / "scenes" / "scenes.json");
-    return int(nlohmann::json::parse(in)["scenes"].size()) - 1;
-}
+int levelCount() { return test::shippedLevelCount(); }
 
 // The behaviour classes a scene file uses, templates included.
 std::set<std::string> classesIn(const nlohmann::json& node) {

@@ -31,10 +31,7 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
-int levelCount() {
-    std::ifstream in(fs::path(BARRAGE_SOURCE_DIR) / "assets" / "scenes" / "scenes.json");
-    return int(nlohmann::json::parse(in)["scenes"].size()) - 1;
-}
+int levelCount() { return test::shippedLevelCount(); }
 
 // Levels with a tank or a helicopter in them.
 std::vector<int> enemyLevels() {

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/log/log_system.h"
 #include "tests/support/test_support.h"
 
 namespace barrage {
@@ -85,10 +86,11 @@ Solution readSolution(int level) {
     return s;
 }
 
-TEST(SceneList, HoldsTheMainMenuAndSixtyFiveLevels) {
+TEST(SceneList, HoldsTheMainMenuSixtyFiveLevelsAndTheEnd) {
     std::vector<std::string> scenes = sceneList();
-    ASSERT_EQ(scenes.size(), 66u);
+    ASSERT_EQ(scenes.size(), 67u);
     EXPECT_EQ(scenes[0], "menu.json");
+    EXPECT_EQ(scenes[66], "end.json");
     for (int level = 1; level <= 65; ++level) {
         EXPECT_EQ(scenes[level], levelFile(level, "json"));
         EXPECT_TRUE(fs::exists(scenesDir() / levelFile(level, "solution"))) << level;
@@ -106,7 +108,7 @@ TEST(SceneList, EveryBehaviourClassOfTheGameIsUsedBySomeShippedScene) {
 // Each level shows its name among its hints as it starts: the first hint line of the levels written
 // from the level sources, a title line of its own in the first ten.
 TEST(SceneList, EachLevelShowsItsNameAsItStarts) {
-    for (int level = 1; level < int(sceneList().size()); ++level) {
+    for (int level = 1; level < int(sceneList().size()) - 1; ++level) {
         nlohmann::json scene = nlohmann::json::parse(readFile(scenesDir() / levelFile(level, "json")));
         test::TestEngine t;
         t.loadShipped(level);
@@ -118,9 +120,9 @@ TEST(SceneList, EachLevelShowsItsNameAsItStarts) {
 }
 
 // From the main menu, Play, then each level's solution and its win panel's Next, in one store; the
-// last level's Next has no scene to go to, so its Main menu button ends the run.
+// last level's Next leads to the end of the game, whose Main menu button ends the run.
 TEST(ShippedGame, PlayedInOrderFromTheMenuUnlocksEveryLevelButtonUpToTheLast) {
-    const int levels = int(sceneList().size()) - 1;
+    const int levels = int(sceneList().size()) - 2;  // the menu before them, the end after
     std::string script = "at 10 click Canvas/Play\n";
     long start = 11;  // a load asked for in frame F shows the new scene from frame F + 1
     for (int level = 1; level <= levels; ++level) {
@@ -134,7 +136,7 @@ TEST(ShippedGame, PlayedInOrderFromTheMenuUnlocksEveryLevelButtonUpToTheLast) {
         } else {
             script += "at " + std::to_string(won) + " click Canvas/WinPanel/Next\n";
             script += "at " + std::to_string(won + 5) + " dump\n";
-            script += "at " + std::to_string(won + 6) + " click Canvas/WinPanel/Main menu\n";
+            script += "at " + std::to_string(won + 6) + " click Canvas/Main menu\n";
             script += "at " + std::to_string(won + 16) + " dump\n";
         }
     }
@@ -153,10 +155,12 @@ TEST(ShippedGame, PlayedInOrderFromTheMenuUnlocksEveryLevelButtonUpToTheLast) {
         // The last level is never written as passed.
         EXPECT_EQ(d["prefs"]["LevelPassed"], std::min(level, levels - 1)) << level;
     }
-    const nlohmann::json& stayed = dumps[levels];
-    EXPECT_EQ(stayed["scene"], levels) << "Next after the last level keeps it";
-    EXPECT_TRUE((*objectAt(stayed, "Canvas/WinPanel"))["active"]);
-    EXPECT_TRUE(t.logContains("66")) << "the missing scene is logged";
+    const nlohmann::json& end = dumps[levels];
+    EXPECT_EQ(end["scene"], levels + 1) << "Next after the last level shows the end of the game";
+    ASSERT_NE(objectAt(end, "Canvas/Title"), nullptr);
+    EXPECT_EQ(end["timeScale"], 1);
+    EXPECT_EQ(end["classWide"]["Movement.add"], 0);
+    for (const LogLine& l : t.logLines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
 
     const nlohmann::json& menu = dumps.back();
     EXPECT_EQ(menu["scene"], 0);

@@ -81,8 +81,7 @@ std::string withDumps(const std::string& script, int every) {
 
 // Every level of the scene list (build index 0 is the main menu).
 int shippedLevelCount() {
-    std::ifstream in(fs::path(BARRAGE_SOURCE_DIR) / "assets" / "scenes" / "scenes.json");
-    return int(nlohmann::json::parse(in)["scenes"].size()) - 1;
+    return test::shippedLevelCount();
 }
 
 // Winning the last level writes no progress: a fresh store still holds 0.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <utility>
 
@@ -16,6 +18,14 @@ using namespace barrage::game;
 
 std::string assetsDir() { return std::string(BARRAGE_BINARY_DIR) + "/assets"; }
 std::string fixturePath(const std::string& name) { return std::string(BARRAGE_SOURCE_DIR) + "/tests/fixtures/" + name; }
+
+int shippedLevelCount() {
+    std::ifstream in(std::string(BARRAGE_SOURCE_DIR) + "/assets/scenes/scenes.json");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    int count = 0;
+    for (std::size_t at = text.find("\"level"); at != std::string::npos; at = text.find("\"level", at + 1)) ++count;
+    return count;
+}
 
 std::string barrageBin() {
     const char* env = std::getenv("BARRAGE_BIN");

@@ -19,6 +19,8 @@ std::string assetsDir();
 std::string fixturePath(const std::string& name);
 // The barrage executable of this build (BARRAGE_BIN when ctest sets it).
 std::string barrageBin();
+// The levels of the shipped scene list: the "levelNN.json" entries (not the menu, nor the end).
+int shippedLevelCount();
 
 class TestEngine {
 public:
