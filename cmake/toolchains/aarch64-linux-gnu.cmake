@@ -5,6 +5,10 @@ set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
+# Debian's aarch64 GCC 12 stops with an internal compiler error (vect_transform_reduction) on some
+# of the audio tests' sample loops; vectorising those loops buys nothing in a test build.
+set(CMAKE_C_FLAGS_INIT "-fno-tree-vectorize")
+set(CMAKE_CXX_FLAGS_INIT "-fno-tree-vectorize")
 
 # Only the arm64 pkg-config files; the architecture-independent ones (headers-only libraries) too.
 set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig")
