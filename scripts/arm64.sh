@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # ARM64, the CPU of phones: installs Debian's aarch64 cross toolchain, the arm64 libraries and
 # qemu-user, cross-builds with cmake/toolchains/aarch64-linux-gnu.cmake, runs the headless test suites
-# under qemu, and compares every shipped level's replay with the host's: same outcome, and the largest
-# difference of any position in the final dump.
+# under qemu, and compares every shipped level's replay with the host's: same outcome, and how far
+# apart the player ends.
 # Usage: scripts/arm64.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -55,17 +55,17 @@ for solution in assets/scenes/level*.solution; do
   python3 - "$work/$name-host.dump" "$work/$name-arm64.dump" "$name" <<'PY'
 import json, sys
 host, arm = (json.loads(open(p).read().strip().split("\n")[-1]) for p in sys.argv[1:3])
-def won(d): return d["prefs"]["LevelPassed"] >= d["scene"] and d["timeScale"] == 0
-worst = 0.0
-objects = {o["path"]: o for o in arm["objects"]}
-for o in host["objects"]:
-    other = objects.get(o["path"])
-    if other and "position" in o:
-        worst = max(worst, max(abs(a - b) for a, b in zip(o["position"], other["position"])))
-same = host == arm
-print("%s: %s, %s, largest position difference %.3g" % (
-    sys.argv[3], "identical dumps" if same else "dumps differ",
-    "both won" if won(host) and won(arm) else "OUTCOME DIFFERS", worst))
+# Won: the win panel shows and the level is frozen (the last level writes no progress).
+def won(d):
+    panel = [o for o in d["objects"] if o["path"] == "Canvas/WinPanel"]
+    return d["timeScale"] == 0 and bool(panel) and panel[0]["active"]
+def player(d):
+    return next((o["position"] for o in d["objects"] if o["path"] == "Player"), None)
+a, b = player(host), player(arm)
+gap = max(abs(x - y) for x, y in zip(a, b)) if a and b else float("nan")
+print("%s: %s, %s, player's position differs by %.3g" % (
+    sys.argv[3], "identical dumps" if host == arm else "dumps differ",
+    "both won" if won(host) and won(arm) else "OUTCOME DIFFERS", gap))
 sys.exit(0 if won(host) and won(arm) else 1)
 PY
 done
