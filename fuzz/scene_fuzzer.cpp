@@ -7,6 +7,7 @@
 
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
+#include "engine/core/frame_input.h"
 #include "engine/log/log_system.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/scene/scene_loader.h"
@@ -44,9 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return options;
     }());
     engine.startSceneDef(def, 1);
-    for (int i = 0; i < 4; ++i) {
-        engine.input().beginFrame();
-        engine.runFrame(1.0f / 60.0f);
-    }
+    // A few frames at the headless frame time, with no input.
+    for (int i = 0; i < 4; ++i) engine.runFrame(FrameInput{});
     return 0;
 }
