@@ -17,7 +17,7 @@ command -v debootstrap >/dev/null || {
 mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
 mirror="${mirror:-http://deb.debian.org/debian}"
 cache="build/debian12-minbase.tar"
-root=$(mktemp -d /tmp/barrage-debian12.XXXXXX)
+root=$(mktemp -d -t barrage-debian12.XXXXXX)
 cleanup() {
   umount "$root/dev/pts" "$root/proc" 2>/dev/null || true
   rm -rf "$root"
@@ -39,15 +39,15 @@ chmod +x "$root/usr/sbin/policy-rc.d"
 mount -t proc proc "$root/proc"
 mount -t devpts devpts "$root/dev/pts"
 in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin:/usr/games HOME=/root "$@"; }
-snapshot() { in_root find / -xdev \( -path /proc -o -path /dev -o -path /tmp -o -path /var/cache -o -path /var/lib/apt \
+snapshot() { in_root find / -xdev \( -path /proc -o -path /dev -o -path /tmp -o -path /root -o -path /var/cache -o -path /var/lib/apt \
   -o -path /var/log -o -path /var/lib/dpkg \) -prune -o -print | sort; }
 
-cp "$deb" "$root/tmp/barrage.deb"
+cp "$deb" "$root/root/barrage.deb"
 in_root apt-get update -qq
-snapshot > "$root/tmp/before.txt"
+snapshot > "$root/root/before.txt"
 echo "== installing $(basename "$deb")"
-in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends /tmp/barrage.deb >/dev/null
-snapshot > "$root/tmp/with-deps.txt"
+in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends /root/barrage.deb >/dev/null
+snapshot > "$root/root/with-deps.txt"
 
 echo "== barrage --help"
 in_root barrage --help | head -3
@@ -55,16 +55,16 @@ echo "== barrage check"
 in_root barrage check
 echo "== level 1's solution, headless, from the installed files"
 in_root barrage --headless --scene 1 --input /usr/share/games/barrage/assets/scenes/level01.solution \
-  --prefs /tmp/prefs.sqlite --dump /tmp/level01.dump
-grep -q '"LevelPassed":1' "$root/tmp/level01.dump" || { echo "the solution did not win" >&2; exit 1; }
+  --prefs /root/prefs.sqlite --dump /root/level01.dump
+grep -q '"LevelPassed":1' "$root/root/level01.dump" || { echo "the solution did not win" >&2; exit 1; }
 echo "won: LevelPassed 1"
 
 echo "== removing"
 in_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq barrage >/dev/null
 in_root env DEBIAN_FRONTEND=noninteractive apt-get autoremove --purge -y -qq >/dev/null
-snapshot > "$root/tmp/after.txt"
+snapshot > "$root/root/after.txt"
 left=$(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\.||; s|/$||' | while read -r f; do
-  [ -n "$f" ] && [ -e "$root$f" ] && ! grep -qx "$f" "$root/tmp/before.txt" && echo "$f"; done || true)
+  [ -n "$f" ] && [ -e "$root$f" ] && ! grep -qx "$f" "$root/root/before.txt" && echo "$f"; done || true)
 if [ -n "$left" ]; then echo "left behind:"; echo "$left"; exit 1; fi
-if ! diff -u "$root/tmp/before.txt" "$root/tmp/after.txt"; then echo "the root differs after removal" >&2; exit 1; fi
+if ! diff -u "$root/root/before.txt" "$root/root/after.txt"; then echo "the root differs after removal" >&2; exit 1; fi
 echo "removed: nothing of the package remains, and the root is as it was before the install"

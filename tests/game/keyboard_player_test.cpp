@@ -25,17 +25,7 @@ const char* kKeyboardScene = R"({"format": 1, "name": "keyboard", "objects": [
   {"name": "Health", "id": "health", "ui": {"type": "label"}}
 ]})";
 
-// What the frame's every-frame hooks left in the body's velocity.
-class Watcher : public Behaviour {
-public:
-    Handle<GameObject> target;
-    Vec3 lastVelocity{};
-
-    static void describe(ClassBuilder<Watcher>& c) { c.field("target", &Watcher::target); }
-    void lateUpdate() override {
-        if (target.alive()) lastVelocity = target->getComponent<RigidBody>()->velocity();
-    }
-};
+using Watcher = test::VelocityWatcher;
 
 void registerWithWatcher(Registry& r) {
     game::registerGameClasses(r);

@@ -41,18 +41,7 @@ const char* kPlayerScene = R"({"format": 1, "name": "player", "objects": [
   {"name": "GameOver", "id": "over", "ui": {"type": "label"}}
 ]})";
 
-// Sees the player's body after every every-frame hook of a frame, also in the frame at whose end the
-// player is removed.
-class Watcher : public Behaviour {
-public:
-    Handle<GameObject> target;
-    Vec3 lastVelocity{};
-
-    static void describe(ClassBuilder<Watcher>& c) { c.field("target", &Watcher::target); }
-    void lateUpdate() override {
-        if (target.alive()) lastVelocity = target->getComponent<RigidBody>()->velocity();
-    }
-};
+using Watcher = test::VelocityWatcher;
 
 void registerWithWatcher(Registry& r) {
     game::registerGameClasses(r);

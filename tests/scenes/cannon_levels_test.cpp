@@ -21,18 +21,8 @@ namespace fs = std::filesystem;
 
 const char* const kHazardClasses[] = {"fire", "fire1", "Fire2", "hhhhh"};
 
-fs::path shipped(int level, const char* extension) {
-    char name[32];
-    std::snprintf(name, sizeof name, "level%02d.%s", level, extension);
-    return fs::path(BARRAGE_SOURCE_DIR) / "assets" / "scenes" / name;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+fs::path shipped(int level, const char* extension) { return test::shippedLevelFile(level, extension); }
+std::string readFile(const fs::path& path) { return test::readFile(path.string()); }
 
 int levelCount() { return test::shippedLevelCount(); }
 

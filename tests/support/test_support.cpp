@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,19 @@ using namespace barrage::game;
 
 std::string assetsDir() { return std::string(BARRAGE_BINARY_DIR) + "/assets"; }
 std::string fixturePath(const std::string& name) { return std::string(BARRAGE_SOURCE_DIR) + "/tests/fixtures/" + name; }
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string shippedLevelFile(int level, const char* extension) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level%02d.%s", level, extension);
+    return std::string(BARRAGE_SOURCE_DIR) + "/assets/scenes/" + name;
+}
 
 int shippedLevelCount() {
     std::ifstream in(std::string(BARRAGE_SOURCE_DIR) + "/assets/scenes/scenes.json");

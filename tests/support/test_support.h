@@ -19,8 +19,24 @@ std::string assetsDir();
 std::string fixturePath(const std::string& name);
 // The barrage executable of this build (BARRAGE_BIN when ctest sets it).
 std::string barrageBin();
+// A whole file as text (empty when it cannot be read).
+std::string readFile(const std::string& path);
+// The source tree's shipped file of a level: "level07.json", "level07.solution", "level07.lose".
+std::string shippedLevelFile(int level, const char* extension);
 // The levels of the shipped scene list: the "levelNN.json" entries (not the menu, nor the end).
 int shippedLevelCount();
+
+// A behaviour that keeps what the frame's every-frame hooks left in `target`'s body velocity.
+class VelocityWatcher : public Behaviour {
+public:
+    Handle<GameObject> target;
+    Vec3 lastVelocity{};
+
+    static void describe(ClassBuilder<VelocityWatcher>& c) { c.field("target", &VelocityWatcher::target); }
+    void lateUpdate() override {
+        if (target.alive()) lastVelocity = target->getComponent<RigidBody>()->velocity();
+    }
+};
 
 class TestEngine {
 public:
