@@ -3,9 +3,10 @@
 namespace barrage {
 
 std::unique_ptr<MemoryPrefsStore> MemoryPrefsStore::unwritable(std::map<std::string, std::int32_t> values,
-                                                               std::string why) {
+                                                               std::string why, PrefsFailure failure) {
     auto store = std::make_unique<MemoryPrefsStore>(std::move(values));
     store->unwritable_ = why.empty() ? std::string("the preference store could not be opened") : std::move(why);
+    store->failure_ = failure;
     return store;
 }
 
@@ -19,13 +20,18 @@ void MemoryPrefsStore::setInt(const std::string& key, std::int32_t value) {
     refuse("cannot save preference \"" + key + "\"");
 }
 
+void MemoryPrefsStore::raiseInt(const std::string& key, std::int32_t value) {
+    if (getInt(key) < value) values_[key] = value;
+    refuse("cannot save preference \"" + key + "\"");
+}
+
 void MemoryPrefsStore::deleteAll() {
     values_.clear();
     refuse("cannot delete the preferences");
 }
 
 void MemoryPrefsStore::refuse(const std::string& what) const {
-    if (!unwritable_.empty()) throw PrefsWriteError(what + ": " + unwritable_, PrefsFailure::Unwritable);
+    if (!unwritable_.empty()) throw PrefsWriteError(what + ": " + unwritable_, failure_);
 }
 
 const char* failureWords(PrefsFailure failure) {

@@ -12,12 +12,16 @@ public:
     explicit MemoryPrefsStore(std::map<std::string, std::int32_t> values) : values_(std::move(values)) {}
 
     // Stands in for a file that cannot be written: every write is kept here and then fails with
-    // `why`, so the run knows its progress is not saved.
+    // `why` (as `failure`), so the run knows its progress is not saved.
     static std::unique_ptr<MemoryPrefsStore> unwritable(std::map<std::string, std::int32_t> values,
-                                                        std::string why);
+                                                        std::string why,
+                                                        PrefsFailure failure = PrefsFailure::Unwritable);
 
     std::int32_t getInt(const std::string& key) const override;
     void setInt(const std::string& key, std::int32_t value) override;
+    // Fails like every other write, also when the value kept from a failed try is already as high:
+    // a try again must not pass for a save.
+    void raiseInt(const std::string& key, std::int32_t value) override;
     void deleteAll() override;
     std::map<std::string, std::int32_t> all() const override { return values_; }
 
@@ -26,6 +30,7 @@ private:
 
     std::map<std::string, std::int32_t> values_;
     std::string unwritable_;
+    PrefsFailure failure_ = PrefsFailure::Unwritable;
 };
 
 }  // namespace barrage

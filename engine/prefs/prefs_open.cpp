@@ -105,7 +105,7 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path, std::strin
     } catch (const PrefsFileUnavailable& e) {
         error = "cannot open preference store " + path + ": " + e.what();
         // Whatever could be read still counts for this run.
-        return MemoryPrefsStore::unwritable(e.values, error);
+        return MemoryPrefsStore::unwritable(e.values, error, e.failure);
     } catch (const PrefsFileFault& e) {
         fault = e.what();
     }

@@ -40,6 +40,10 @@ bool isFault(int code) {
 [[noreturn]] void fail(sqlite3* db, int code) {
     const std::string why = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     if (isFault(code)) throw PrefsFileFault(why);
+    // Reading a store on a full disk fails where its -shm cannot grow, as a plain I/O error.
+    const int primary = code & 0xff;
+    if (primary == SQLITE_FULL || (primary == SQLITE_IOERR && db != nullptr && sqlite3_system_errno(db) == ENOSPC))
+        throw PrefsFileUnavailable(failureWords(PrefsFailure::DiskFull), {}, PrefsFailure::DiskFull);
     throw PrefsFileUnavailable(why);
 }
 
@@ -220,7 +224,7 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::attach(const std::string& pa
         checkIntegrity(c.db);
         if (!empty) values = readValues(c.db);
     } catch (const PrefsFileUnavailable& e) {
-        throw PrefsFileUnavailable(e.what(), readImmutable(path));
+        throw PrefsFileUnavailable(e.what(), readImmutable(path), e.failure);
     }
     if (sqlite3_db_readonly(c.db, "main") == 1) throw PrefsFileUnavailable("the file is read-only", values);
     return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(c.release(), path, std::move(values)));

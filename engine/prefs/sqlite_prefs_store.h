@@ -18,9 +18,11 @@ public:
 // The file cannot be opened or written at all; `values` holds what could still be read.
 class PrefsFileUnavailable : public std::runtime_error {
 public:
-    explicit PrefsFileUnavailable(const std::string& why, std::map<std::string, std::int32_t> readable = {})
-        : std::runtime_error(why), values(std::move(readable)) {}
+    explicit PrefsFileUnavailable(const std::string& why, std::map<std::string, std::int32_t> readable = {},
+                                  PrefsFailure failure = PrefsFailure::Unwritable)
+        : std::runtime_error(why), values(std::move(readable)), failure(failure) {}
     std::map<std::string, std::int32_t> values;
+    PrefsFailure failure;
 };
 
 class SqlitePrefsStore final : public PrefsStore {

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "engine/prefs/sqlite_prefs_store.h"
+#include "tests/support/test_support.h"
 
 namespace barrage {
 namespace {
@@ -22,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using Values = std::map<std::string, std::int32_t>;
 
-enum class Op { Write, Truncate, Sync, Lock, ShmLock, Delete };
+enum class Op { Write, Truncate, Sync, Lock, ShmLock, ShmMap, Delete };
 
 // Asked before each operation: SQLITE_OK lets it through, anything else is what it returns.
 std::function<int(Op)> gBefore;
@@ -73,6 +75,7 @@ int hFileControl(sqlite3_file* f, int op, void* arg) { return real(f)->pMethods-
 int hSectorSize(sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); }
 int hDeviceChars(sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
 int hShmMap(sqlite3_file* f, int i, int size, int extend, void volatile** p) {
+    if (int rc = ask(Op::ShmMap)) return rc;
     return real(f)->pMethods->xShmMap(real(f), i, size, extend, p);
 }
 int hShmLock(sqlite3_file* f, int offset, int n, int flags) {
@@ -328,6 +331,64 @@ TEST_F(PrefsVfsTest, APowerLossAtEveryWritePointLosesNothingAcknowledged) {
     std::printf("power loss: %d crash points tried, %d after the write was acknowledged, %d stray logs moved "
                 "aside, 0 values lost\n", points, acknowledged, notices);
     EXPECT_GT(points, 10);
+}
+
+// A win on a full disk: the game plays on to its win panel, holds the level for the rest of the run
+// and tells the player why it is not saved. A disk that filled during the run takes the write once
+// there is room again; one full before the run began refuses even the -shm beside the store, so
+// the store is read without it and nothing lands in this run, and the end of the run says so.
+TEST_F(PrefsVfsTest, AWinOnAFullDiskKeepsTheValueAndTellsThePlayerTheDiskIsFull) {
+    struct FullDisk {
+        const char* name;
+        bool fromTheStart;
+        Op op;
+        int code;  // with ENOSPC as the system's error
+    };
+    const FullDisk ways[] = {{"filled during the run", false, Op::Write, SQLITE_FULL},
+                             {"full from the start", true, Op::ShmMap, SQLITE_IOERR_SHMSIZE}};
+    for (const FullDisk& way : ways) {
+        SCOPED_TRACE(way.name);
+        seed({{"LevelPassed", 1}});
+        int refused = 0;
+        auto fullDisk = [&](Op op) {
+            if (op != way.op && !(op == Op::Truncate && way.op == Op::Write)) return SQLITE_OK;
+            ++refused;
+            errno = ENOSPC;
+            return way.code;
+        };
+        if (way.fromTheStart) gBefore = fullDisk;
+        std::string notice, error;
+        auto store = PrefsStore::open(path_, notice, error);
+        EXPECT_EQ(error, way.fromTheStart ? "cannot open preference store " + path_ + ": the disk is full" : "");
+        test::TestEngine t({}, std::move(store));
+        t.loadSceneText(test::readFile(test::fixturePath("flow/win_level.json")), 2);
+        t.frames(1);  // the controller has read 1
+        gBefore = fullDisk;
+        t.frames(40);
+        ASSERT_GT(refused, 0) << "the disk was never asked";
+        EXPECT_TRUE(t.object("Canvas/WinPanel").activeInHierarchy());
+        EXPECT_EQ(Time::scale(), 0);
+        EXPECT_EQ(Prefs::getInt("LevelPassed"), 2);
+        EXPECT_TRUE(t.logContains("the disk is full; the value holds and saving is tried again"));
+        UiFrame ui;
+        t.engine().fillUiFrame(ui);
+        EXPECT_EQ(ui.notice, "Progress could not be saved: the disk is full");
+        EXPECT_NE(t.engine().dump({}).find(R"("unsaved":["LevelPassed"])"), std::string::npos);
+
+        gBefore = nullptr;
+        t.frames(61);  // the engine tries again about once a second
+        t.engine().fillUiFrame(ui);
+        if (way.fromTheStart) {
+            EXPECT_FALSE(t.engine().settleSaves());
+            EXPECT_EQ(ui.notice, "Progress could not be saved: the disk is full");
+            EXPECT_FALSE(t.logContains("progress saved after all"));
+            EXPECT_EQ(reopen(), (Values{{"LevelPassed", 1}}));
+        } else {
+            EXPECT_TRUE(t.engine().settleSaves());
+            EXPECT_EQ(ui.notice, "");
+            EXPECT_EQ(reopen(), (Values{{"LevelPassed", 2}}));
+        }
+    }
 }
 
 }  // namespace
