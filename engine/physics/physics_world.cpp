@@ -5,6 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/physics/collision_config.h"
 #include "engine/physics/contact_pairs.h"
 #include "engine/physics/shape_cache.h"
 
@@ -121,7 +122,7 @@ struct PhysicsWorld::Impl {
     SkipOwnAssembly assemblyFilter;
     bool assemblyFilterOn = false;
 
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration& config = sharedCollisionConfiguration();
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -1,4 +1,5 @@
 #include "engine/physics/physics_world.h"
+#include "engine/physics/collision_config.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include <LinearMath/btPoolAllocator.h>
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 namespace barrage {
@@ -351,6 +354,35 @@ TEST(PhysicsWorld, IdenticalWorldsStepIdentically) {
         }
     }
     EXPECT_GT(eventCount, 40u);  // the scene did collide
+}
+
+// More touching pairs than the shared pools hold: the rest come from the heap, every ball still
+// reports its landing, and a second world on the same pools (the first still holding them) agrees.
+TEST(PhysicsWorld, MoreContactsThanThePoolsHoldAllReport) {
+    constexpr int kBalls = kCollisionPoolSize + 50;
+    constexpr int kRow = 18;  // 1.2 apart: the balls never touch each other, only the ground
+    auto build = [](PhysicsWorld& w) {
+        w.add(groundBox(1));
+        for (int i = 0; i < kBalls; ++i)
+            w.add(ball(100 + i, {float(i % kRow) * 1.2f - 10, 0.6f, float(i / kRow) * 1.2f - 10}));
+    };
+    PhysicsWorld first(kGravity), second(kGravity);
+    build(first);
+    build(second);
+    Recorder a, b;
+    a.run(first, 30);
+    b.run(second, 30);
+    ASSERT_EQ(sharedCollisionConfiguration().getPersistentManifoldPool()->getFreeCount(), 0);
+    for (int i = 0; i < kBalls; ++i) {
+        ASSERT_EQ(a.count(Kind::ContactBegin, 1, 100 + i), 1) << "ball " << i;
+        ASSERT_EQ(a.count(Kind::ContactEnd, 1, 100 + i), 0) << "ball " << i;
+    }
+    ASSERT_EQ(a.all.size(), b.all.size());
+    for (std::uint32_t id = 1; id <= first.bodyCount(); ++id) {
+        Vec3 p1 = positionOf(first, id), p2 = positionOf(second, id);
+        ASSERT_EQ(std::memcmp(&p1, &p2, sizeof p1), 0) << "body " << id;
+        EXPECT_NEAR(p1.y, id == 1 ? -0.5f : 0.5f, 0.02f) << "body " << id;
+    }
 }
 
 class ThinWall : public ::testing::TestWithParam<bool> {};
