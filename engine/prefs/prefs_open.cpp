@@ -5,6 +5,7 @@
 
 #include "engine/prefs/memory_prefs_store.h"
 #include "engine/prefs/move_aside.h"
+#include "engine/prefs/reopening_prefs_store.h"
 #include "engine/prefs/sqlite_prefs_store.h"
 
 namespace barrage {
@@ -104,7 +105,9 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path, std::strin
         return SqlitePrefsStore::attach(path);
     } catch (const PrefsFileUnavailable& e) {
         error = "cannot open preference store " + path + ": " + e.what();
-        // Whatever could be read still counts for this run.
+        // Whatever could be read still counts for this run; room on the disk may come back.
+        if (e.failure == PrefsFailure::DiskFull)
+            return std::make_unique<ReopeningPrefsStore>(path, e.values, error, e.failure);
         return MemoryPrefsStore::unwritable(e.values, error, e.failure);
     } catch (const PrefsFileFault& e) {
         fault = e.what();

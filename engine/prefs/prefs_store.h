@@ -35,11 +35,14 @@ public:
     }
     virtual void deleteAll() = 0;
     virtual std::map<std::string, std::int32_t> all() const = 0;
+    // True while the file could not be opened and each write tries it again (a full disk).
+    virtual bool waitsForTheFile() const { return false; }
 
     // Opens (or creates) the store at `path`. A file that is not a valid store is moved aside
     // (its new name in `notice`) and a fresh store is used; it is never overwritten in place.
     // When no store can be opened there at all, returns an in-memory store and says why in
-    // `error`: the run goes on, nothing is saved.
+    // `error`: the run goes on, nothing is saved. When the disk was full, each write tries the
+    // file again, and once it opens the store is the file's.
     static std::unique_ptr<PrefsStore> open(const std::string& path, std::string& notice, std::string& error);
     static std::unique_ptr<PrefsStore> inMemory();
 };

@@ -334,9 +334,9 @@ TEST_F(PrefsVfsTest, APowerLossAtEveryWritePointLosesNothingAcknowledged) {
 }
 
 // A win on a full disk: the game plays on to its win panel, holds the level for the rest of the run
-// and tells the player why it is not saved. A disk that filled during the run takes the write once
-// there is room again; one full before the run began refuses even the -shm beside the store, so
-// the store is read without it and nothing lands in this run, and the end of the run says so.
+// and tells the player why it is not saved; once there is room again, the next try lands it. A disk
+// full before the run began refuses even the -shm beside the store: the store is read without it,
+// and each try opens the file again.
 TEST_F(PrefsVfsTest, AWinOnAFullDiskKeepsTheValueAndTellsThePlayerTheDiskIsFull) {
     struct FullDisk {
         const char* name;
@@ -360,6 +360,7 @@ TEST_F(PrefsVfsTest, AWinOnAFullDiskKeepsTheValueAndTellsThePlayerTheDiskIsFull)
         std::string notice, error;
         auto store = PrefsStore::open(path_, notice, error);
         EXPECT_EQ(error, way.fromTheStart ? "cannot open preference store " + path_ + ": the disk is full" : "");
+        EXPECT_EQ(store->waitsForTheFile(), way.fromTheStart);
         test::TestEngine t({}, std::move(store));
         t.loadSceneText(test::readFile(test::fixturePath("flow/win_level.json")), 2);
         t.frames(1);  // the controller has read 1
@@ -375,19 +376,17 @@ TEST_F(PrefsVfsTest, AWinOnAFullDiskKeepsTheValueAndTellsThePlayerTheDiskIsFull)
         EXPECT_EQ(ui.notice, "Progress could not be saved: the disk is full");
         EXPECT_NE(t.engine().dump({}).find(R"("unsaved":["LevelPassed"])"), std::string::npos);
 
+        t.frames(61);  // a try while the disk is still full
+        EXPECT_TRUE(t.engine().saves().pending());
+        EXPECT_FALSE(t.logContains("progress saved after all"));
+
         gBefore = nullptr;
-        t.frames(61);  // the engine tries again about once a second
+        t.frames(60);  // the engine tries again about once a second
+        EXPECT_TRUE(t.logContains("progress saved after all"));
+        EXPECT_TRUE(t.engine().settleSaves());
         t.engine().fillUiFrame(ui);
-        if (way.fromTheStart) {
-            EXPECT_FALSE(t.engine().settleSaves());
-            EXPECT_EQ(ui.notice, "Progress could not be saved: the disk is full");
-            EXPECT_FALSE(t.logContains("progress saved after all"));
-            EXPECT_EQ(reopen(), (Values{{"LevelPassed", 1}}));
-        } else {
-            EXPECT_TRUE(t.engine().settleSaves());
-            EXPECT_EQ(ui.notice, "");
-            EXPECT_EQ(reopen(), (Values{{"LevelPassed", 2}}));
-        }
+        EXPECT_EQ(ui.notice, "");
+        EXPECT_EQ(reopen(), (Values{{"LevelPassed", 2}}));
     }
 }
 
