@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -97,6 +99,30 @@ protected:
     std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
+// Plays `script` from build index `index` on a fresh engine and store, as every run of the game
+// starts, so the outcome of an input depends on nothing before it. Returns the state at the end.
+std::string play(barrage::InputScript script, int index, std::shared_ptr<const barrage::SceneDef> scene) {
+    using namespace barrage;
+    EngineOptions options;
+    options.assetsDir = BARRAGE_FUZZ_ASSETS;
+    Engine engine(registry(), log(), PrefsStore::inMemory(), makeNullAudioDevice(), options);
+    engine.setSceneList(shipped().list);
+    engine.loadSettings();
+    engine.startSceneDef(std::move(scene), index);
+
+    const std::uint64_t lastFrame = script.actions.empty() ? 0 : script.actions.back().frame;
+    ScriptPlayer player(std::move(script));
+    NullBuffer nowhere;
+    std::ostream dump(&nowhere);
+    HeadlessRun run;
+    run.script = &player;
+    run.frames = std::min(lastFrame + 1, kMaxRunFrames);
+    run.dump = &dump;
+    runHeadless(engine, run);
+    engine.settleSaves();
+    return engine.dump({});
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -108,27 +134,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const ScriptError&) {
         return 0;  // refused with one line, as `barrage --input` refuses it
     }
-    // A fresh engine and store for every input, as every run of the game starts: the outcome of an
-    // input depends on nothing before it.
-    EngineOptions options;
-    options.assetsDir = BARRAGE_FUZZ_ASSETS;
     const int index = headerScene(text);
     auto scene = shippedScene(index);
     if (!scene) return 0;  // a build index out of the list: refused, as --scene refuses it
-    Engine engine(registry(), log(), PrefsStore::inMemory(), makeNullAudioDevice(), options);
-    engine.setSceneList(shipped().list);
-    engine.loadSettings();
-    engine.startSceneDef(std::move(scene), index);
-
-    const std::uint64_t lastFrame = script->actions.empty() ? 0 : script->actions.back().frame;
-    ScriptPlayer player(std::move(*script));
-    NullBuffer nowhere;
-    std::ostream dump(&nowhere);
-    HeadlessRun run;
-    run.script = &player;
-    run.frames = std::min(lastFrame + 1, kMaxRunFrames);
-    run.dump = &dump;
-    runHeadless(engine, run);
-    engine.settleSaves();
+    // BARRAGE_FUZZ_REPLAY set: each input runs twice, and both runs must end in the same state.
+    static const bool replay = std::getenv("BARRAGE_FUZZ_REPLAY") != nullptr;
+    const std::string end = play(*script, index, scene);
+    if (replay) {
+        const std::string again = play(std::move(*script), index, scene);
+        if (again != end) {
+            std::fprintf(stderr, "run fuzzer: the same input ended in two states:\n%s\n%s\n", end.c_str(),
+                         again.c_str());
+            std::abort();
+        }
+    }
     return 0;
 }
