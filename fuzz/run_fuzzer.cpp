@@ -100,8 +100,10 @@ protected:
 };
 
 // Plays `script` from build index `index` on a fresh engine and store, as every run of the game
-// starts, so the outcome of an input depends on nothing before it. Returns the state at the end.
-std::string play(barrage::InputScript script, int index, std::shared_ptr<const barrage::SceneDef> scene) {
+// starts, so the outcome of an input depends on nothing before it. Returns the state at the end
+// when asked to keep it.
+std::string play(barrage::InputScript script, int index, std::shared_ptr<const barrage::SceneDef> scene,
+                 bool keepEnd) {
     using namespace barrage;
     EngineOptions options;
     options.assetsDir = BARRAGE_FUZZ_ASSETS;
@@ -120,7 +122,7 @@ std::string play(barrage::InputScript script, int index, std::shared_ptr<const b
     run.dump = &dump;
     runHeadless(engine, run);
     engine.settleSaves();
-    return engine.dump({});
+    return keepEnd ? engine.dump({}) : std::string();
 }
 
 }  // namespace
@@ -139,9 +141,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!scene) return 0;  // a build index out of the list: refused, as --scene refuses it
     // BARRAGE_FUZZ_REPLAY set: each input runs twice, and both runs must end in the same state.
     static const bool replay = std::getenv("BARRAGE_FUZZ_REPLAY") != nullptr;
-    const std::string end = play(*script, index, scene);
+    const std::string end = play(*script, index, scene, replay);
     if (replay) {
-        const std::string again = play(std::move(*script), index, scene);
+        const std::string again = play(std::move(*script), index, scene, true);
         if (again != end) {
             std::fprintf(stderr, "run fuzzer: the same input ended in two states:\n%s\n%s\n", end.c_str(),
                          again.c_str());
