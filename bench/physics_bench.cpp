@@ -1,21 +1,35 @@
-// The engine's frame cost against raw Bullet stepping the same world.
+// The engine's frame cost against the leanest honest use of Bullet stepping the same world.
 //
 // Scenario: 20 emitters each spawn a sphere body every 0.5 s of game time, push it once with a
-// continuous force of 350 along the emitter's up axis, and never remove it. Both sides run the
-// same fixed step (0.02 s) from 1/60 s frames; at 1,000, 2,000 and 4,000 bodies the next 120
-// frames are timed. Each side runs in a child process of its own so peak memory is its own.
+// continuous force of 350 along the emitter's up axis, and never remove it. Both sides run the same
+// fixed step (0.02 s) from 1/60 s frames. The raw side uses Bullet as a lean program would: no
+// motion states, bounds refreshed only for bodies that move (setForceUpdateAllAabbs(false)), with
+// the engine's material mixing, angular drag and continuous collision so both simulate the same.
 //
-//   physics_bench            both sides and the ratios
-//   physics_bench engine     one side (for /usr/bin/time -v); also: raw
+// Each side runs in a child process of its own, so its memory is its own. At each count both grow
+// their worlds side by side, then take turns timing windows of frames (raw, engine, raw, engine...)
+// so the machine's noise falls on both alike. A window's cost is the CPU time of the thread that runs
+// the frames (both sides run on one thread), which leaves out time the machine gives to others; the
+// wall-clock ratio is shown beside it. Each pair of windows gives a ratio; the table shows the median
+// ratio with the smallest and largest. Memory: each child's peak resident set (VmHWM), whole
+// and above what the process held before it built anything (its libraries and the engine's own).
+//
+//   physics_bench [--windows N] [--frames N] [--counts A,B,...]
+//   physics_bench engine|raw [--windows N] [--frames N] [--counts ...]   one side alone, its windows
+//                                                                        (for perf or /usr/bin/time -v)
 #include <btBulletDynamicsCommon.h>
-#include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,11 +53,32 @@ constexpr float kStep = 0.02f;
 constexpr float kPeriod = 0.5f;
 constexpr float kPower = 350;
 constexpr float kRadius = 0.25f;
-constexpr int kTimedFrames = 120;
-const std::vector<int> kCounts = {1000, 2000, 4000};
+
+struct Options {
+    int windows = 7;
+    int frames = 120;
+    std::vector<int> counts = {1000, 2000, 4000, 8000};
+};
 
 Vec3 emitterPosition(int i) { return {float(i % 10) * 6.0f - 27.0f, 1.0f, float(i / 10) * 6.0f - 3.0f}; }
 Vec3 emitterTilt(int i) { return {float(i % 3) * 10.0f - 10.0f, 0, float(i % 5) * 8.0f - 16.0f}; }
+
+// Resident set now and at its peak, in KiB.
+long statusKb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::size_t n = std::strlen(field);
+    while (std::getline(in, line))
+        if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n + 1);
+    return 0;
+}
+
+class Side {
+public:
+    virtual ~Side() = default;
+    virtual void frame() = 0;
+    virtual int bodies() = 0;
+};
 
 class BenchEmitter : public Behaviour {
 public:
@@ -77,47 +112,37 @@ std::string sceneJson() {
     return s + "]}";
 }
 
-struct Sample {
-    int bodies = 0;
-    double msPerFrame = 0;
+class EngineSide : public Side {
+public:
+    EngineSide() : log_(logConfig_), engine_(registry(), log_, PrefsStore::inMemory(), makeNullAudioDevice()) {
+        auto def = std::make_shared<SceneDef>();
+        LoadErrors errors;
+        if (!loadSceneText(sceneJson(), "bench.json", registry(), *def, errors)) {
+            for (auto& l : errors.lines) std::fprintf(stderr, "%s\n", l.c_str());
+            std::exit(2);
+        }
+        engine_.startSceneDef(def, 0);
+    }
+    void frame() override {
+        FrameInput in;
+        in.dt = kFrame;
+        engine_.runFrame(in);
+    }
+    int bodies() override { return int(engine_.physics()->bodyCount()) - 1; }
+
+private:
+    static Registry& registry() {
+        static Registry r = [] {
+            Registry x;
+            x.add<BenchEmitter>("BenchEmitter");
+            return x;
+        }();
+        return r;
+    }
+    LogConfig logConfig_;
+    LogSystem log_;
+    Engine engine_;
 };
-
-// Runs frames until each count is reached, then times the next frames. `frame` runs one frame;
-// `bodies` counts what is simulated.
-template <class Frame, class Bodies>
-std::vector<Sample> measure(Frame&& frame, Bodies&& bodies) {
-    std::vector<Sample> out;
-    for (int target : kCounts) {
-        while (bodies() < target) frame();
-        auto t0 = Clock::now();
-        for (int i = 0; i < kTimedFrames; ++i) frame();
-        double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / kTimedFrames;
-        out.push_back({bodies(), ms});
-    }
-    return out;
-}
-
-std::vector<Sample> runEngine() {
-    Registry registry;
-    registry.add<BenchEmitter>("BenchEmitter");
-    LogConfig logConfig;
-    LogSystem log(logConfig);
-    Engine engine(registry, log, PrefsStore::inMemory(), makeNullAudioDevice());
-    auto def = std::make_shared<SceneDef>();
-    LoadErrors errors;
-    if (!loadSceneText(sceneJson(), "bench.json", registry, *def, errors)) {
-        for (auto& l : errors.lines) std::fprintf(stderr, "%s\n", l.c_str());
-        std::exit(2);
-    }
-    engine.startSceneDef(def, 0);
-    return measure(
-        [&] {
-            FrameInput in;
-            in.dt = kFrame;
-            engine.runFrame(in);
-        },
-        [&] { return int(engine.physics()->bodyCount()) - 1; });
-}
 
 btScalar meanFriction(const btCollisionObject* a, const btCollisionObject* b) {
     return (a->getFriction() + b->getFriction()) / 2;
@@ -126,123 +151,265 @@ btScalar meanRestitution(const btCollisionObject* a, const btCollisionObject* b)
     return (a->getRestitution() + b->getRestitution()) / 2;
 }
 
-// The same world written straight against Bullet, with the settings the engine gives it (material
-// mixing, angular drag, continuous collision), so both sides simulate the same thing.
-std::vector<Sample> runRaw() {
-    gCalculateCombinedFrictionCallback = &meanFriction;
-    gCalculateCombinedRestitutionCallback = &meanRestitution;
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher(&config);
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
-    world.setGravity({0, -9.81f, 0});
-    btBoxShape groundShape({200, 0.5f, 200});
-    btRigidBody ground(0, nullptr, &groundShape);
-    ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), {0, -0.5f, 0}));
-    world.addRigidBody(&ground);
-    btSphereShape ballShape(kRadius);
-    btVector3 inertia;
-    ballShape.calculateLocalInertia(1, inertia);
-    std::vector<std::unique_ptr<btDefaultMotionState>> states;
-    std::vector<std::unique_ptr<btRigidBody>> balls;
-    double time = 0, accumulator = 0, nextSpawn = kPeriod;
-    auto frame = [&] {
-        time += kFrame;
-        accumulator += kFrame;
+class RawSide : public Side {
+public:
+    RawSide() {
+        gCalculateCombinedFrictionCallback = &meanFriction;
+        gCalculateCombinedRestitutionCallback = &meanRestitution;
+        world_.setGravity({0, -9.81f, 0});
+        world_.setForceUpdateAllAabbs(false);
+        ground_.setWorldTransform(btTransform(btQuaternion::getIdentity(), {0, -0.5f, 0}));
+        world_.addRigidBody(&ground_);
+        ballShape_.calculateLocalInertia(1, inertia_);
+    }
+    ~RawSide() override {
+        for (auto& b : balls_) world_.removeRigidBody(b.get());
+        world_.removeRigidBody(&ground_);
+    }
+    void frame() override {
+        time_ += kFrame;
+        accumulator_ += kFrame;
         int steps = 0;
-        while (accumulator + 1e-9 >= kStep && steps < 5) {
-            world.stepSimulation(kStep, 0, kStep);
-            accumulator -= kStep;
+        while (accumulator_ + 1e-9 >= kStep && steps < 5) {
+            world_.stepSimulation(kStep, 0, kStep);
+            accumulator_ -= kStep;
             ++steps;
         }
-        if (time >= nextSpawn) {
-            nextSpawn += kPeriod;
-            for (int i = 0; i < kEmitters; ++i) {
-                Vec3 p = emitterPosition(i);
-                Quat q = Quat::fromEulerDegrees(emitterTilt(i));
-                Vec3 up = q.rotate({0, 1, 0});
-                states.push_back(std::make_unique<btDefaultMotionState>(
-                    btTransform(btQuaternion(q.x, q.y, q.z, q.w), {p.x, p.y, p.z})));
-                btRigidBody::btRigidBodyConstructionInfo info(1, states.back().get(), &ballShape, inertia);
-                info.m_angularDamping = 1.0f - std::exp(-0.05f);
-                balls.push_back(std::make_unique<btRigidBody>(info));
-                btRigidBody* b = balls.back().get();
-                b->setCcdMotionThreshold(kRadius * 0.5f);
-                b->setCcdSweptSphereRadius(kRadius * 0.5f);
-                world.addRigidBody(b);
-                b->applyCentralForce({up.x * kPower, up.y * kPower, up.z * kPower});
-            }
+        if (time_ < nextSpawn_) return;
+        nextSpawn_ += kPeriod;
+        for (int i = 0; i < kEmitters; ++i) {
+            Vec3 p = emitterPosition(i);
+            Quat q = Quat::fromEulerDegrees(emitterTilt(i));
+            Vec3 up = q.rotate({0, 1, 0});
+            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &ballShape_, inertia_);
+            info.m_startWorldTransform = btTransform(btQuaternion(q.x, q.y, q.z, q.w), {p.x, p.y, p.z});
+            info.m_angularDamping = 1.0f - std::exp(-0.05f);
+            balls_.push_back(std::make_unique<btRigidBody>(info));
+            btRigidBody* b = balls_.back().get();
+            b->setCcdMotionThreshold(kRadius * 0.5f);
+            b->setCcdSweptSphereRadius(kRadius * 0.5f);
+            world_.addRigidBody(b);
+            b->applyCentralForce({up.x * kPower, up.y * kPower, up.z * kPower});
         }
-    };
-    auto samples = measure(frame, [&] { return int(balls.size()); });
-    for (auto& b : balls) world.removeRigidBody(b.get());
-    world.removeRigidBody(&ground);
-    return samples;
+    }
+    int bodies() override { return int(balls_.size()); }
+
+private:
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_{&config_};
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
+    btBoxShape groundShape_{{200, 0.5f, 200}};
+    btRigidBody ground_{0, nullptr, &groundShape_};
+    btSphereShape ballShape_{kRadius};
+    btVector3 inertia_;
+    std::vector<std::unique_ptr<btRigidBody>> balls_;
+    double time_ = 0, accumulator_ = 0, nextSpawn_ = kPeriod;
+};
+
+std::unique_ptr<Side> makeSide(const std::string& name) {
+    if (name == "engine") return std::make_unique<EngineSide>();
+    return std::make_unique<RawSide>();
 }
 
-void printSide(const char* side, const std::vector<Sample>& samples) {
-    for (const Sample& s : samples) std::printf("%s %d %.6f\n", side, s.bodies, s.msPerFrame);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%s peak-kb %ld\n", side, usage.ru_maxrss);
+void grow(Side& side, int target) {
+    while (side.bodies() < target) side.frame();
+}
+
+double threadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct Window {
+    double cpuMs = 0;   // the frame's own thread's time: what others running on the machine leave out
+    double wallMs = 0;
+};
+
+Window timeWindow(Side& side, int frames) {
+    auto t0 = Clock::now();
+    double c0 = threadMs();
+    for (int i = 0; i < frames; ++i) side.frame();
+    double cpu = threadMs() - c0;
+    double wall = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    return {cpu / frames, wall / frames};
+}
+
+// A child's side of the conversation: one command a line on stdin, one answer a line on stdout.
+//   grow N -> bodies      time F -> cpu-ms wall-ms (a frame)      memory -> peak-kb base-kb
+int serve(const std::string& name) {
+    const long baseKb = statusKb("VmRSS:");
+    std::unique_ptr<Side> side = makeSide(name);
+    char command[16];
+    long value = 0;
+    while (std::scanf("%15s", command) == 1) {
+        if (std::strcmp(command, "memory") == 0) {
+            std::printf("%ld %ld\n", statusKb("VmHWM:"), baseKb);
+        } else if (std::scanf("%ld", &value) != 1) {
+            return 2;
+        } else if (std::strcmp(command, "grow") == 0) {
+            grow(*side, int(value));
+            std::printf("%d\n", side->bodies());
+        } else {
+            Window w = timeWindow(*side, int(value));
+            std::printf("%.6f %.6f\n", w.cpuMs, w.wallMs);
+        }
+        std::fflush(stdout);
+    }
+    return 0;
 }
 
 struct Child {
-    std::vector<Sample> samples;
-    long peakKb = 0;
+    pid_t pid = -1;
+    FILE* to = nullptr;
+    FILE* from = nullptr;
+
+    void send(const std::string& line) {
+        std::fprintf(to, "%s\n", line.c_str());
+        std::fflush(to);
+    }
 };
 
-Child runChild(const char* self, const char* side) {
-    int fds[2];
-    if (pipe(fds) != 0) std::exit(1);
+Child startChild(const char* side) {
+    int down[2], up[2];
+    // Close-on-exec, so the second child does not hold the first one's pipes open.
+    if (pipe2(down, O_CLOEXEC) != 0 || pipe2(up, O_CLOEXEC) != 0) {
+        std::perror("pipe");
+        std::exit(3);
+    }
     pid_t pid = fork();
     if (pid == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[0]);
-        execl(self, self, side, nullptr);
+        dup2(down[0], STDIN_FILENO);
+        dup2(up[1], STDOUT_FILENO);
+        close(down[0]), close(down[1]), close(up[0]), close(up[1]);
+        execl("/proc/self/exe", "physics_bench", "--serve", side, nullptr);
         _exit(127);
     }
-    close(fds[1]);
-    Child c;
-    FILE* in = fdopen(fds[0], "r");
-    char name[32];
-    char second[32];
-    double value;
-    while (std::fscanf(in, "%31s %31s %lf", name, second, &value) == 3) {
-        if (std::strcmp(second, "peak-kb") == 0)
-            c.peakKb = long(value);
-        else
-            c.samples.push_back({std::atoi(second), value});
+    close(down[0]);
+    close(up[1]);
+    return {pid, fdopen(down[1], "w"), fdopen(up[0], "r")};
+}
+
+void failed(const char* side) {
+    std::fprintf(stderr, "physics_bench: the %s side stopped answering\n", side);
+    std::exit(3);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+int compare(const Options& o) {
+    Child raw = startChild("raw"), engine = startChild("engine");
+    std::printf("%8s %10s %10s %8s %14s %11s\n", "bodies", "raw ms", "engine ms", "ratio", "min-max",
+                "wall ratio");
+    for (int count : o.counts) {
+        // Both grow at once, each on its own core: the growing is not timed.
+        raw.send("grow " + std::to_string(count));
+        engine.send("grow " + std::to_string(count));
+        int rawBodies = 0, engineBodies = 0;
+        if (std::fscanf(raw.from, "%d", &rawBodies) != 1) failed("raw");
+        if (std::fscanf(engine.from, "%d", &engineBodies) != 1) failed("engine");
+        std::vector<double> rawMs, engineMs, ratios, wallRatios;
+        for (int w = 0; w < o.windows; ++w) {
+            Window r, e;
+            raw.send("time " + std::to_string(o.frames));
+            if (std::fscanf(raw.from, "%lf %lf", &r.cpuMs, &r.wallMs) != 2) failed("raw");
+            engine.send("time " + std::to_string(o.frames));
+            if (std::fscanf(engine.from, "%lf %lf", &e.cpuMs, &e.wallMs) != 2) failed("engine");
+            rawMs.push_back(r.cpuMs);
+            engineMs.push_back(e.cpuMs);
+            ratios.push_back(e.cpuMs / r.cpuMs);
+            wallRatios.push_back(e.wallMs / r.wallMs);
+        }
+        auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+        std::printf("%8d %10.3f %10.3f %8.3f %7.3f-%.3f %11.3f\n", engineBodies, median(rawMs), median(engineMs),
+                    median(ratios), *lo, *hi, median(wallRatios));
+        std::fflush(stdout);
     }
-    std::fclose(in);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return c;
+    long peak[2] = {}, base[2] = {};
+    raw.send("memory");
+    engine.send("memory");
+    if (std::fscanf(raw.from, "%ld %ld", &peak[0], &base[0]) != 2) failed("raw");
+    if (std::fscanf(engine.from, "%ld %ld", &peak[1], &base[1]) != 2) failed("engine");
+    for (Child* c : {&raw, &engine}) {
+        std::fclose(c->to);
+        std::fclose(c->from);
+        int status = 0;
+        waitpid(c->pid, &status, 0);
+    }
+    std::printf("peak memory: raw %ld KiB, engine %ld KiB, ratio %.3f\n", peak[0], peak[1],
+                double(peak[1]) / double(peak[0]));
+    std::printf("peak above start: raw %ld KiB, engine %ld KiB, ratio %.3f\n", peak[0] - base[0],
+                peak[1] - base[1], double(peak[1] - base[1]) / double(peak[0] - base[0]));
+    return 0;
+}
+
+int alone(const std::string& name, const Options& o) {
+    std::unique_ptr<Side> side = makeSide(name);
+    for (int count : o.counts) {
+        grow(*side, count);
+        std::vector<double> ms;
+        for (int w = 0; w < o.windows; ++w) ms.push_back(timeWindow(*side, o.frames).cpuMs);
+        std::printf("%s %d bodies: %.3f ms a frame (median of %d windows)\n", name.c_str(), side->bodies(),
+                    median(ms), o.windows);
+    }
+    std::printf("%s peak memory %ld KiB\n", name.c_str(), statusKb("VmHWM:"));
+    return 0;
+}
+
+int usage(const std::string& problem) {
+    std::fprintf(stderr,
+                 "physics_bench: %s\n"
+                 "usage: physics_bench [engine|raw] [--windows N] [--frames N] [--counts A,B,...]\n",
+                 problem.c_str());
+    return 2;
+}
+
+bool positive(const char* text, int& out) {
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (end == text || *end || v <= 0 || v > 10'000'000) return false;
+    out = int(v);
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "engine") == 0) {
-        printSide("engine", runEngine());
-        return 0;
+    if (argc == 3 && std::strcmp(argv[1], "--serve") == 0) return serve(argv[2]);
+    Options o;
+    std::string side;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "engine" || a == "raw") {
+            side = a;
+            continue;
+        }
+        if (i + 1 >= argc) return usage(a + " needs a value");
+        const char* v = argv[++i];
+        if (a == "--windows") {
+            if (!positive(v, o.windows)) return usage("--windows takes a whole number above 0");
+        } else if (a == "--frames") {
+            if (!positive(v, o.frames)) return usage("--frames takes a whole number above 0");
+        } else if (a == "--counts") {
+            o.counts.clear();
+            std::string list = v;
+            for (std::size_t start = 0; start <= list.size();) {
+                std::size_t comma = std::min(list.find(',', start), list.size());
+                int n = 0;
+                if (!positive(list.substr(start, comma - start).c_str(), n))
+                    return usage("--counts takes whole numbers above 0 joined by commas");
+                o.counts.push_back(n);
+                start = comma + 1;
+            }
+        } else {
+            return usage("unknown option " + a);
+        }
     }
-    if (argc > 1 && std::strcmp(argv[1], "raw") == 0) {
-        printSide("raw", runRaw());
-        return 0;
-    }
-    Child raw = runChild("/proc/self/exe", "raw");
-    Child engine = runChild("/proc/self/exe", "engine");
-    if (raw.samples.size() != kCounts.size() || engine.samples.size() != kCounts.size()) {
-        std::fprintf(stderr, "a side failed to run\n");
-        return 1;
-    }
-    std::printf("%8s %16s %16s %8s\n", "bodies", "raw ms/frame", "engine ms/frame", "ratio");
-    for (std::size_t i = 0; i < kCounts.size(); ++i)
-        std::printf("%8d %16.3f %16.3f %8.3f\n", engine.samples[i].bodies, raw.samples[i].msPerFrame,
-                    engine.samples[i].msPerFrame, engine.samples[i].msPerFrame / raw.samples[i].msPerFrame);
-    std::printf("peak memory: raw %ld KiB, engine %ld KiB, ratio %.3f\n", raw.peakKb, engine.peakKb,
-                double(engine.peakKb) / double(raw.peakKb));
-    return 0;
+    return side.empty() ? compare(o) : alone(side, o);
 }
