@@ -11,6 +11,7 @@
 //
 // Members may belong to a base class of T, so a family of classes can share one implementation
 // (c.field("Fire", &CannonBase::Fire) in the describe of each class of the family).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@
 namespace barrage {
 
 class Behaviour;
+class GameObject;
 
 struct FieldType {
     ValueKind kind = ValueKind::None;
@@ -63,9 +65,18 @@ struct ClassWideInfo {
     const void* address = nullptr;
 };
 
+// Which of the physics hooks a class overrides: the engine works out contact and trigger events
+// only for objects that have someone to hear them.
+enum PhysicsHooks : std::uint8_t {
+    kHearsNoPhysics = 0,
+    kHearsContacts = 1,  // onContactBegin or onContactEnd
+    kHearsTriggers = 2,  // onTriggerEnter
+};
+
 struct ClassInfo {
     std::string name;
     std::function<std::unique_ptr<Behaviour>()> create;
+    std::uint8_t physicsHooks = kHearsContacts | kHearsTriggers;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
     std::vector<RoutineInfo> routines;
@@ -254,6 +265,7 @@ public:
         auto info = std::make_unique<ClassInfo>();
         info->name = std::move(name);
         info->create = [] { return std::unique_ptr<Behaviour>(new T()); };
+        info->physicsHooks = physicsHooksOf<T>();
         ClassBuilder<T> builder(*info);
         T::describe(builder);
         classes_.push_back(std::move(info));
@@ -268,6 +280,16 @@ public:
     void sceneReplaced() const;
 
 private:
+    // A hook named through T has T's (or a base's) class in its member type unless only Behaviour
+    // declares it.
+    template <class T>
+    static constexpr std::uint8_t physicsHooksOf() {
+        using Hook = void (Behaviour::*)(Handle<GameObject>);
+        constexpr bool contacts = !std::is_same_v<decltype(&T::onContactBegin), Hook> ||
+                                  !std::is_same_v<decltype(&T::onContactEnd), Hook>;
+        constexpr bool triggers = !std::is_same_v<decltype(&T::onTriggerEnter), Hook>;
+        return std::uint8_t((contacts ? kHearsContacts : 0) | (triggers ? kHearsTriggers : 0));
+    }
     std::vector<std::unique_ptr<ClassInfo>> classes_;
     std::vector<std::string> prefKeys_;
 };

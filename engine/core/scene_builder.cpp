@@ -276,6 +276,9 @@ void SceneBuilder::addPhysics(GameObject& o, const ObjectDef& def) {
     d.rotation = o.rotation().usable();
     d.trigger = c.trigger;
     d.enabled = o.activeInHierarchy();
+    const std::uint8_t hears = w.physicsHooks(o);
+    d.reportsContacts = hears & kHearsContacts;
+    d.reportsTriggers = hears & kHearsTriggers;
     const GameObject* rig = rigOf(w, o);
     // A body alone is no assembly, so a world without parts never pays for telling them apart.
     if (rig && (rig != &o || carriesColliders(def))) d.assembly = static_cast<std::uint32_t>(rig->id());

@@ -152,10 +152,25 @@ void World::flushDestroys() {
                 destroyObjectNow(*o);
             }
         } else {
+            GameObject* owner = ownerOf(kind, h);
             destroyComponentNow(kind, h);
+            // Its body stops reporting what no one left on the object hears.
+            if (owner && physics_ && (kind == PoolKind::Behaviour || kind == PoolKind::AudioSource))
+                if (std::uint32_t id = physicsId(*owner)) {
+                    std::uint8_t hears = physicsHooks(*owner);
+                    physics_->setReporting(id, hears & kHearsContacts, hears & kHearsTriggers);
+                }
         }
     }
     pendingDestroys_.clear();
+}
+
+std::uint8_t World::physicsHooks(const GameObject& o) const {
+    std::uint8_t hears = kHearsNoPhysics;
+    for (const auto& h : o.behaviours())
+        if (const Behaviour* b = behaviour(h.raw())) hears |= b->classInfo().physicsHooks;
+    if (const AudioSource* s = part<AudioSource>(o); s && s->playOnEnter()) hears |= kHearsTriggers;
+    return hears;
 }
 
 void World::playDestroySounds(const GameObject& o) {

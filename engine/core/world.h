@@ -102,6 +102,9 @@ public:
     std::vector<Handle<GameObject>> takeActiveChanged();
     // Physics moved this object: no feedback to physics.
     void setFromPhysics(GameObject& o, Vec3 worldPosition, Quat worldRotation) const;
+    // Which physics events someone on the object hears (kHearsContacts, kHearsTriggers): its
+    // behaviours' hooks, and trigger entries for a source that plays on them.
+    std::uint8_t physicsHooks(const GameObject& o) const;
 
     // Debug builds: every pool's slots and counts agree; every child knows its parent.
     void checkInvariants() const;

@@ -30,6 +30,18 @@ constexpr float kCcdSweptRadiusShare = 0.5f;
 
 enum class Motion : std::uint8_t { Static, Kinematic, Dynamic };
 
+// Who hears a body, kept in the body itself (its third user index) so the manifold scan reads
+// nothing else.
+constexpr int kReportsContacts = 1;
+constexpr int kReportsTriggers = 2;
+constexpr int kIsTrigger = 4;
+
+int reportBits(bool contacts, bool triggers) {
+    return (contacts ? kReportsContacts : 0) | (triggers ? kReportsTriggers : 0);
+}
+// Of a pair, from both bodies' bits or-ed together.
+bool pairHeard(int bits) { return bits & (bits & kIsTrigger ? kReportsTriggers : kReportsContacts); }
+
 btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
 Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
@@ -116,6 +128,8 @@ struct PhysicsWorld::Impl {
     std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 is never used: id 0 means "none"
     std::vector<std::uint32_t> freeIds;
     std::vector<std::uint32_t> sweepers;
+    // By id: 1 for a dynamic body in the world, the only kind physics moves.
+    std::vector<std::uint8_t> moving = std::vector<std::uint8_t>(1);
     std::size_t count = 0;
     bool holding = false;
     std::vector<std::uint32_t> heldStatics;
@@ -180,6 +194,7 @@ std::uint32_t PhysicsWorld::add(const PhysicsBodyDesc& desc) {
         id = static_cast<std::uint32_t>(m.slots.size());
         m.slots.emplace_back();
         m.removedSinceStep.resize(m.slots.size());
+        m.moving.resize(m.slots.size());
     }
     Impl::Slot& slot = m.slots[id];
     slot.key = desc.key;
@@ -206,6 +221,7 @@ std::uint32_t PhysicsWorld::add(const PhysicsBodyDesc& desc) {
     btRigidBody& body = *slot.body;
     body.setUserIndex(static_cast<int>(id));
     body.setUserIndex2(static_cast<int>(desc.assembly));
+    body.setUserIndex3(reportBits(desc.reportsContacts, desc.reportsTriggers) | (desc.trigger ? kIsTrigger : 0));
     // Only pairs made after this see the filter, and only bodies of an assembly need it.
     if (desc.assembly && !m.assemblyFilterOn) {
         m.world.getPairCache()->setOverlapFilterCallback(&m.assemblyFilter);
@@ -295,6 +311,7 @@ void PhysicsWorld::Impl::enterWorld(Slot& slot) {
     if (slot.motion == Motion::Dynamic && (body.getFlags() & BT_DISABLE_WORLD_GRAVITY))
         body.setGravity(btVector3(0, 0, 0));
     if (slot.motion == Motion::Kinematic) body.setActivationState(DISABLE_DEACTIVATION);
+    moving[static_cast<std::size_t>(body.getUserIndex())] = slot.motion == Motion::Dynamic;
 }
 
 void PhysicsWorld::setEnabled(std::uint32_t id, bool enabled) {
@@ -311,7 +328,14 @@ void PhysicsWorld::setEnabled(std::uint32_t id, bool enabled) {
     } else {
         m.wakeAround(*body);
         m.world.removeRigidBody(body);
+        m.moving[id] = 0;
     }
+}
+
+void PhysicsWorld::setReporting(std::uint32_t id, bool contacts, bool triggers) {
+    btRigidBody* body = impl_->find(id);
+    if (!body) return;
+    body->setUserIndex3((body->getUserIndex3() & kIsTrigger) | reportBits(contacts, triggers));
 }
 
 void PhysicsWorld::remove(std::uint32_t id) {
@@ -330,6 +354,7 @@ void PhysicsWorld::remove(std::uint32_t id) {
     slot.shape = {};
     m.freeIds.push_back(id);
     m.removedSinceStep[id] = 1;
+    m.moving[id] = 0;
     m.anyRemoved = true;
     --m.count;
 }
@@ -432,9 +457,11 @@ void PhysicsWorld::Impl::collectEvents() {
     btPersistentManifold** manifolds = dispatcher.getInternalManifoldPointer();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* mf = manifolds[i];
-        if (mf->getNumContacts() > 0)
-            pairs.add(static_cast<std::uint32_t>(mf->getBody0()->getUserIndex()),
-                      static_cast<std::uint32_t>(mf->getBody1()->getUserIndex()));
+        if (mf->getNumContacts() == 0) continue;
+        const btCollisionObject* a = mf->getBody0();
+        const btCollisionObject* b = mf->getBody1();
+        if (pairHeard(a->getUserIndex3() | b->getUserIndex3()))
+            pairs.add(static_cast<std::uint32_t>(a->getUserIndex()), static_cast<std::uint32_t>(b->getUserIndex()));
     }
     sweepTriggers();
     pairs.finishStep();
@@ -444,6 +471,8 @@ void PhysicsWorld::Impl::collectEvents() {
         const Slot& x = slots[ContactPairs::first(pair)];
         const Slot& y = slots[ContactPairs::second(pair)];
         if (x.key == y.key) return;
+        // A pair that lost its last listener while touching ends unheard.
+        if (!began && !pairHeard(x.body->getUserIndex3() | y.body->getUserIndex3())) return;
         const bool trigger = x.trigger || y.trigger;
         if (trigger && !began) return;
         PhysicsEvent::Kind kind = trigger ? PhysicsEvent::Kind::TriggerEnter
@@ -497,17 +526,16 @@ void PhysicsWorld::Impl::sweepTriggers() {
         hit.m_collisionFilterGroup = s.group;
         hit.m_collisionFilterMask = s.mask;
         world.convexSweepTest(static_cast<btConvexShape*>(shape), from, to, hit);
-        for (std::uint32_t other : hit.hits) pairs.add(id, other);
+        for (std::uint32_t other : hit.hits)
+            if (pairHeard(body.getUserIndex3() | slots[other].body->getUserIndex3())) pairs.add(id, other);
     }
 }
 
 void PhysicsWorld::Impl::collectMoved() {
     moved.clear();
-    const std::uint32_t n = static_cast<std::uint32_t>(slots.size());
-    for (std::uint32_t id = 1; id < n; ++id) {
-        const Slot& s = slots[id];
-        if (s.motion == Motion::Dynamic && s.body && s.enabled && s.body->isActive()) moved.emplace_back(id, s.key);
-    }
+    const std::uint32_t n = static_cast<std::uint32_t>(moving.size());
+    for (std::uint32_t id = 1; id < n; ++id)
+        if (moving[id] && slots[id].body->isActive()) moved.emplace_back(id, slots[id].key);
 }
 
 const std::vector<PhysicsEvent>& PhysicsWorld::events() const { return impl_->events; }

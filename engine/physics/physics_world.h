@@ -41,6 +41,10 @@ struct PhysicsBodyDesc {
     float restitution = 0;
     float linearDamping = 0;  // drag per second, as editors give it: speed falls by e^-d a second
     Vec3 velocity{};
+    // Whether someone hears this body's contacts (begin and end) and trigger entries: a pair is
+    // reported when either of its bodies reports its kind, and costs nothing per step otherwise.
+    bool reportsContacts = true;
+    bool reportsTriggers = true;
 };
 
 struct PhysicsEvent {
@@ -67,6 +71,9 @@ public:
     // A disabled body keeps its state but leaves the world: nothing touches it, it does not move, and
     // its contacts end at the next step. Bodies resting on it wake up.
     void setEnabled(std::uint32_t id, bool enabled);
+    // A pair that starts being reported while it touches begins at the next step; one that stops
+    // being reported is forgotten without an end (no one is left to hear it).
+    void setReporting(std::uint32_t id, bool contacts, bool triggers);
 
     Vec3 velocity(std::uint32_t id) const;
     void setVelocity(std::uint32_t id, Vec3 v);      // wakes the body
@@ -77,7 +84,8 @@ public:
 
     // Exactly one step of `dt` seconds; afterwards events() holds what it began and ended.
     void step(float dt);
-    // Sorted by (a, b, kind); contacts between two bodies that both stay put are never reported.
+    // Sorted by (a, b, kind); contacts between two bodies that both stay put are never reported,
+    // nor pairs where neither body reports that kind.
     const std::vector<PhysicsEvent>& events() const;
     // Dynamic bodies awake after the last step, as (id, key), so callers copy back only those.
     const std::vector<std::pair<std::uint32_t, std::uint64_t>>& movedBodies() const;
