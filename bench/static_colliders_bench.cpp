@@ -1,17 +1,26 @@
 // Loading a scene of many static colliders laid out in a row, the layout that once made every
-// load cost the square of the count (Bullet's broadphase tree grew into a chain, and tearing the
-// scene down searched the whole list of roots for each object).
+// load cost the square of the count (Bullet's broadphase tree grew into a chain, tearing the scene
+// down searched the whole list of roots for each object, and the second step after load sorted
+// every unmoved collider into the broadphase's fixed tree).
 //
-// For 5,000, 20,000 and 80,000 colliders: parse and check the scene text, build it (every collider
-// enters the physics world), run three frames (two physics steps; the first moves every static
-// proxy into the broadphase's fixed tree) and tear it down. The
-// times should grow as the count does: four times the colliders, about four times the time.
+// At 500, 5,000, 50,000 and 100,000 colliders: parse and check the scene text, build it (every
+// collider enters the physics world), the first three physics steps (one frame of one fixed step
+// each) and tear-down, each as milliseconds per 1,000 colliders, which stay flat or fall when the
+// time grows linearly. 64 of the colliders are balls rolling along the row, the same moving work at
+// every size, so a step has a cost of its own: "steady" is the median step of frames 40 to 160,
+// "worst" the largest step of the first 160 after load, which should stay within twice a steady
+// step. "still" is a steady step of the row alone, with nothing moving, which the number of static
+// colliders should not change. Each size runs --windows times (3 unless told); the figures
+// are the medians, with the worst-to-steady ratio's lowest and highest in brackets.
 //
-//   static_colliders_bench            all three counts
-//   static_colliders_bench 20000      one count (for /usr/bin/time -v)
+//   static_colliders_bench                  all four sizes
+//   static_colliders_bench 50000            one size (for /usr/bin/time -v)
+//   static_colliders_bench --windows 5 ...  five loads of each size
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,28 +37,61 @@ namespace {
 using namespace barrage;
 using Clock = std::chrono::steady_clock;
 
-std::string rowOfColliders(int count) {
+constexpr int kMovers = 64;
+constexpr int kFirstSteps = 3;
+constexpr int kSteadyFrom = 40;
+constexpr int kFramesAfterLoad = 160;
+constexpr float kStep = 0.02f;  // the scene's fixed step: one frame of it is one physics step
+
+// `count` colliders in all: the row of boxes, then `movers` balls on it rolling along, each with a
+// stretch of the row of its own that it does not leave in the frames measured.
+std::string rowOfColliders(int count, int movers) {
+    const int statics = count - movers;
     std::string json = R"({"format": 1, "name": "row", "objects": [)";
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < statics; ++i) {
         if (i) json += ",";
         json += R"({"name": "c)" + std::to_string(i) + R"(", "position": [)" + std::to_string(i) +
                 R"(, 0, 0], "collider": {"shape": "box"}})";
     }
+    for (int i = 0; i < movers; ++i) {
+        const double x = double(statics) / movers * (i + 0.1);
+        json += R"(, {"name": "m)" + std::to_string(i) + R"(", "position": [)" + std::to_string(x) +
+                R"(, 1, 0], "body": {"velocity": [1.5, 0, 0]}, "collider": {"shape": "sphere"}})";
+    }
     return json + "]}";
 }
 
-double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
-struct Times {
-    double parse = 0, build = 0, frame = 0, teardown = 0;
-    double total() const { return parse + build + frame + teardown; }
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct Load {
+    double parse = 0, build = 0, teardown = 0;
+    double first[kFirstSteps] = {};
+    double steady = 0, worst = 0;
 };
 
-Times measure(int count) {
-    const std::string json = rowOfColliders(count);
+// Frames of one fixed step each after the build, timed one by one.
+std::vector<double> stepTimes(Engine& engine, int frames) {
+    FrameInput in;
+    in.dt = kStep;
+    std::vector<double> times;
+    for (int i = 0; i < frames; ++i) {
+        const auto t0 = Clock::now();
+        engine.runFrame(in);
+        times.push_back(ms(t0, Clock::now()));
+    }
+    return times;
+}
+
+Load measure(int count, int movers) {
+    const std::string json = rowOfColliders(count, movers);
     Registry registry;
     LogSystem log({.console = false});
-    Times t;
+    Load l;
     auto engine = std::make_unique<Engine>(registry, log, PrefsStore::inMemory(), makeNullAudioDevice());
     const auto t0 = Clock::now();
     auto def = std::make_shared<SceneDef>();
@@ -61,29 +103,66 @@ Times measure(int count) {
     const auto t1 = Clock::now();
     engine->startSceneDef(def, 0);
     const auto t2 = Clock::now();
-    const FrameInput in;
-    for (int i = 0; i < 3; ++i) engine->runFrame(in);  // two physics steps
+    const std::vector<double> steps = stepTimes(*engine, kFramesAfterLoad);
     const auto t3 = Clock::now();
     engine.reset();
     const auto t4 = Clock::now();
-    t.parse = seconds(t0, t1);
-    t.build = seconds(t1, t2);
-    t.frame = seconds(t2, t3);
-    t.teardown = seconds(t3, t4);
-    return t;
+    l.parse = ms(t0, t1);
+    l.build = ms(t1, t2);
+    l.teardown = ms(t3, t4);
+    for (int i = 0; i < kFirstSteps; ++i) l.first[i] = steps[i];
+    l.steady = median({steps.begin() + kSteadyFrom, steps.end()});
+    l.worst = *std::max_element(steps.begin(), steps.end());
+    return l;
+}
+
+void usage() {
+    std::fprintf(stderr, "usage: static_colliders_bench [--windows N] [COLLIDERS]\n"
+                         "  COLLIDERS from %d to 100000 (all four sizes when not given)\n", kMovers + 1);
+    std::exit(2);
+}
+
+int positive(const char* text, int least) {
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (!end || *end || v < least || v > 100000) usage();
+    return static_cast<int>(v);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> counts = {5000, 20000, 80000};
-    if (argc > 1) counts = {std::atoi(argv[1])};
-    std::printf("%9s %9s %9s %9s %9s %9s %12s\n", "colliders", "parse s", "build s", "frames s", "clear s", "total s",
-                "us/collider");
+    std::vector<int> counts = {500, 5000, 50000, 100000};
+    int windows = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--windows") && i + 1 < argc)
+            windows = positive(argv[++i], 1);
+        else if (argv[i][0] != '-')
+            counts = {positive(argv[i], kMovers + 1)};
+        else
+            usage();
+    }
+    std::printf("ms per 1,000 colliders (median of %d loads)           one step, ms\n", windows);
+    std::printf("%9s %7s %7s %7s %7s %7s %7s %8s %8s %8s %14s\n", "colliders", "parse", "build", "step 1",
+                "step 2", "step 3", "clear", "steady", "worst", "still", "worst/steady");
     for (int n : counts) {
-        const Times t = measure(n);
-        std::printf("%9d %9.3f %9.3f %9.3f %9.3f %9.3f %12.2f\n", n, t.parse, t.build, t.frame, t.teardown, t.total(),
-                    t.total() / n * 1e6);
+        std::vector<double> parse, build, teardown, steady, worst, still, ratio, first[kFirstSteps];
+        for (int w = 0; w < windows; ++w) {
+            const Load l = measure(n, kMovers);
+            const double k = 1000.0 / n;
+            parse.push_back(l.parse * k);
+            build.push_back(l.build * k);
+            teardown.push_back(l.teardown * k);
+            for (int i = 0; i < kFirstSteps; ++i) first[i].push_back(l.first[i] * k);
+            steady.push_back(l.steady);
+            worst.push_back(l.worst);
+            ratio.push_back(l.worst / l.steady);
+            still.push_back(measure(n, 0).steady);
+        }
+        std::printf("%9d %7.3f %7.3f %7.4f %7.4f %7.4f %7.3f %8.4f %8.4f %8.4f %5.2f [%.2f-%.2f]\n", n,
+                    median(parse), median(build), median(first[0]), median(first[1]), median(first[2]),
+                    median(teardown), median(steady), median(worst), median(still), median(ratio),
+                    *std::min_element(ratio.begin(), ratio.end()), *std::max_element(ratio.begin(), ratio.end()));
     }
     return 0;
 }

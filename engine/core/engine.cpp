@@ -49,6 +49,7 @@ Engine::Engine(const Registry& registry, LogSystem& log, std::unique_ptr<PrefsSt
 
 Engine::~Engine() {
     scheduler_.clear();
+    dropPhysics();
     world_.clearScene();
     std::erase(liveEngines(), this);
 }
@@ -117,6 +118,7 @@ void Engine::startSceneDef(std::shared_ptr<const SceneDef> def, int buildIndex) 
 
 void Engine::replaceScene(int index, std::shared_ptr<const SceneDef> def) {
     scheduler_.clear();
+    dropPhysics();
     world_.clearScene();
     world_.takeRemovedBehaviours();
     physics_ = std::make_unique<PhysicsWorld>(def->physics.gravity);
@@ -131,6 +133,13 @@ void Engine::replaceScene(int index, std::shared_ptr<const SceneDef> def) {
     activeDef_ = std::move(def);
     activeIndex_ = index;
     SceneBuilder(*this).buildScene(*activeDef_);
+}
+
+// The whole physics world goes at once before the scene's objects: taking its bodies out one by
+// one would have Bullet walk its pairs for each.
+void Engine::dropPhysics() {
+    world_.attach(nullptr, audio_.get());
+    physics_.reset();
 }
 
 void Engine::runFrame(const FrameInput& in) {

@@ -161,6 +161,7 @@ private:
     void runUpdates(bool late);
     void endOfFrame();
     void replaceScene(int index, std::shared_ptr<const SceneDef> def);
+    void dropPhysics();
     std::shared_ptr<const SceneDef> sceneDef(int index, std::string& error);
 
     static constexpr std::uint64_t kSaveRetryFrames = 60;

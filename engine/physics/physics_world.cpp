@@ -7,6 +7,7 @@
 
 #include "engine/physics/collision_config.h"
 #include "engine/physics/contact_pairs.h"
+#include "engine/physics/scenery_broadphase.h"
 #include "engine/physics/shape_cache.h"
 
 namespace barrage {
@@ -138,7 +139,7 @@ struct PhysicsWorld::Impl {
 
     btDefaultCollisionConfiguration& config = sharedCollisionConfiguration();
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    SceneryBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
@@ -162,6 +163,9 @@ struct PhysicsWorld::Impl {
     }
 
     void enterWorld(Slot& slot);
+    void leaveWorld(Slot& slot);
+    FixedProxyDesc fixedProxyDesc(Slot& slot);
+    void enteredBroadphase(Slot& slot, btBroadphaseProxy* proxy);
     void sweepTriggers();
     void collectEvents();
     void collectMoved();
@@ -181,7 +185,11 @@ PhysicsWorld::~PhysicsWorld() {
     struct DropAll : btOverlapCallback {
         bool processOverlap(btBroadphasePair&) override { return true; }
     } dropAll;
-    impl_->broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&dropAll, &impl_->dispatcher);
+    Impl& m = *impl_;
+    m.broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&dropAll, &m.dispatcher);
+    // Scenery is the broadphase's alone: Bullet's world would leave its proxies behind.
+    for (Impl::Slot& slot : m.slots)
+        if (slot.body && slot.enabled && slot.motion == Motion::Static) m.leaveWorld(slot);
 }
 
 std::uint32_t PhysicsWorld::add(const PhysicsBodyDesc& desc) {
@@ -286,32 +294,62 @@ std::uint32_t PhysicsWorld::add(const PhysicsBodyDesc& desc) {
 
 void PhysicsWorld::holdStatics() { impl_->holding = true; }
 
-// Bit-reversed positions: every prefix of the order is spread over the whole list, so the
-// broadphase tree stays balanced whatever the layout, and the order is the same on every run.
+// All at once: a level's scenery builds the broadphase's fixed tree in one pass.
 void PhysicsWorld::releaseStatics() {
     Impl& m = *impl_;
     m.holding = false;
-    const std::size_t n = m.heldStatics.size();
-    if (n == 0) return;
-    unsigned bits = 0;
-    while ((std::size_t(1) << bits) < n) ++bits;
-    for (std::size_t i = 0; i < (std::size_t(1) << bits); ++i) {
-        std::size_t r = 0;
-        for (unsigned b = 0; b < bits; ++b)
-            if (i & (std::size_t(1) << b)) r |= std::size_t(1) << (bits - 1 - b);
-        if (r < n) m.enterWorld(m.slots[m.heldStatics[r]]);
-    }
+    if (m.heldStatics.empty()) return;
+    std::vector<FixedProxyDesc> descs;
+    descs.reserve(m.heldStatics.size());
+    for (std::uint32_t id : m.heldStatics) descs.push_back(m.fixedProxyDesc(m.slots[id]));
+    const std::vector<btBroadphaseProxy*> proxies = m.broadphase.createFixedProxies(descs);
+    for (std::size_t i = 0; i < proxies.size(); ++i) m.enteredBroadphase(m.slots[m.heldStatics[i]], proxies[i]);
     m.heldStatics.clear();
 }
 
+// Scenery enters the broadphase only, straight into its fixed tree: Bullet's world walks every
+// object it holds each step (bounds, kinematic state, islands), which a collider that never moves
+// does not need, and the dispatcher and queries reach it through its proxy alone.
 void PhysicsWorld::Impl::enterWorld(Slot& slot) {
     btRigidBody& body = *slot.body;
+    if (slot.motion == Motion::Static) {
+        enteredBroadphase(slot, broadphase.createFixedProxy(fixedProxyDesc(slot)));
+        return;
+    }
     world.addRigidBody(&body, slot.group, slot.mask);
     // Adding a body gives it the world's gravity, so ours goes on after.
     if (slot.motion == Motion::Dynamic && (body.getFlags() & BT_DISABLE_WORLD_GRAVITY))
         body.setGravity(btVector3(0, 0, 0));
     if (slot.motion == Motion::Kinematic) body.setActivationState(DISABLE_DEACTIVATION);
     moving[static_cast<std::size_t>(body.getUserIndex())] = slot.motion == Motion::Dynamic;
+}
+
+FixedProxyDesc PhysicsWorld::Impl::fixedProxyDesc(Slot& slot) {
+    FixedProxyDesc d;
+    btRigidBody& body = *slot.body;
+    body.getCollisionShape()->getAabb(body.getWorldTransform(), d.aabbMin, d.aabbMax);
+    d.userPtr = &body;
+    d.group = slot.group;
+    d.mask = slot.mask;
+    return d;
+}
+
+void PhysicsWorld::Impl::enteredBroadphase(Slot& slot, btBroadphaseProxy* proxy) {
+    slot.body->setBroadphaseHandle(proxy);
+    slot.body->setActivationState(ISLAND_SLEEPING);  // as Bullet's world puts its own statics
+}
+
+void PhysicsWorld::Impl::leaveWorld(Slot& slot) {
+    btRigidBody& body = *slot.body;
+    if (slot.motion != Motion::Static) {
+        world.removeRigidBody(&body);
+        return;
+    }
+    btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+    if (!proxy) return;
+    broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+    broadphase.destroyProxy(proxy, &dispatcher);
+    body.setBroadphaseHandle(nullptr);
 }
 
 void PhysicsWorld::setEnabled(std::uint32_t id, bool enabled) {
@@ -327,7 +365,7 @@ void PhysicsWorld::setEnabled(std::uint32_t id, bool enabled) {
         m.wakeAround(*body);
     } else {
         m.wakeAround(*body);
-        m.world.removeRigidBody(body);
+        m.leaveWorld(slot);
         m.moving[id] = 0;
     }
 }
@@ -345,7 +383,7 @@ void PhysicsWorld::remove(std::uint32_t id) {
     if (!body) return;
     Impl::Slot& slot = m.slots[id];
     // Taking the body out of the world drops its broadphase pairs and with them its manifolds.
-    if (slot.enabled) m.world.removeRigidBody(body);
+    if (slot.enabled) m.leaveWorld(slot);
     if (slot.sweeps) std::erase(m.sweepers, id);
     slot.sweeps = false;
     slot.enabled = true;

@@ -61,10 +61,11 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     std::uint32_t add(const PhysicsBodyDesc& desc);  // never 0
-    // Between these, static colliders wait and then enter Bullet's broadphase in a spread order:
-    // its tree grows one leaf at a time next to the closest one, so a scene of scenery laid out in
-    // a row would build a chain, making each insertion (and the first step) cost as much as all
-    // before it. Any other call on the world lets the waiting ones in first.
+    // Between these, static colliders wait and then enter the broadphase's fixed tree together,
+    // built in one pass in time linear in their count (grown one leaf at a time, each insertion
+    // costs the depth of the tree, and a row of scenery would grow a chain). Any other call on the
+    // world lets the waiting ones in first. Static colliders stay out of Bullet's list of bodies,
+    // which it walks every step, so they cost nothing while they stay put.
     void holdStatics();
     void releaseStatics();
     void remove(std::uint32_t id);                   // removing 0 or an unknown id does nothing

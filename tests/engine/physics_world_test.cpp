@@ -610,3 +610,85 @@ TEST(PhysicsWorld, ADisabledBodyStaysPutTakesMovesAndCanBeRemoved) {
 
 }  // namespace
 }  // namespace barrage
+
+namespace barrage {
+namespace {
+
+// Scenery enters the broadphase one collider at a time, all together (a level being built) or in
+// two batches (a second one joins a fixed tree that is already there): it must hold and report
+// the same either way, and let go when a collider is removed, disabled or moved away.
+enum class SceneryEntry { OneByOne, Together, TwoBatches };
+
+class SceneryRow : public ::testing::TestWithParam<SceneryEntry> {};
+
+TEST_P(SceneryRow, HoldsBallsReportsTriggersAndLetsGoWhenChanged) {
+    constexpr int kBoxes = 40;
+    constexpr std::uint64_t kTrigger = 50;
+    PhysicsWorld w(kGravity);
+    const SceneryEntry entry = GetParam();
+    if (entry != SceneryEntry::OneByOne) w.holdStatics();
+    std::vector<std::uint32_t> boxes;
+    for (int i = 0; i < kBoxes; ++i) {
+        if (entry == SceneryEntry::TwoBatches && i == kBoxes / 2) {
+            w.releaseStatics();
+            w.step(kStep);  // the first batch is in the fixed tree before the second comes
+            w.holdStatics();
+        }
+        PhysicsBodyDesc box;
+        box.key = static_cast<std::uint64_t>(i + 1);
+        box.isStatic = true;
+        box.position = {float(i), 0, 0};  // a row of unit boxes, tops at y = 0.5
+        boxes.push_back(w.add(box));
+    }
+    PhysicsBodyDesc trigger;
+    trigger.key = kTrigger;
+    trigger.isStatic = true;
+    trigger.trigger = true;
+    trigger.position = {float(kBoxes + 5), 0, 0};
+    w.add(trigger);
+    // Bodies arrive among the scenery, as a scene's objects do.
+    const std::vector<int> under = {0, kBoxes / 2 - 1, kBoxes / 2, kBoxes - 1};
+    std::vector<std::uint32_t> balls;
+    for (std::size_t j = 0; j < under.size(); ++j)
+        balls.push_back(w.add(ball(100 + j, {float(under[j]), 3, 0})));
+    const std::uint32_t faller = w.add(ball(200, {float(kBoxes + 5), 3, 0}));
+    if (entry != SceneryEntry::OneByOne) w.releaseStatics();
+
+    Recorder r;
+    r.run(w, 60);
+    for (std::size_t j = 0; j < balls.size(); ++j) {
+        EXPECT_NEAR(positionOf(w, balls[j]).y, 1.0f, 0.03f) << "ball over box " << under[j];
+        EXPECT_EQ(r.count(Kind::ContactBegin, static_cast<std::uint64_t>(under[j] + 1), 100 + j), 1)
+            << "ball over box " << under[j];
+    }
+    EXPECT_EQ(r.count(Kind::TriggerEnter, kTrigger, 200), 1);
+    EXPECT_LT(positionOf(w, faller).y, -1.0f);  // a trigger holds nothing up
+
+    w.remove(boxes[under[0]]);
+    w.setEnabled(boxes[under[1]], false);
+    w.setTransform(boxes[under[2]], {0, 0, 100}, {});
+    for (int i = 0; i < 40; ++i) w.step(kStep);
+    for (int j = 0; j < 3; ++j) EXPECT_LT(positionOf(w, balls[j]).y, 0.5f) << "ball over box " << under[j];
+    EXPECT_NEAR(positionOf(w, balls[3]).y, 1.0f, 0.03f);
+    EXPECT_EQ(w.bodyCount(), std::size_t(kBoxes + 1 + balls.size()));  // one box gone, the faller stays
+
+    // Back in the world, the disabled box holds a ball again.
+    w.setEnabled(boxes[under[1]], true);
+    const std::uint32_t again = w.add(ball(300, {float(under[1]), 3, 0}));
+    for (int i = 0; i < 60; ++i) w.step(kStep);
+    EXPECT_NEAR(positionOf(w, again).y, 1.0f, 0.03f);
+}
+
+INSTANTIATE_TEST_SUITE_P(PhysicsWorld, SceneryRow,
+                         ::testing::Values(SceneryEntry::OneByOne, SceneryEntry::Together, SceneryEntry::TwoBatches),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case SceneryEntry::OneByOne: return "OneByOne";
+                                 case SceneryEntry::Together: return "Together";
+                                 case SceneryEntry::TwoBatches: return "TwoBatches";
+                             }
+                             return "";
+                         });
+
+}  // namespace
+}  // namespace barrage
