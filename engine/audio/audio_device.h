@@ -20,13 +20,28 @@ struct ClipData {
     }
 };
 
-// Decodes a WAV or Ogg Vorbis file with libsndfile. False (and a reason) when it cannot.
+// What a clip file holds, read from its headers alone.
+struct ClipInfo {
+    int channels = 1;
+    int sampleRate = 44100;
+    std::uint64_t frames = 0;
+    float length() const { return sampleRate > 0 ? float(double(frames) / double(sampleRate)) : 0.0f; }
+};
+
+// Decodes a WAV (PCM or float) or Ogg Vorbis file, known by its content. False (and a reason, on
+// one line) when it cannot; `out` is then left alone.
 bool decodeClipFile(const std::string& path, ClipData& out, std::string& error);
+// The layout and length of such a file without decoding it: what a device that plays nothing needs.
+// Refuses what decodeClipFile refuses for its headers (not a sound, a layout out of bounds, too
+// long, no samples).
+bool probeClipFile(const std::string& path, ClipInfo& out, std::string& error);
 
 class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
     virtual std::uint32_t createClip(const ClipData& clip) = 0;  // never 0
+    // False for a device that never plays: it is given clips with their layout but no samples.
+    virtual bool playsSamples() const { return true; }
     virtual std::uint32_t createVoice() = 0;                     // a source; never 0
     virtual void destroyVoice(std::uint32_t voice) = 0;
     virtual void setVoicePosition(std::uint32_t voice, Vec3 position) = 0;

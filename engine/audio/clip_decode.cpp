@@ -1,11 +1,16 @@
-// Clip files through libsndfile: whatever it reads (WAV, Ogg Vorbis, ...) becomes interleaved floats.
-#include <sndfile.h>
+// Clip files: WAV through our own reader, Ogg Vorbis through stb_vorbis, told apart by their first
+// bytes. Both become interleaved floats.
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <system_error>
 
 #include "engine/audio/audio_device.h"
+#include "engine/audio/wav_reader.h"
 
 namespace barrage {
 namespace {
@@ -14,74 +19,123 @@ namespace {
 constexpr double kMaxClipSeconds = 600.0;
 constexpr int kMaxChannels = 8;
 constexpr int kMaxSampleRate = 384000;
-constexpr sf_count_t kReadChunkFrames = 16384;
+constexpr int kVorbisChunkFrames = 4096;
 
-struct SndFileCloser {
-    void operator()(SNDFILE* file) const { sf_close(file); }
+struct VorbisCloser {
+    void operator()(stb_vorbis* v) const { stb_vorbis_close(v); }
+};
+using VorbisFile = std::unique_ptr<stb_vorbis, VorbisCloser>;
+
+// An open clip file with its headers read: one of the two readers.
+class ClipFile {
+public:
+    explicit ClipFile(std::string path) : path_(std::move(path)) {}
+
+    // Opens and checks the headers; on failure `error` says why, naming the file.
+    bool open(std::string& error) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path_, ec)) {
+            const bool exists = std::filesystem::exists(path_, ec);
+            return fail(error, exists ? "not a file" : "no such file");
+        }
+        in_.open(path_, std::ios::binary);
+        char magic[4] = {};
+        in_.read(magic, sizeof magic);
+        if (!in_) return fail(error, "not a readable WAV or Ogg Vorbis file (too short)");
+        in_.seekg(0);
+        std::string why;
+        if (std::memcmp(magic, "OggS", 4) == 0) {
+            in_.close();
+            int code = 0;
+            vorbis_.reset(stb_vorbis_open_filename(path_.c_str(), &code, nullptr));
+            if (!vorbis_)
+                return fail(error, "not a readable WAV or Ogg Vorbis file (no Vorbis stream: error " +
+                                       std::to_string(code) + ")");
+            const stb_vorbis_info vi = stb_vorbis_get_info(vorbis_.get());
+            info_.channels = vi.channels;
+            info_.sampleRate = int(std::min<unsigned>(vi.sample_rate, 0x7fffffff));
+            // 0 when the last page cannot be found; the decode then counts as it goes.
+            info_.frames = stb_vorbis_stream_length_in_samples(vorbis_.get());
+            frameCountKnown_ = info_.frames > 0;
+        } else if (!wav_.open(in_, why)) {
+            return fail(error, "not a readable WAV or Ogg Vorbis file (" + why + ")");
+        } else {
+            info_ = wav_.info();
+        }
+        if (info_.channels < 1 || info_.channels > kMaxChannels || info_.sampleRate < 1 ||
+            info_.sampleRate > kMaxSampleRate)
+            return fail(error, "unsupported layout (" + std::to_string(info_.channels) + " channels at " +
+                                   std::to_string(info_.sampleRate) + " Hz)");
+        if (info_.frames > maxFrames()) return fail(error, tooLong());
+        if (frameCountKnown() && info_.frames == 0) return fail(error, "holds no samples");
+        return true;
+    }
+
+    bool decode(ClipData& out, std::string& error) {
+        ClipData clip;
+        clip.channels = info_.channels;
+        clip.sampleRate = info_.sampleRate;
+        if (vorbis_) {
+            std::vector<float> chunk(std::size_t(kVorbisChunkFrames * info_.channels));
+            clip.samples.reserve(std::size_t(info_.frames) * std::size_t(info_.channels));
+            std::uint64_t total = 0;
+            for (;;) {
+                int got = stb_vorbis_get_samples_float_interleaved(vorbis_.get(), info_.channels, chunk.data(),
+                                                                   int(chunk.size()));
+                if (got <= 0) break;
+                total += std::uint64_t(got);
+                if (total > maxFrames()) return fail(error, tooLong());
+                clip.samples.insert(clip.samples.end(), chunk.begin(), chunk.begin() + got * info_.channels);
+            }
+        } else {
+            wav_.read(in_, info_.frames, clip.samples);
+        }
+        if (clip.samples.empty()) return fail(error, "holds no samples");
+        out = std::move(clip);
+        return true;
+    }
+
+    const ClipInfo& info() const { return info_; }
+    bool frameCountKnown() const { return !vorbis_ || frameCountKnown_; }
+
+private:
+    std::uint64_t maxFrames() const { return std::uint64_t(kMaxClipSeconds * info_.sampleRate); }
+    std::string tooLong() const {
+        return "longer than the " + std::to_string(int(kMaxClipSeconds)) + " s a clip may last";
+    }
+    bool fail(std::string& error, const std::string& why) const {
+        error = "sound file '" + path_ + "': " + why;
+        return false;
+    }
+
+    std::string path_;
+    std::ifstream in_;
+    WavReader wav_;
+    VorbisFile vorbis_;
+    ClipInfo info_;
+    bool frameCountKnown_ = true;
 };
 
 }  // namespace
 
 bool decodeClipFile(const std::string& path, ClipData& out, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        const bool exists = std::filesystem::exists(path, ec);
-        error = "sound file '" + path + "': " + (exists ? "not a file" : "no such file");
-        return false;
-    }
+    ClipFile file(path);
+    return file.open(error) && file.decode(out, error);
+}
 
-    SF_INFO info{};
-    std::unique_ptr<SNDFILE, SndFileCloser> file(sf_open(path.c_str(), SFM_READ, &info));
-    if (!file) {
-        error = "sound file '" + path + "': not a readable WAV or Ogg Vorbis file (" +
-                sf_strerror(nullptr) + ")";
-        return false;
+bool probeClipFile(const std::string& path, ClipInfo& out, std::string& error) {
+    ClipFile file(path);
+    if (!file.open(error)) return false;
+    if (!file.frameCountKnown()) {
+        // Only decoding tells how long such a stream is.
+        ClipData data;
+        if (!file.decode(data, error)) return false;
+        ClipInfo info = file.info();
+        info.frames = data.samples.size() / std::size_t(data.channels);
+        out = info;
+        return true;
     }
-    if (info.channels < 1 || info.channels > kMaxChannels || info.samplerate < 1 ||
-        info.samplerate > kMaxSampleRate) {
-        error = "sound file '" + path + "': unsupported layout (" + std::to_string(info.channels) +
-                " channels at " + std::to_string(info.samplerate) + " Hz)";
-        return false;
-    }
-
-    // The header's frame count can be missing or wrong, so read in chunks and enforce the cap as we go.
-    const auto maxFrames = sf_count_t(kMaxClipSeconds * info.samplerate);
-    const std::string tooLong = "sound file '" + path + "': longer than the " +
-                                std::to_string(int(kMaxClipSeconds)) + " s a clip may last";
-    if (info.frames > maxFrames && info.frames != SF_COUNT_MAX) {
-        error = tooLong;
-        return false;
-    }
-
-    ClipData clip;
-    clip.channels = info.channels;
-    clip.sampleRate = info.samplerate;
-    if (info.frames > 0 && info.frames <= maxFrames) {
-        clip.samples.reserve(std::size_t(info.frames * info.channels));
-    }
-
-    sf_count_t total = 0;
-    std::vector<float> chunk(std::size_t(kReadChunkFrames * info.channels));
-    for (;;) {
-        sf_count_t got = sf_readf_float(file.get(), chunk.data(), kReadChunkFrames);
-        if (got <= 0) break;
-        total += got;
-        if (total > maxFrames) {
-            error = tooLong;
-            return false;
-        }
-        clip.samples.insert(clip.samples.end(), chunk.begin(), chunk.begin() + got * info.channels);
-    }
-    if (sf_error(file.get()) != SF_ERR_NO_ERROR) {
-        error = "sound file '" + path + "': cannot decode (" + sf_strerror(file.get()) + ")";
-        return false;
-    }
-    if (total == 0) {
-        error = "sound file '" + path + "': holds no samples";
-        return false;
-    }
-
-    out = std::move(clip);
+    out = file.info();
     return true;
 }
 

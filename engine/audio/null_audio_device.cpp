@@ -9,6 +9,7 @@ namespace {
 class NullAudioDevice final : public AudioDevice {
 public:
     std::uint32_t createClip(const ClipData&) override { return ++lastClip_; }
+    bool playsSamples() const override { return false; }
 
     std::uint32_t createVoice() override {
         voices_.emplace(++lastVoice_, Voice{});

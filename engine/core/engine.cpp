@@ -441,14 +441,27 @@ Handle<AudioClip> Engine::loadClip(const std::string& name) {
         return {};
     }
     ClipData data;
+    float length = 0;
     std::string error;
-    if (!decodeClipFile(file, data, error)) {
+    bool read;
+    if (audio_->playsSamples()) {
+        read = decodeClipFile(file, data, error);
+        length = data.length();
+    } else {
+        // A device that plays nothing needs no samples: the headers give the clip's length.
+        ClipInfo info;
+        read = probeClipFile(file, info, error);
+        data.channels = info.channels;
+        data.sampleRate = info.sampleRate;
+        length = info.length();
+    }
+    if (!read) {
         logLine(LogLevel::Error, "sound \"" + name + "\": " + error + "; it plays nothing");
         return {};
     }
     missingClips_.erase(name);
     std::uint32_t id = audio_->createClip(data);
-    return world_.addClip(name, data.length(), id);
+    return world_.addClip(name, length, id);
 }
 
 void Engine::playUiSound(Handle<AudioClip> clip) {

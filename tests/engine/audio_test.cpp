@@ -91,6 +91,12 @@ TEST_P(ClipDecodeTest, KeepsLayoutAndLength) {
     ClipData clip;
     std::string error;
     ASSERT_TRUE(decodeClipFile(path, clip, error)) << error;
+    // The headers alone (what a silent run reads) give the same layout and length.
+    ClipInfo info;
+    ASSERT_TRUE(probeClipFile(path, info, error)) << error;
+    EXPECT_EQ(info.channels, c.channels);
+    EXPECT_EQ(info.sampleRate, c.rate);
+    EXPECT_EQ(info.frames, std::uint64_t(c.frames));
     EXPECT_EQ(clip.channels, c.channels);
     EXPECT_EQ(clip.sampleRate, c.rate);
     ASSERT_EQ(clip.samples.size(), written.size());
@@ -104,8 +110,8 @@ TEST_P(ClipDecodeTest, KeepsLayoutAndLength) {
         energyIn += double(written[i]) * written[i];
         energyOut += double(clip.samples[i]) * clip.samples[i];
     }
-    if ((c.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV) {
-        EXPECT_LT(maxError, 1e-3);
+    if ((c.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_OGG) {
+        EXPECT_LT(maxError, (c.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_U8 ? 1e-2 : 1e-3);
     }
     EXPECT_NEAR(std::sqrt(energyOut / energyIn), 1.0, 0.1);
 }
@@ -114,6 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, ClipDecodeTest,
     testing::Values(DecodeCase{"Wav16Mono", "a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 13230},
                     DecodeCase{"WavFloatStereo", "b.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 48000, 4800},
+                    DecodeCase{"Wav8Mono", "d.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 8000, 800},
+                    DecodeCase{"Wav24Stereo", "e.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 44100, 4410},
+                    DecodeCase{"Wav32Mono", "f.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 1, 44100, 4410},
+                    DecodeCase{"WavDoubleMono", "g.wav", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 1, 44100, 4410},
+                    DecodeCase{"WavExtensible6", "h.wav", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 6, 48000, 4800},
                     DecodeCase{"OggVorbisMono", "c.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 44100, 22050}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
@@ -128,6 +139,12 @@ TEST(ClipDecode, BadFilesGiveOneClearReason) {
     // Just over the cap, at a rate low enough to keep the file small.
     writeSoundFile(dir.file("long.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 1000,
                    std::vector<float>(601 * 1000, 0.1f));
+    const bool haveUlaw = writeSoundFile(dir.file("ulaw.wav"), SF_FORMAT_WAV | SF_FORMAT_ULAW, 1, 8000,
+                                         std::vector<float>(800, 0.1f));
+    {
+        std::ofstream ogg(dir.file("notvorbis.ogg"), std::ios::binary);
+        ogg << "OggS and then nothing an Ogg Vorbis decoder could use";
+    }
 
     struct Case {
         std::string path;
@@ -139,6 +156,8 @@ TEST(ClipDecode, BadFilesGiveOneClearReason) {
         {dir.file("empty.wav"), "no samples"},
         {dir.file("folder.wav"), "not a file"},
         {dir.file("long.wav"), "longer than"},
+        {dir.file("notvorbis.ogg"), "not a readable WAV or Ogg Vorbis file"},
+        {dir.file("ulaw.wav"), haveUlaw ? "not PCM or float" : "no such file"},
     };
     for (const Case& c : cases) {
         ClipData clip;
@@ -149,7 +168,48 @@ TEST(ClipDecode, BadFilesGiveOneClearReason) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
         EXPECT_EQ(clip.channels, 7) << "a failed decode must leave the output alone";
+        // A silent run, reading headers only, refuses the same files for the same reasons.
+        ClipInfo info;
+        info.channels = 7;
+        std::string probeError;
+        EXPECT_FALSE(probeClipFile(c.path, info, probeError)) << c.path;
+        EXPECT_EQ(probeError, error);
+        EXPECT_EQ(info.channels, 7);
     }
+}
+
+// A file cut short (a copy that stopped half-way) keeps the whole frames that are there, and its
+// headers tell the same length.
+TEST(ClipDecode, ATruncatedWavKeepsWhatIsThere) {
+    TempDir dir;
+    const std::string path = dir.file("cut.wav");
+    ASSERT_TRUE(writeSoundFile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 8000, tone(440, 1000, 2, 8000, 0.5f)));
+    fs::resize_file(path, fs::file_size(path) - 1000 * 2 + 2);  // 500 frames and one byte left
+    ClipData clip;
+    ClipInfo info;
+    std::string error;
+    ASSERT_TRUE(decodeClipFile(path, clip, error)) << error;
+    ASSERT_TRUE(probeClipFile(path, info, error)) << error;
+    EXPECT_EQ(clip.samples.size(), 500u * 2);
+    EXPECT_EQ(info.frames, 500u);
+}
+
+// Every shipped sound decodes, and its headers alone give the length the decoded samples have.
+TEST(ClipDecode, ShippedSoundsDecodeToTheLengthTheirHeadersGive) {
+    int seen = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(BARRAGE_SOURCE_DIR) / "assets" / "sounds")) {
+        const std::string path = entry.path().string();
+        ClipData clip;
+        ClipInfo info;
+        std::string error;
+        ASSERT_TRUE(decodeClipFile(path, clip, error)) << error;
+        ASSERT_TRUE(probeClipFile(path, info, error)) << error;
+        EXPECT_EQ(info.frames * std::uint64_t(info.channels), clip.samples.size()) << path;
+        EXPECT_EQ(info.channels, clip.channels) << path;
+        EXPECT_FLOAT_EQ(info.length(), clip.length()) << path;
+        ++seen;
+    }
+    EXPECT_GT(seen, 0);
 }
 
 // ---- the silent device ----
