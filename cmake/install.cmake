@@ -11,10 +11,18 @@ set(BARRAGE_INSTALL_DATADIR "${CMAKE_INSTALL_DATAROOTDIR}/games/barrage" CACHE S
 file(RELATIVE_PATH BARRAGE_ASSETS_FROM_BIN "/prefix/${BARRAGE_INSTALL_BINDIR}"
      "/prefix/${BARRAGE_INSTALL_DATADIR}/assets")
 target_compile_definitions(barrage PRIVATE BARRAGE_ASSETS_FROM_BIN="${BARRAGE_ASSETS_FROM_BIN}")
+# The window and sound module is private to the game: a folder of its own under the games' library
+# folder (outside the linker's own folders, so the package needs no ldconfig call).
+set(BARRAGE_INSTALL_MODULEDIR "${CMAKE_INSTALL_LIBDIR}/games/barrage" CACHE STRING
+    "Where the game's window and sound module is installed, under the prefix")
+file(RELATIVE_PATH BARRAGE_MODULE_FROM_BIN "/prefix/${BARRAGE_INSTALL_BINDIR}" "/prefix/${BARRAGE_INSTALL_MODULEDIR}")
+target_compile_definitions(barrage PRIVATE BARRAGE_MODULE_FROM_BIN="${BARRAGE_MODULE_FROM_BIN}")
 
 # Read-only relocations after start-up, as Debian hardens its own programs.
 target_link_options(barrage PRIVATE -Wl,-z,relro,-z,now)
+target_link_options(barrage_devices PRIVATE -Wl,-z,relro,-z,now)
 install(TARGETS barrage RUNTIME DESTINATION "${BARRAGE_INSTALL_BINDIR}")
+install(TARGETS barrage_devices LIBRARY DESTINATION "${BARRAGE_INSTALL_MODULEDIR}")
 # Level solutions ship beside their scenes, so an installed copy can replay and check its own levels.
 install(DIRECTORY assets/ DESTINATION "${BARRAGE_INSTALL_DATADIR}/assets")
 # The UI font comes from Debian's fonts-dejavu-core, which the package depends on, rather than a copy;

@@ -58,6 +58,12 @@ in_root barrage --headless --scene 1 --input /usr/share/games/barrage/assets/sce
   --prefs /root/prefs.sqlite --dump /root/level01.dump
 grep -q '"LevelPassed":1' "$root/root/level01.dump" || { echo "the solution did not win" >&2; exit 1; }
 echo "won: LevelPassed 1"
+echo "== a window run loads the installed window and sound module (SDL's dummy driver has no GL, so it goes on headless)"
+in_root env SDL_VIDEODRIVER=dummy barrage --scene 1 --frames 1 --prefs /root/prefs.sqlite > "$root/root/window.txt" 2>&1 ||
+  { cat "$root/root/window.txt"; echo "the window run failed" >&2; exit 1; }
+cat "$root/root/window.txt"
+grep -q "running headless" "$root/root/window.txt" && ! grep -q "cannot load" "$root/root/window.txt" ||
+  { echo "the module did not load" >&2; exit 1; }
 
 echo "== removing"
 in_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq barrage >/dev/null

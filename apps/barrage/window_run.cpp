@@ -1,13 +1,13 @@
 // `barrage` in a window; falls back to headless (no display, no OpenGL ES) and to silence (no
 // audio device) with one line that says which is missing.
-#include <SDL.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "apps/barrage/devices.h"
 #include "apps/barrage/output_paths.h"
 #include "apps/barrage/session.h"
+#include "engine/prefs/prefs_store.h"
 #include "engine/window/window.h"
 #include "engine/window/window_runner.h"
 
@@ -16,9 +16,8 @@ namespace barrage {
 namespace {
 
 std::string screenshotFolder() {
-    char* base = SDL_GetPrefPath("Barrage", "Barrage");
-    std::string folder = base ? std::string(base) + "screenshots" : "screenshots";
-    if (base) SDL_free(base);
+    const std::string base = userDataFolder();
+    std::string folder = base.empty() ? "screenshots" : base + "screenshots";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     return folder;
@@ -44,14 +43,21 @@ int runWindowSession(const Options& o, bool& fellBack) {
     windowOptions.width = o.windowWidth;
     windowOptions.height = o.windowHeight;
     windowOptions.notice = printError;
-    if (haveDisplay(why)) window = Window::open(windowOptions, why);
+    if (haveDisplay(why)) {
+        bool broken = false;
+        window = openWindowDevice(windowOptions, why, broken);
+        if (broken) {
+            printError(why);
+            return 3;
+        }
+    }
     if (!window) {
         printError(why + "; running headless");
         fellBack = true;
         return 0;
     }
     std::string audioWhy;
-    std::unique_ptr<AudioDevice> audio = makeOpenAlAudioDevice(audioWhy);
+    std::unique_ptr<AudioDevice> audio = openAudioDevice(audioWhy);
     if (!audio) printError(audioWhy + "; running silent");
 
     Session s;

@@ -47,8 +47,11 @@ public:
     static std::unique_ptr<PrefsStore> inMemory();
 };
 
-// The per-user data folder's store path ("prefs.sqlite" under the platform's data folder), or
-// "./prefs.sqlite" when the platform has none.
+// The per-user data folder ("$XDG_DATA_HOME/Barrage/Barrage/", else under ~/.local/share), made
+// when missing; empty when there is none (neither variable set) or it cannot be made.
+std::string userDataFolder();
+// The per-user data folder's store path ("prefs.sqlite" in userDataFolder()), or "./prefs.sqlite"
+// when the platform has none.
 std::string defaultPrefsPath();
 
 }  // namespace barrage

@@ -1,7 +1,5 @@
 #include "engine/window/window_runner.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>

@@ -341,8 +341,20 @@ TEST_F(PrefsFileTest, DefaultPathIsInTheUserDataFolderElseTheWorkingFolder) {
     EnvVar home("HOME"), data("XDG_DATA_HOME");
     ::setenv("XDG_DATA_HOME", dir_.c_str(), 1);
     EXPECT_EQ(defaultPrefsPath(), (dir_ / "Barrage" / "Barrage" / "prefs.sqlite").string());
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "Barrage" / "Barrage"));
+    // Without XDG_DATA_HOME (or with it empty) the folder is under the home's .local/share.
+    for (const char* xdg : {"", static_cast<const char*>(nullptr)}) {
+        xdg ? ::setenv("XDG_DATA_HOME", xdg, 1) : ::unsetenv("XDG_DATA_HOME");
+        ::setenv("HOME", (dir_ / "home").c_str(), 1);
+        EXPECT_EQ(defaultPrefsPath(), (dir_ / "home" / ".local" / "share" / "Barrage" / "Barrage" / "prefs.sqlite").string());
+        EXPECT_TRUE(std::filesystem::is_directory(dir_ / "home" / ".local" / "share" / "Barrage" / "Barrage"));
+    }
     ::unsetenv("XDG_DATA_HOME");
     ::unsetenv("HOME");
+    EXPECT_EQ(defaultPrefsPath(), "./prefs.sqlite");
+    // A data folder that cannot be made (a file stands in the way) leaves the working folder.
+    { std::ofstream(dir_ / "blocked"); }
+    ::setenv("XDG_DATA_HOME", (dir_ / "blocked").c_str(), 1);
     EXPECT_EQ(defaultPrefsPath(), "./prefs.sqlite");
 }
 
