@@ -75,7 +75,9 @@ std::shared_ptr<const barrage::SceneDef> shippedScene(int index) {
         auto def = std::make_shared<barrage::SceneDef>();
         barrage::LoadErrors errors;
         const std::string& name = s.list.scenes[index];
-        if (!barrage::loadSceneFile(s.list.folder + "/" + name, name, registry(), *def, errors)) __builtin_trap();
+        const std::string path = s.list.folder + "/" + name;
+        // The shipped scenes always load; one that does not is a fault of the build, not an input.
+        if (!barrage::loadSceneFile(path, name, registry(), *def, errors)) __builtin_trap();
         s.scenes[index] = std::move(def);
     }
     return s.scenes[index];

@@ -93,9 +93,11 @@ std::optional<int> openSession(const Options& o, std::unique_ptr<AudioDevice> au
     std::string notice, error;
     auto prefs = PrefsStore::open(prefsPath, notice, error);
     if (!notice.empty()) s.log->write(LogLevel::Warn, notice);
-    if (!error.empty())
-        s.log->write(LogLevel::Error, error + (prefs->waitsForTheFile() ? "; saving is tried again while the game runs"
-                                                                        : "; progress will not be saved in this run"));
+    if (!error.empty()) {
+        const char* then = prefs->waitsForTheFile() ? "; saving is tried again while the game runs"
+                                                    : "; progress will not be saved in this run";
+        s.log->write(LogLevel::Error, error + then);
+    }
 
     EngineOptions engineOptions;
     engineOptions.assetsDir = assetsDir;

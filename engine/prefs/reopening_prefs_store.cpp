@@ -26,7 +26,9 @@ bool ReopeningPrefsStore::reopen() {
     return false;
 }
 
-void ReopeningPrefsStore::refuse(const std::string& what) const { throw PrefsWriteError(what + ": " + why_, failure_); }
+void ReopeningPrefsStore::refuse(const std::string& what) const {
+    throw PrefsWriteError(what + ": " + why_, failure_);
+}
 
 std::int32_t ReopeningPrefsStore::getInt(const std::string& key) const {
     if (file_) return file_->getInt(key);
@@ -34,7 +36,9 @@ std::int32_t ReopeningPrefsStore::getInt(const std::string& key) const {
     return it == values_.end() ? 0 : it->second;
 }
 
-std::map<std::string, std::int32_t> ReopeningPrefsStore::all() const { return file_ ? file_->all() : values_; }
+std::map<std::string, std::int32_t> ReopeningPrefsStore::all() const {
+    return file_ ? file_->all() : values_;
+}
 
 void ReopeningPrefsStore::setInt(const std::string& key, std::int32_t value) {
     if (reopen()) return file_->setInt(key, value);

@@ -42,7 +42,9 @@ bool isFault(int code) {
     if (isFault(code)) throw PrefsFileFault(why);
     // Reading a store on a full disk fails where its -shm cannot grow, as a plain I/O error.
     const int primary = code & 0xff;
-    if (primary == SQLITE_FULL || (primary == SQLITE_IOERR && db != nullptr && sqlite3_system_errno(db) == ENOSPC))
+    const bool full = primary == SQLITE_FULL ||
+                      (primary == SQLITE_IOERR && db != nullptr && sqlite3_system_errno(db) == ENOSPC);
+    if (full)
         throw PrefsFileUnavailable(failureWords(PrefsFailure::DiskFull), {}, PrefsFailure::DiskFull);
     throw PrefsFileUnavailable(why);
 }

@@ -266,7 +266,8 @@ TEST_F(PrefsFileTest, AnUnopenablePlaceGivesAMemoryStoreAndAReason) {
         EXPECT_THROW(store->setInt("LevelPassed", 1), PrefsWriteError);
         EXPECT_EQ(store->getInt("LevelPassed"), 1);
         // Also a raise tried again (as the engine does), though the value it kept is already as high.
-        for (int attempt = 0; attempt < 2; ++attempt) EXPECT_THROW(store->raiseInt("LevelPassed", 2), PrefsWriteError);
+        for (int attempt = 0; attempt < 2; ++attempt)
+            EXPECT_THROW(store->raiseInt("LevelPassed", 2), PrefsWriteError);
         EXPECT_EQ(store->getInt("LevelPassed"), 2);
     }
     EXPECT_EQ(readBytes(plain), "x");

@@ -359,7 +359,8 @@ TEST_F(PrefsVfsTest, AWinOnAFullDiskKeepsTheValueAndTellsThePlayerTheDiskIsFull)
         if (way.fromTheStart) gBefore = fullDisk;
         std::string notice, error;
         auto store = PrefsStore::open(path_, notice, error);
-        EXPECT_EQ(error, way.fromTheStart ? "cannot open preference store " + path_ + ": the disk is full" : "");
+        EXPECT_EQ(error, way.fromTheStart ? "cannot open preference store " + path_ + ": the disk is full"
+                                          : std::string());
         EXPECT_EQ(store->waitsForTheFile(), way.fromTheStart);
         test::TestEngine t({}, std::move(store));
         t.loadSceneText(test::readFile(test::fixturePath("flow/win_level.json")), 2);
