@@ -11,19 +11,24 @@
 // "worst" the largest step of the first 160 after load, which should stay within twice a steady
 // step. "still" is a steady step of the row alone, with nothing moving, which the number of static
 // colliders should not change. Each size runs --windows times (3 unless told); the figures
-// are the medians, with the worst-to-steady ratio's lowest and highest in brackets.
+// are the medians, with the worst-to-steady ratio's lowest and highest in brackets. Times are the
+// bench thread's CPU time (user and system, page faults included), so a machine shared with other
+// work does not lend its waits to the figures.
 //
-//   static_colliders_bench                  all four sizes
+//   static_colliders_bench                  all four sizes, each in a process of its own
 //   static_colliders_bench 50000            one size (for /usr/bin/time -v)
 //   static_colliders_bench --windows 5 ...  five loads of each size
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
@@ -35,7 +40,15 @@
 namespace {
 
 using namespace barrage;
-using Clock = std::chrono::steady_clock;
+// The calling thread's CPU time.
+struct Clock {
+    using time_point = double;  // milliseconds
+    static time_point now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+    }
+};
 
 constexpr int kMovers = 64;
 constexpr int kFirstSteps = 3;
@@ -61,7 +74,7 @@ std::string rowOfColliders(int count, int movers) {
     return json + "]}";
 }
 
-double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+double ms(Clock::time_point a, Clock::time_point b) { return b - a; }
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -129,6 +142,26 @@ int positive(const char* text, int least) {
     return static_cast<int>(v);
 }
 
+void reportSize(int n, int windows) {
+    std::vector<double> parse, build, teardown, steady, worst, still, ratio, first[kFirstSteps];
+    for (int w = 0; w < windows; ++w) {
+        const Load l = measure(n, kMovers);
+        const double k = 1000.0 / n;
+        parse.push_back(l.parse * k);
+        build.push_back(l.build * k);
+        teardown.push_back(l.teardown * k);
+        for (int i = 0; i < kFirstSteps; ++i) first[i].push_back(l.first[i] * k);
+        steady.push_back(l.steady);
+        worst.push_back(l.worst);
+        ratio.push_back(l.worst / l.steady);
+        still.push_back(measure(n, 0).steady);
+    }
+    std::printf("%9d %7.3f %7.3f %7.4f %7.4f %7.4f %7.3f %8.4f %8.4f %8.4f %5.2f [%.2f-%.2f]\n", n,
+                median(parse), median(build), median(first[0]), median(first[1]), median(first[2]),
+                median(teardown), median(steady), median(worst), median(still), median(ratio),
+                *std::min_element(ratio.begin(), ratio.end()), *std::max_element(ratio.begin(), ratio.end()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,24 +178,24 @@ int main(int argc, char** argv) {
     std::printf("ms per 1,000 colliders (median of %d loads)           one step, ms\n", windows);
     std::printf("%9s %7s %7s %7s %7s %7s %7s %8s %8s %8s %14s\n", "colliders", "parse", "build", "step 1",
                 "step 2", "step 3", "clear", "steady", "worst", "still", "worst/steady");
+    // Each size in a process of its own: the heap a larger scene leaves behind would shape the next.
     for (int n : counts) {
-        std::vector<double> parse, build, teardown, steady, worst, still, ratio, first[kFirstSteps];
-        for (int w = 0; w < windows; ++w) {
-            const Load l = measure(n, kMovers);
-            const double k = 1000.0 / n;
-            parse.push_back(l.parse * k);
-            build.push_back(l.build * k);
-            teardown.push_back(l.teardown * k);
-            for (int i = 0; i < kFirstSteps; ++i) first[i].push_back(l.first[i] * k);
-            steady.push_back(l.steady);
-            worst.push_back(l.worst);
-            ratio.push_back(l.worst / l.steady);
-            still.push_back(measure(n, 0).steady);
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child < 0) {
+            std::perror("fork");
+            return 1;
         }
-        std::printf("%9d %7.3f %7.3f %7.4f %7.4f %7.4f %7.3f %8.4f %8.4f %8.4f %5.2f [%.2f-%.2f]\n", n,
-                    median(parse), median(build), median(first[0]), median(first[1]), median(first[2]),
-                    median(teardown), median(steady), median(worst), median(still), median(ratio),
-                    *std::min_element(ratio.begin(), ratio.end()), *std::max_element(ratio.begin(), ratio.end()));
+        if (child == 0) {
+            reportSize(n, windows);
+            std::fflush(stdout);
+            _exit(0);
+        }
+        int status = 0;
+        if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "the run of %d colliders failed\n", n);
+            return 1;
+        }
     }
     return 0;
 }
