@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <btBulletDynamicsCommon.h>
@@ -107,6 +108,28 @@ struct SkipOwnAssembly : btOverlapFilterCallback {
     }
 };
 
+// One bit per id, read a word at a time: a scene of scenery and a few movers scans a few words a
+// step, not a byte per collider.
+class IdBits {
+public:
+    void resize(std::size_t ids) { words_.resize((ids + 63) / 64); }
+    void set(std::uint32_t id, bool on) {
+        std::uint64_t& word = words_[id / 64];
+        const std::uint64_t bit = std::uint64_t(1) << (id % 64);
+        word = on ? word | bit : word & ~bit;
+    }
+    // In ascending id order.
+    template <class F>
+    void forEach(F&& f) const {
+        for (std::size_t i = 0; i < words_.size(); ++i)
+            for (std::uint64_t w = words_[i]; w; w &= w - 1)
+                f(static_cast<std::uint32_t>(i * 64 + static_cast<std::size_t>(std::countr_zero(w))));
+    }
+
+private:
+    std::vector<std::uint64_t> words_;
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -129,8 +152,8 @@ struct PhysicsWorld::Impl {
     std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 is never used: id 0 means "none"
     std::vector<std::uint32_t> freeIds;
     std::vector<std::uint32_t> sweepers;
-    // By id: 1 for a dynamic body in the world, the only kind physics moves.
-    std::vector<std::uint8_t> moving = std::vector<std::uint8_t>(1);
+    // By id: set for a dynamic body in the world, the only kind physics moves.
+    IdBits moving;
     std::size_t count = 0;
     bool holding = false;
     std::vector<std::uint32_t> heldStatics;
@@ -321,7 +344,7 @@ void PhysicsWorld::Impl::enterWorld(Slot& slot) {
     if (slot.motion == Motion::Dynamic && (body.getFlags() & BT_DISABLE_WORLD_GRAVITY))
         body.setGravity(btVector3(0, 0, 0));
     if (slot.motion == Motion::Kinematic) body.setActivationState(DISABLE_DEACTIVATION);
-    moving[static_cast<std::size_t>(body.getUserIndex())] = slot.motion == Motion::Dynamic;
+    moving.set(static_cast<std::uint32_t>(body.getUserIndex()), slot.motion == Motion::Dynamic);
 }
 
 FixedProxyDesc PhysicsWorld::Impl::fixedProxyDesc(Slot& slot) {
@@ -366,7 +389,7 @@ void PhysicsWorld::setEnabled(std::uint32_t id, bool enabled) {
     } else {
         m.wakeAround(*body);
         m.leaveWorld(slot);
-        m.moving[id] = 0;
+        m.moving.set(id, false);
     }
 }
 
@@ -392,7 +415,7 @@ void PhysicsWorld::remove(std::uint32_t id) {
     slot.shape = {};
     m.freeIds.push_back(id);
     m.removedSinceStep[id] = 1;
-    m.moving[id] = 0;
+    m.moving.set(id, false);
     m.anyRemoved = true;
     --m.count;
 }
@@ -571,9 +594,9 @@ void PhysicsWorld::Impl::sweepTriggers() {
 
 void PhysicsWorld::Impl::collectMoved() {
     moved.clear();
-    const std::uint32_t n = static_cast<std::uint32_t>(moving.size());
-    for (std::uint32_t id = 1; id < n; ++id)
-        if (moving[id] && slots[id].body->isActive()) moved.emplace_back(id, slots[id].key);
+    moving.forEach([this](std::uint32_t id) {
+        if (slots[id].body->isActive()) moved.emplace_back(id, slots[id].key);
+    });
 }
 
 const std::vector<PhysicsEvent>& PhysicsWorld::events() const { return impl_->events; }
