@@ -4,7 +4,8 @@
 // continuous force of 350 along the emitter's up axis, and never remove it. Both sides run the same
 // fixed step (0.02 s) from 1/60 s frames. The raw side uses Bullet as a lean program would: no
 // motion states, bounds refreshed only for bodies that move (setForceUpdateAllAabbs(false)), with
-// the engine's material mixing, angular drag and continuous collision so both simulate the same.
+// the engine's material mixing, angular drag and continuous collision, so both simulate the same
+// world bit for bit: at each count the table says whether every ball's pose is the same on both.
 //
 // Each side runs in a child process of its own, so its memory is its own. At each count both grow
 // their worlds side by side, then take turns timing windows of frames (raw, engine, raw, engine...)
@@ -26,6 +27,7 @@
 #include <chrono>
 #include <ctime>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,11 +75,28 @@ long statusKb(const char* field) {
     return 0;
 }
 
+// FNV-1a over the bits of the balls' poses, in the order they were made.
+class PoseDigest {
+public:
+    void add(Vec3 p, Quat q) {
+        for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &f, sizeof bits);
+            for (int i = 0; i < 4; ++i) value_ = (value_ ^ ((bits >> (8 * i)) & 0xff)) * 1099511628211ull;
+        }
+    }
+    std::uint64_t value() const { return value_; }
+
+private:
+    std::uint64_t value_ = 14695981039346656037ull;
+};
+
 class Side {
 public:
     virtual ~Side() = default;
     virtual void frame() = 0;
     virtual int bodies() = 0;
+    virtual std::uint64_t poses() = 0;
 };
 
 class BenchEmitter : public Behaviour {
@@ -129,6 +148,18 @@ public:
         engine_.runFrame(in);
     }
     int bodies() override { return int(engine_.physics()->bodyCount()) - 1; }
+    std::uint64_t poses() override {
+        // The ground is body 1; the balls follow in the order they were spawned (none is removed).
+        PoseDigest d;
+        const auto n = std::uint32_t(engine_.physics()->bodyCount());
+        for (std::uint32_t id = 2; id <= n; ++id) {
+            Vec3 p;
+            Quat q;
+            engine_.physics()->getTransform(id, p, q);
+            d.add(p, q);
+        }
+        return d.value();
+    }
 
 private:
     static Registry& registry() {
@@ -182,7 +213,9 @@ public:
             Quat q = Quat::fromEulerDegrees(emitterTilt(i));
             Vec3 up = q.rotate({0, 1, 0});
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &ballShape_, inertia_);
-            info.m_startWorldTransform = btTransform(btQuaternion(q.x, q.y, q.z, q.w), {p.x, p.y, p.z});
+            // Normalised as the engine hands rotations to Bullet: a last-bit difference in one
+            // spawn grows into a different pile, and the two sides would time different work.
+            info.m_startWorldTransform = btTransform(btQuaternion(q.x, q.y, q.z, q.w).normalized(), {p.x, p.y, p.z});
             info.m_angularDamping = 1.0f - std::exp(-0.05f);
             balls_.push_back(std::make_unique<btRigidBody>(info));
             btRigidBody* b = balls_.back().get();
@@ -193,6 +226,16 @@ public:
         }
     }
     int bodies() override { return int(balls_.size()); }
+    std::uint64_t poses() override {
+        PoseDigest d;
+        for (const auto& b : balls_) {
+            // Read as the engine's getTransform reads a body.
+            const btTransform& t = b->getWorldTransform();
+            const btQuaternion q = t.getRotation();
+            d.add({t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z()}, {q.x(), q.y(), q.z(), q.w()});
+        }
+        return d.value();
+    }
 
 private:
     btDefaultCollisionConfiguration config_;
@@ -238,7 +281,7 @@ Window timeWindow(Side& side, int frames) {
 }
 
 // A child's side of the conversation: one command a line on stdin, one answer a line on stdout.
-//   grow N -> bodies      time F -> cpu-ms wall-ms (a frame)      memory -> peak-kb base-kb
+//   grow N -> bodies pose-digest      time F -> cpu-ms wall-ms (a frame)      memory -> peak-kb base-kb
 int serve(const std::string& name) {
     const long baseKb = statusKb("VmRSS:");
     std::unique_ptr<Side> side = makeSide(name);
@@ -251,7 +294,7 @@ int serve(const std::string& name) {
             return 2;
         } else if (std::strcmp(command, "grow") == 0) {
             grow(*side, int(value));
-            std::printf("%d\n", side->bodies());
+            std::printf("%d %llu\n", side->bodies(), static_cast<unsigned long long>(side->poses()));
         } else {
             Window w = timeWindow(*side, int(value));
             std::printf("%.6f %.6f\n", w.cpuMs, w.wallMs);
@@ -305,15 +348,17 @@ double median(std::vector<double> v) {
 
 int compare(const Options& o) {
     Child raw = startChild("raw"), engine = startChild("engine");
-    std::printf("%8s %10s %10s %8s %14s %11s\n", "bodies", "raw ms", "engine ms", "ratio", "min-max",
-                "wall ratio");
+    std::printf("%8s %10s %10s %8s %14s %11s %11s\n", "bodies", "raw ms", "engine ms", "ratio", "min-max",
+                "wall ratio", "same world");
     for (int count : o.counts) {
         // Both grow at once, each on its own core: the growing is not timed.
         raw.send("grow " + std::to_string(count));
         engine.send("grow " + std::to_string(count));
         int rawBodies = 0, engineBodies = 0;
-        if (std::fscanf(raw.from, "%d", &rawBodies) != 1) failed("raw");
-        if (std::fscanf(engine.from, "%d", &engineBodies) != 1) failed("engine");
+        unsigned long long rawPoses = 0, enginePoses = 0;
+        if (std::fscanf(raw.from, "%d %llu", &rawBodies, &rawPoses) != 2) failed("raw");
+        if (std::fscanf(engine.from, "%d %llu", &engineBodies, &enginePoses) != 2) failed("engine");
+        const bool same = rawBodies == engineBodies && rawPoses == enginePoses;
         std::vector<double> rawMs, engineMs, ratios, wallRatios;
         for (int w = 0; w < o.windows; ++w) {
             Window r, e;
@@ -327,8 +372,8 @@ int compare(const Options& o) {
             wallRatios.push_back(e.wallMs / r.wallMs);
         }
         auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
-        std::printf("%8d %10.3f %10.3f %8.3f %7.3f-%.3f %11.3f\n", engineBodies, median(rawMs), median(engineMs),
-                    median(ratios), *lo, *hi, median(wallRatios));
+        std::printf("%8d %10.3f %10.3f %8.3f %7.3f-%.3f %11.3f %11s\n", engineBodies, median(rawMs),
+                    median(engineMs), median(ratios), *lo, *hi, median(wallRatios), same ? "yes" : "NO");
         std::fflush(stdout);
     }
     long peak[2] = {}, base[2] = {};
