@@ -154,6 +154,8 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint32_t> sweepers;
     // By id: set for a dynamic body in the world, the only kind physics moves.
     IdBits moving;
+    // Bodies that report something: with none, a step looks at no pair at all.
+    std::size_t reporters = 0;
     std::size_t count = 0;
     bool holding = false;
     std::vector<std::uint32_t> heldStatics;
@@ -253,6 +255,7 @@ std::uint32_t PhysicsWorld::add(const PhysicsBodyDesc& desc) {
     body.setUserIndex(static_cast<int>(id));
     body.setUserIndex2(static_cast<int>(desc.assembly));
     body.setUserIndex3(reportBits(desc.reportsContacts, desc.reportsTriggers) | (desc.trigger ? kIsTrigger : 0));
+    if (desc.reportsContacts || desc.reportsTriggers) ++m.reporters;
     // Only pairs made after this see the filter, and only bodies of an assembly need it.
     if (desc.assembly && !m.assemblyFilterOn) {
         m.world.getPairCache()->setOverlapFilterCallback(&m.assemblyFilter);
@@ -396,7 +399,10 @@ void PhysicsWorld::setEnabled(std::uint32_t id, bool enabled) {
 void PhysicsWorld::setReporting(std::uint32_t id, bool contacts, bool triggers) {
     btRigidBody* body = impl_->find(id);
     if (!body) return;
-    body->setUserIndex3((body->getUserIndex3() & kIsTrigger) | reportBits(contacts, triggers));
+    const int was = body->getUserIndex3();
+    const int now = reportBits(contacts, triggers);
+    body->setUserIndex3((was & kIsTrigger) | now);
+    impl_->reporters += std::size_t(now != 0) - std::size_t((was & ~kIsTrigger) != 0);
 }
 
 void PhysicsWorld::remove(std::uint32_t id) {
@@ -408,6 +414,7 @@ void PhysicsWorld::remove(std::uint32_t id) {
     // Taking the body out of the world drops its broadphase pairs and with them its manifolds.
     if (slot.enabled) m.leaveWorld(slot);
     if (slot.sweeps) std::erase(m.sweepers, id);
+    if (body->getUserIndex3() & ~kIsTrigger) --m.reporters;
     slot.sweeps = false;
     slot.enabled = true;
     slot.body.reset();
@@ -514,7 +521,7 @@ void PhysicsWorld::Impl::collectEvents() {
         pairs.beginStep(nullptr);
     }
 
-    const int n = dispatcher.getNumManifolds();
+    const int n = reporters ? dispatcher.getNumManifolds() : 0;
     btPersistentManifold** manifolds = dispatcher.getInternalManifoldPointer();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* mf = manifolds[i];
@@ -524,7 +531,7 @@ void PhysicsWorld::Impl::collectEvents() {
         if (pairHeard(a->getUserIndex3() | b->getUserIndex3()))
             pairs.add(static_cast<std::uint32_t>(a->getUserIndex()), static_cast<std::uint32_t>(b->getUserIndex()));
     }
-    sweepTriggers();
+    if (reporters) sweepTriggers();
     pairs.finishStep();
 
     events.clear();

@@ -105,6 +105,10 @@ TEST(PhysicsReporting, ReportingChangedMidContactStaysBalanced) {
     EXPECT_EQ(r.count(Kind::ContactEnd), 0);
 
     w.setReporting(id, true, true);  // heard again while apart: the next landing begins and ends
+    w.setReporting(id, true, true);  // (twice is once)
+    PhysicsBodyDesc other = ball(true, true, {50, 1, 0});
+    other.key = 3;
+    w.remove(w.add(other));  // another reporter coming and going changes nothing here
     r.run(w, 120);
     w.setTransform(id, {0, 10, 0}, {});
     r.run(w, 5);
