@@ -4,8 +4,11 @@
 // continuous force of 350 along the emitter's up axis, and never remove it. Both sides run the same
 // fixed step (0.02 s) from 1/60 s frames. The raw side uses Bullet as a lean program would: no
 // motion states, bounds refreshed only for bodies that move (setForceUpdateAllAabbs(false)), with
-// the engine's material mixing, angular drag and continuous collision, so both simulate the same
-// world bit for bit: at each count the table says whether every ball's pose is the same on both.
+// the engine's material mixing, angular drag and continuous collision, and its ground in the
+// broadphase alone as the engine keeps scenery. At each count the table says whether every ball's
+// pose is the same on both sides: they are for the first seven seconds or so, then Bullet meets
+// contacts in another order and the piles drift apart (the same scene, not the same bits), so take
+// ratios over several runs.
 //
 // Each side runs in a child process of its own, so its memory is its own. At each count both grow
 // their worlds side by side, then take turns timing windows of frames (raw, engine, raw, engine...)
@@ -189,13 +192,23 @@ public:
         gCalculateCombinedRestitutionCallback = &meanRestitution;
         world_.setGravity({0, -9.81f, 0});
         world_.setForceUpdateAllAabbs(false);
+        // The ground lives in the broadphase alone, out of the list of bodies the world walks each
+        // step, as the engine keeps its scenery.
         ground_.setWorldTransform(btTransform(btQuaternion::getIdentity(), {0, -0.5f, 0}));
-        world_.addRigidBody(&ground_);
+        btVector3 lo, hi;
+        groundShape_.getAabb(ground_.getWorldTransform(), lo, hi);
+        ground_.setBroadphaseHandle(broadphase_.createProxy(lo, hi, groundShape_.getShapeType(), &ground_,
+                                                            btBroadphaseProxy::StaticFilter,
+                                                            btBroadphaseProxy::DefaultFilter |
+                                                                btBroadphaseProxy::SensorTrigger,
+                                                            &dispatcher_));
+        ground_.setActivationState(ISLAND_SLEEPING);
         ballShape_.calculateLocalInertia(1, inertia_);
     }
     ~RawSide() override {
         for (auto& b : balls_) world_.removeRigidBody(b.get());
-        world_.removeRigidBody(&ground_);
+        broadphase_.getOverlappingPairCache()->cleanProxyFromPairs(ground_.getBroadphaseHandle(), &dispatcher_);
+        broadphase_.destroyProxy(ground_.getBroadphaseHandle(), &dispatcher_);
     }
     void frame() override {
         time_ += kFrame;
