@@ -3,11 +3,14 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/wav_reader.h"
@@ -20,6 +23,80 @@ constexpr double kMaxClipSeconds = 600.0;
 constexpr int kMaxChannels = 8;
 constexpr int kMaxSampleRate = 384000;
 constexpr int kVorbisChunkFrames = 4096;
+
+std::uint32_t le32(const unsigned char* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+// An Ogg page header at `p` (27 bytes at least): its serial number and granule position.
+bool oggPageAt(const unsigned char* p, std::uint32_t& serial, std::uint64_t& granule) {
+    if (std::memcmp(p, "OggS", 4) != 0 || p[4] != 0) return false;
+    granule = std::uint64_t(le32(p + 6)) | std::uint64_t(le32(p + 10)) << 32;
+    serial = le32(p + 14);
+    return true;
+}
+
+// Whether the whole page starting at `at` is in `bytes`.
+bool oggPageFits(const std::vector<unsigned char>& bytes, std::size_t at) {
+    const std::size_t segments = bytes[at + 26];
+    if (at + 27 + segments > bytes.size()) return false;
+    std::size_t body = 0;
+    for (std::size_t i = 0; i < segments; ++i) body += bytes[at + 27 + i];
+    return at + 27 + segments + body <= bytes.size();
+}
+
+// An Ogg Vorbis file's layout from its first page, and its length from the granule position of its
+// last page (the count of samples a decoder gives), without setting up a decoder. `frames` stays 0
+// when that page is not there.
+bool readOggHeaders(std::istream& in, ClipInfo& info, std::string& why) {
+    unsigned char page[27 + 255];
+    std::uint32_t serial = 0;
+    std::uint64_t granule = 0;
+    in.read(reinterpret_cast<char*>(page), 27);
+    if (in.gcount() != 27 || !oggPageAt(page, serial, granule)) {
+        why = "no Ogg page";
+        return false;
+    }
+    const int segments = page[26];
+    in.read(reinterpret_cast<char*>(page + 27), segments);
+    if (in.gcount() != segments) {
+        why = "a page cut short";
+        return false;
+    }
+    unsigned char id[30];
+    in.read(reinterpret_cast<char*>(id), sizeof id);
+    if (in.gcount() != sizeof id || id[0] != 1 || std::memcmp(id + 1, "vorbis", 6) != 0 || le32(id + 7) != 0) {
+        why = "no Vorbis stream";
+        return false;
+    }
+    info.channels = id[11];
+    info.sampleRate = int(std::min<std::uint32_t>(le32(id + 12), 0x7fffffff));
+    info.frames = 0;
+
+    // The last page starts within the file's last 65,307 bytes (the largest a page can be).
+    constexpr std::streamoff kTail = 65536;
+    in.clear();
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    const std::streamoff from = std::max<std::streamoff>(0, size - kTail);
+    std::vector<unsigned char> tail(std::size_t(size - from));
+    in.seekg(from);
+    in.read(reinterpret_cast<char*>(tail.data()), std::streamsize(tail.size()));
+    tail.resize(std::size_t(std::max<std::streamsize>(in.gcount(), 0)));
+    // The stream's last page, whole and marked as its end; a file cut short has none, and only
+    // decoding it tells how much of it is there.
+    constexpr unsigned char kEndOfStream = 0x04;
+    for (std::size_t at = tail.size() >= 27 ? tail.size() - 27 : 0; tail.size() >= 27; --at) {
+        std::uint32_t pageSerial;
+        std::uint64_t pageGranule;
+        if (oggPageAt(tail.data() + at, pageSerial, pageGranule) && pageSerial == serial) {
+            if ((tail[at + 5] & kEndOfStream) && oggPageFits(tail, at)) info.frames = pageGranule;
+            break;
+        }
+        if (at == 0) break;
+    }
+    return true;
+}
 
 struct VorbisCloser {
     void operator()(stb_vorbis* v) const { stb_vorbis_close(v); }
@@ -45,17 +122,10 @@ public:
         in_.seekg(0);
         std::string why;
         if (std::memcmp(magic, "OggS", 4) == 0) {
-            in_.close();
-            int code = 0;
-            vorbis_.reset(stb_vorbis_open_filename(path_.c_str(), &code, nullptr));
-            if (!vorbis_)
-                return fail(error, "not a readable WAV or Ogg Vorbis file (no Vorbis stream: error " +
-                                       std::to_string(code) + ")");
-            const stb_vorbis_info vi = stb_vorbis_get_info(vorbis_.get());
-            info_.channels = vi.channels;
-            info_.sampleRate = int(std::min<unsigned>(vi.sample_rate, 0x7fffffff));
+            ogg_ = true;
+            if (!readOggHeaders(in_, info_, why))
+                return fail(error, "not a readable WAV or Ogg Vorbis file (" + why + ")");
             // 0 when the last page cannot be found; the decode then counts as it goes.
-            info_.frames = stb_vorbis_stream_length_in_samples(vorbis_.get());
             frameCountKnown_ = info_.frames > 0;
         } else if (!wav_.open(in_, why)) {
             return fail(error, "not a readable WAV or Ogg Vorbis file (" + why + ")");
@@ -75,7 +145,13 @@ public:
         ClipData clip;
         clip.channels = info_.channels;
         clip.sampleRate = info_.sampleRate;
-        if (vorbis_) {
+        if (ogg_) {
+            in_.close();
+            int code = 0;
+            vorbis_.reset(stb_vorbis_open_filename(path_.c_str(), &code, nullptr));
+            const stb_vorbis_info vi = vorbis_ ? stb_vorbis_get_info(vorbis_.get()) : stb_vorbis_info{};
+            if (!vorbis_ || vi.channels != info_.channels || int(vi.sample_rate) != info_.sampleRate)
+                return fail(error, "cannot decode (Vorbis error " + std::to_string(code) + ")");
             std::vector<float> chunk(std::size_t(kVorbisChunkFrames * info_.channels));
             clip.samples.reserve(std::size_t(info_.frames) * std::size_t(info_.channels));
             std::uint64_t total = 0;
@@ -96,7 +172,7 @@ public:
     }
 
     const ClipInfo& info() const { return info_; }
-    bool frameCountKnown() const { return !vorbis_ || frameCountKnown_; }
+    bool frameCountKnown() const { return !ogg_ || frameCountKnown_; }
 
 private:
     std::uint64_t maxFrames() const { return std::uint64_t(kMaxClipSeconds * info_.sampleRate); }
@@ -111,7 +187,8 @@ private:
     std::string path_;
     std::ifstream in_;
     WavReader wav_;
-    VorbisFile vorbis_;
+    bool ogg_ = false;
+    VorbisFile vorbis_;  // opened for decoding only
     ClipInfo info_;
     bool frameCountKnown_ = true;
 };

@@ -194,6 +194,24 @@ TEST(ClipDecode, ATruncatedWavKeepsWhatIsThere) {
     EXPECT_EQ(info.frames, 500u);
 }
 
+// An Ogg Vorbis file cut short has no last page to tell its length: the headers-only read counts
+// what decodes, so both agree on a length shorter than the whole.
+TEST(ClipDecode, ATruncatedOggKeepsWhatDecodesAndItsLengthAgrees) {
+    TempDir dir;
+    const std::string path = dir.file("cut.ogg");
+    constexpr int kFrames = 22050 * 10;
+    ASSERT_TRUE(writeSoundFile(path, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 22050, tone(440, kFrames, 1, 22050, 0.5f)));
+    fs::resize_file(path, fs::file_size(path) * 6 / 10);
+    ClipData clip;
+    ClipInfo info;
+    std::string error;
+    ASSERT_TRUE(decodeClipFile(path, clip, error)) << error;
+    ASSERT_TRUE(probeClipFile(path, info, error)) << error;
+    EXPECT_GT(clip.samples.size(), 0u);
+    EXPECT_LT(clip.samples.size(), std::size_t(kFrames));
+    EXPECT_EQ(info.frames, clip.samples.size());
+}
+
 // Every shipped sound decodes, and its headers alone give the length the decoded samples have.
 TEST(ClipDecode, ShippedSoundsDecodeToTheLengthTheirHeadersGive) {
     int seen = 0;
