@@ -20,6 +20,22 @@ struct UiLayout {
     float offsetX = 0, offsetY = 0;
     float width = 160, height = 48;
     float fontSize = 28;
+    // Stretched: anchor + offset is the top left corner and anchorMax + offsetMax the bottom right,
+    // so the element grows with the screen (size is not used).
+    bool stretch = false;
+    float anchorMaxX = 1, anchorMaxY = 1;
+    float offsetMaxX = 0, offsetMaxY = 0;
+};
+
+// A panel that lays out its UI children in rows of cells, as many columns as its width holds, and
+// scrolls them when they are taller than it is. Reference pixels.
+// Cells and their text scale by the shorter side of the screen (720 reference pixels), so they stay
+// as legible in portrait as in landscape; the columns follow from the width.
+struct UiGrid {
+    float cellWidth = 160, cellHeight = 48;
+    float gapX = 8, gapY = 8;
+    int maxColumns = 0;  // 0: as many as fit
+    bool fit = false;    // the panel is only as tall as its rows (up to its own height)
 };
 
 struct OperationInfo;
@@ -34,10 +50,14 @@ struct UiBinding {
 class UiElement : public Component {
 public:
     const UiLayout& layout() const { return layout_; }
+    // A stretched element whose top edge follows the bottom of this one (a grid above it that
+    // reflows to more rows on a narrow screen).
+    Handle<GameObject> below() const { return below_; }
 
 protected:
     friend class World;
     UiLayout layout_;
+    Handle<GameObject> below_;
 };
 
 class Panel : public UiElement {
@@ -46,11 +66,17 @@ public:
     // Tapped once when the game goes to the background while this panel is hidden: the key that
     // opens it (a pause panel), so a game sent away mid-level comes back behind it.
     std::optional<Key> backgroundKey() const { return backgroundKey_; }
+    const std::optional<UiGrid>& grid() const { return grid_; }
+    // A grid: how far its content is scrolled up, in window pixels (the layout keeps it in range).
+    float scrollPx() const { return scroll_; }
+    void setScrollPx(float px) { scroll_ = px; }
 
 private:
     friend class World;
     Color color_{0.1f, 0.1f, 0.15f, 0.85f};
     std::optional<Key> backgroundKey_;
+    std::optional<UiGrid> grid_;
+    float scroll_ = 0;
 };
 
 class Label : public UiElement {
@@ -79,10 +105,18 @@ public:
     Handle<AudioClip> sound() const { return sound_; }
     // A key each click taps, so an on-screen button can stand for a key the game reads.
     std::optional<Key> tapKey() const { return tapKey_; }
+    // Drawn with a check mark (a level already completed).
+    bool marked() const { return marked_; }
+    void setMarked(bool on) { marked_ = on; }
+    // Objects each click shows and hides, after its bound operation (a confirmation panel).
+    Handle<GameObject> opens() const { return opens_; }
+    Handle<GameObject> closes() const { return closes_; }
 
 private:
     friend class World;
     bool interactable_ = true;
+    bool marked_ = false;
+    Handle<GameObject> opens_, closes_;
     std::string text_;
     std::vector<Key> keys_;
     Handle<AudioClip> sound_;

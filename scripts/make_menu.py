@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Regenerates assets/scenes/menu.json, the main menu scene, so the grid of 74 level buttons and the
-ControlMenu fields wired to them stay consistent. The result is committed; run this only to change it.
+"""Regenerates assets/scenes/menu.json, the main menu scene, so the grid of level buttons (one for
+each level the scene list holds) and the ControlMenu fields wired to all 74 stay consistent. The
+result is committed; run this only to change it.
 """
 import json
 import os
@@ -9,20 +10,23 @@ import os
 BUTTEN = {9, 17, 18, 26, 27, 29, 30, 38, 39, 48, 49, 54, 55, 63, 64, 73, 74}
 FIRST_LEVEL, LAST_LEVEL = 2, 75
 
-# Reference screen 1280 x 720; every element is anchored to the top centre.
-TOP = [0.5, 0.0]
-MAIN_ROW_Y, MAIN_WIDTH, MAIN_SPACING = 115, 200, 20
-GRID_COLUMNS, CELL_W, CELL_H, GAP_X, GAP_Y = 10, 110, 56, 12, 8
-GRID_TOP = 165
-BUTTON_H = 56
+# Reference screen 1280 x 720. Three grids stretch across the screen, one below the other, and
+# reflow their columns to its width: the title's and the main buttons' are as tall as their rows,
+# and the level grid takes the rest of the screen and scrolls when its rows do not fit.
+MARGIN = 24
+TITLE_CELL, MAIN_CELL, MAIN_GAP = [480, 64], [170, 56], [16, 10]
+LEVEL_CELL, LEVEL_GAP = [110, 56], [12, 8]
+BUTTON_FONT, LEVEL_FONT = 22, 22
+CLEAR = [0, 0, 0, 0]
 
 
 def field_name(level):
     return "level%02d%s" % (level, "Butten" if level in BUTTEN else "Button")
 
 
-def ui(kind, x, y, w, h, font, **extra):
-    d = {"type": kind, "anchor": TOP, "offset": [x, y], "size": [w, h], "fontSize": font}
+def cell(kind, font, **extra):
+    """A grid's child: the grid places and sizes it."""
+    d = {"type": kind, "fontSize": font}
     if kind == "button":
         d["sound"] = "click"
     d.update(extra)
@@ -36,50 +40,90 @@ def call(target, operation, arg=None):
     return b
 
 
+def shipped_levels(root):
+    """Build indexes of the levels the scene list holds: levelNN.json at position NN (the scene after
+    the last level ends the game and is not one)."""
+    with open(os.path.join(root, "assets", "scenes", "scenes.json"), encoding="utf-8") as f:
+        scenes = json.load(f)["scenes"]
+    return {i for i, name in enumerate(scenes) if name == "level%02d.json" % i}
+
+
 def main_buttons():
     specs = [
-        ("Play", "Play", {"id": "play", "behaviours": [{"type": "Play"}]},
-         call("@play", "Play.PlayGame"), True),
-        ("Continue", "Continue", {"id": "continue", "behaviours": [{"type": "Continue"}]},
-         call("@continue", "Continue.ContGame"), False),
-        ("Level 1", "Level 1", {}, call("@menu", "ControlMenu.levelToLoad", 1), True),
-        ("Reset progress", "Reset progress", {}, call("@menu", "ControlMenu.resetPlayerPrefs"), True),
-        ("Quit", "Quit", {}, call("@menu", "ControlMenu.OnApplicationQuit"), True),
+        ("Play", {"id": "play", "behaviours": [{"type": "Play"}]},
+         {"onClick": call("@play", "Play.PlayGame")}, True),
+        ("Continue", {"id": "continue", "behaviours": [{"type": "Continue"}]},
+         {"onClick": call("@continue", "Continue.ContGame")}, False),
+        ("Level 1", {"behaviours": [{"type": "LevelMark", "level": 1}]},
+         {"onClick": call("@menu", "ControlMenu.levelToLoad", 1)}, True),
+        # Asks first: the confirmation's Reset button runs the reset.
+        ("Reset progress", {}, {"opens": "@confirm"}, True),
+        ("Quit", {}, {"onClick": call("@menu", "ControlMenu.OnApplicationQuit")}, True),
     ]
-    count = len(specs)
-    first_x = -(count - 1) * (MAIN_WIDTH + MAIN_SPACING) / 2
     out = []
-    for i, (name, text, extra, binding, on) in enumerate(specs):
+    for name, extra, action, on in specs:
         o = {"name": name}
         o.update(extra)
-        x = first_x + i * (MAIN_WIDTH + MAIN_SPACING)
-        o["ui"] = ui("button", x, MAIN_ROW_Y, MAIN_WIDTH, BUTTON_H, 26,
-                     text=text, interactable=on, onClick=binding)
+        o["ui"] = cell("button", BUTTON_FONT, text=name, interactable=on, **action)
         out.append(o)
     return out
 
 
-def level_buttons():
-    out = []
-    first_x = -(GRID_COLUMNS - 1) * (CELL_W + GAP_X) / 2
-    for i, level in enumerate(range(FIRST_LEVEL, LAST_LEVEL + 1)):
-        col, row = i % GRID_COLUMNS, i // GRID_COLUMNS
-        x = first_x + col * (CELL_W + GAP_X)
-        y = GRID_TOP + CELL_H / 2 + row * (CELL_H + GAP_Y)
-        out.append({"name": "Level %02d" % level, "id": "level%02d" % level,
-                    "ui": ui("button", x, y, CELL_W, CELL_H, 22, text="Level %d" % level, interactable=False,
-                             onClick=call("@menu", "ControlMenu.levelToLoad", level))})
-    return out
+def level_button(level, shipped):
+    ui_def = cell("button", LEVEL_FONT, text="Level %d" % level, interactable=False,
+                  onClick=call("@menu", "ControlMenu.levelToLoad", level))
+    o = {"name": "Level %02d" % level, "id": "level%02d" % level, "ui": ui_def}
+    if shipped:
+        o["behaviours"] = [{"type": "LevelMark", "level": level}]
+    return o
 
 
-def scene():
+def confirm_panel():
+    """Shown by "Reset progress"; Cancel (also Escape) and Reset both close it, Reset after the reset."""
+    return {
+        "name": "Confirm reset", "id": "confirm", "active": False,
+        "ui": {"type": "panel", "anchor": [0.5, 0.5], "size": [600, 300], "color": [0.08, 0.09, 0.14, 0.96]},
+        "children": [
+            {"name": "Question", "ui": {"type": "label", "anchor": [0.5, 0.5], "offset": [0, -70],
+                                        "size": [520, 70], "fontSize": 34, "text": "Reset all progress?"}},
+            {"name": "Cancel", "ui": {"type": "button", "anchor": [0.5, 0.5], "offset": [-135, 60],
+                                      "size": [230, 80], "fontSize": 28, "text": "Cancel", "sound": "click",
+                                      "keys": ["Escape"], "closes": "@confirm"}},
+            {"name": "Reset", "ui": {"type": "button", "anchor": [0.5, 0.5], "offset": [135, 60],
+                                     "size": [230, 80], "fontSize": 28, "text": "Reset", "sound": "click",
+                                     "onClick": call("@menu", "ControlMenu.resetPlayerPrefs"),
+                                     "closes": "@confirm"}},
+        ],
+    }
+
+
+def scene(shipped):
     menu = {"type": "ControlMenu", "ContinueButton": "@continue"}
     for level in range(FIRST_LEVEL, LAST_LEVEL + 1):
         menu[field_name(level)] = "@level%02d" % level
+    listed = [l for l in range(FIRST_LEVEL, LAST_LEVEL + 1) if l in shipped]
+    unlisted = [l for l in range(FIRST_LEVEL, LAST_LEVEL + 1) if l not in shipped]
+    header = {"name": "Header", "id": "header",
+              "ui": {"type": "panel", "anchor": [0, 0], "offset": [MARGIN, 12], "anchorMax": [1, 1],
+                     "offsetMax": [-MARGIN, 0], "color": CLEAR, "grid": {"cell": TITLE_CELL, "fit": True}},
+              "children": [{"name": "Title", "ui": cell("label", 52, text="Barrage")}]}
+    main = {"name": "Main", "id": "main",
+            "ui": {"type": "panel", "anchor": [0, 0], "offset": [MARGIN, 8], "anchorMax": [1, 1],
+                   "offsetMax": [-MARGIN, 0], "below": "@header", "color": CLEAR,
+                   "grid": {"cell": MAIN_CELL, "gap": MAIN_GAP, "fit": True}},
+            "children": main_buttons()}
+    levels = {"name": "Levels",
+              "ui": {"type": "panel", "anchor": [0, 0], "offset": [MARGIN, 14], "anchorMax": [1, 1],
+                     "offsetMax": [-MARGIN, -14], "below": "@main", "color": [0.05, 0.07, 0.12, 0.35],
+                     "grid": {"cell": LEVEL_CELL, "gap": LEVEL_GAP}},
+              "children": [level_button(l, True) for l in listed]}
+    # The menu's class has a field for every level up to 75; those the scene list does not hold
+    # keep their buttons here, wired but never shown.
+    not_shipped = {"name": "Levels not shipped", "active": False,
+                   "children": [level_button(l, False) for l in unlisted]}
     canvas = {
         "name": "Canvas", "id": "menu", "behaviours": [menu],
-        "children": [{"name": "Title", "ui": ui("label", 0, 45, 480, 70, 56, text="Barrage")}]
-                    + main_buttons() + [{"name": "Levels", "children": level_buttons()}],
+        "children": [header, main, levels, not_shipped, confirm_panel()],
     }
     return {
         "format": 1,
@@ -88,7 +132,6 @@ def scene():
             {"name": "Main Camera", "position": [0, 3, -12], "rotation": [5, 0, 0], "camera": {}},
             {"name": "Ground", "position": [0, -1, 0], "scale": [24, 0.5, 12], "shape": "box",
              "color": [0.35, 0.55, 0.3]},
-            # In the free corner under the grid.
             {"name": "Ball", "position": [1.8, -0.4, -5.6], "scale": [0.8, 0.8, 0.8], "shape": "sphere",
              "color": [1, 0.9215686, 0.01568628]},
             {"name": "Crate", "position": [3.6, -0.5, -5.4], "rotation": [0, 30, 0], "scale": [0.6, 0.6, 0.6],
@@ -126,7 +169,7 @@ def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     path = os.path.join(root, "assets", "scenes", "menu.json")
     out = []
-    write(scene(), 0, out)
+    write(scene(shipped_levels(root)), 0, out)
     with open(path, "w", encoding="utf-8") as f:
         f.write("".join(out) + "\n")
 

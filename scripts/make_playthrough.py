@@ -37,7 +37,7 @@ def read_solution(name):
 def main():
     out = ["# Generated from the level solutions by scripts/make_playthrough.py; edit those, not this.",
            "# Main menu: Play starts level 1.",
-           "at %d click Canvas/Play" % PLAY_FRAME]
+           "at %d click Canvas/Main/Play" % PLAY_FRAME]
     # A load asked for in frame F replaces the scene at the end of F; the new scene's first frame is F + 1.
     start = PLAY_FRAME + 1
     for name, leave, why in (("level01.solution", "Canvas/WinPanel/Next", "Next starts level 2."),

@@ -129,6 +129,9 @@ void Engine::replaceScene(int index, std::shared_ptr<const SceneDef> def) {
     pressedButtons_.clear();
     keyButtons_.clear();
     uiWidgetObjects_.clear();
+    uiWidgetBlocked_.clear();
+    focus_ = {};
+    steeringRead_ = false;
     registry_.sceneReplaced();
     activeDef_ = std::move(def);
     activeIndex_ = index;
@@ -154,6 +157,7 @@ void Engine::runFrame(const FrameInput& in) {
     for (const InputChange& c : in.input) input_.apply(c);
     if (in.background) enterBackground();
     input_.updateAxes(dt_);
+    if (in.screen) uiScreen_ = *in.screen;
     applyUiActions(in);
     runStarts();
     advanceClock();

@@ -19,6 +19,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input_state.h"
 #include "engine/render/render_frame.h"
+#include "engine/ui/ui_placement.h"
 #include "engine/scene/scene_def.h"
 #include "platform/registry.h"
 
@@ -138,6 +139,13 @@ public:
     void fillUiFrame(UiFrame& frame);
     // The object path behind a widget id of the last UI frame (empty when there is none).
     std::string uiWidgetPath(std::uint32_t id) const;
+    // What the UI is laid out for: the window's screen, or 1280 x 720 headless.
+    const UiScreen& uiScreen() const { return uiScreen_; }
+    // A behaviour read the arrows' axis or the jump button: in this scene the arrows steer, so
+    // outside a panel they do not move the UI focus.
+    void noteSteeringRead() { steeringRead_ = true; }
+    // The control the arrows, Enter and the pad work (none while the arrows belong to the game).
+    Handle<GameObject> uiFocus() const { return focus_; }
     std::string dump(const DumpOptions& options) const;
 
 private:
@@ -149,7 +157,23 @@ private:
     enum class Press : std::uint8_t { Down, Up, Click, Tap, UpAndClick };
     void pressButton(GameObject& object, Press press, const std::string& where);
     void applyButtonKeys();
+    void clickButton(const Button& button);
     void advertClicked(std::uint32_t widget);
+    // The visible UI elements placed on `screen`, with the object behind each.
+    struct UiBuild {
+        std::vector<UiWidget> widgets;
+        std::vector<Handle<GameObject>> objects;
+        std::vector<UiNode> nodes;
+        std::vector<UiPlacement> placed;
+    };
+    void buildUi(const UiScreen& screen, UiBuild& out) const;
+    const UiElement* uiElementOf(const GameObject& o) const;
+    // Arrows move the focus among the controls in reach, Enter presses it (engine/core/ui_focus.cpp).
+    void navigateUi();
+    // The topmost shown panel (not a grid) that holds a control in reach, or -1.
+    int focusScope(const UiBuild& ui) const;
+    // The arrows steer in this scene: a behaviour read the axis or a shown button answers an arrow.
+    bool arrowsSteer(const UiBuild& ui) const;
     void pushMovedToPhysics();
     void pullFromPhysics();
     template <class F>
@@ -181,6 +205,10 @@ private:
     std::vector<std::shared_ptr<const SceneDef>> sceneDefs_;
     std::shared_ptr<const SceneDef> activeDef_;
     std::vector<Handle<GameObject>> uiWidgetObjects_;  // behind each widget id of the last UI frame
+    std::vector<bool> uiWidgetBlocked_;                 // ... and which of them take no pointer
+    UiScreen uiScreen_;
+    Handle<GameObject> focus_;
+    bool steeringRead_ = false;
     std::vector<Handle<GameObject>> pressedButtons_;
     std::vector<Handle<GameObject>> keyButtons_;  // buttons worked by keys too
     std::vector<std::function<void()>> notifications_;

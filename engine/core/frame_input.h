@@ -3,11 +3,13 @@
 // fingers did to the controls, UI actions by path and ad outcomes. The window, input scripts and
 // tests fill one and hand it to Engine::runFrame, so every run goes through the same frame.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/ads/ad_service.h"
 #include "engine/render/render_frame.h"
+#include "engine/ui/ui_placement.h"
 #include "platform/services.h"
 
 namespace barrage {
@@ -38,6 +40,8 @@ struct FrameInput {
     // The game went to the background before this frame: whatever is held lets go (its releases
     // may never come) and a level's pause panel opens behind it.
     bool background = false;
+    // The screen the UI is laid out for (the window's, each frame); headless runs keep 1280 x 720.
+    std::optional<UiScreen> screen;
 
     // The window and scripts write through these, as they would into the input state.
     void setKey(Key key, bool down) { input.push_back({down ? InputChange::Kind::Hold : InputChange::Kind::Release, key}); }

@@ -112,12 +112,14 @@ Handle<GameObject> SceneBuilder::buildObject(const ObjectDef& def, Handle<GameOb
     }
     if (def.ui) {
         const UiDef& ui = *def.ui;
+        build.bindings.push_back({h, &ui});
         switch (ui.kind) {
             case UiDef::Kind::Panel: {
                 Panel& p = w.addComponent<Panel>(o);
                 p.layout_ = ui.layout;
                 if (ui.hasColor) p.color_ = ui.color;
                 p.backgroundKey_ = ui.backgroundKey;
+                p.grid_ = ui.grid;
                 break;
             }
             case UiDef::Kind::Label: {
@@ -135,7 +137,6 @@ Handle<GameObject> SceneBuilder::buildObject(const ObjectDef& def, Handle<GameOb
                 b.keys_ = ui.keys;
                 if (!ui.sound.empty()) b.sound_ = engine_.loadClip(ui.sound);
                 b.tapKey_ = ui.tapKey;
-                build.bindings.push_back({h, &ui});
                 if (!b.keys_.empty() && !build.isTemplate) engine_.keyButtons_.push_back(h);
                 break;
             }
@@ -235,12 +236,18 @@ void SceneBuilder::finish(Build& build) {
     }
     for (const PendingBinding& pb : build.bindings) {
         GameObject* o = w.object(pb.button);
-        Button* button = o ? w.part<Button>(*o)
-                           : nullptr;
+        if (!o) continue;
+        if (pb.ui->below)
+            for (UiElement* e : {static_cast<UiElement*>(w.part<Panel>(*o)), static_cast<UiElement*>(w.part<Label>(*o)),
+                                 static_cast<UiElement*>(w.part<Button>(*o)), static_cast<UiElement*>(w.part<Slider>(*o))})
+                if (e) e->below_ = lookup(*pb.ui->below, build);
+        Button* button = w.part<Button>(*o);
         if (!button) continue;
         button->onClick_ = binding(pb.ui->onClick, build);
         button->onPress_ = binding(pb.ui->onPress, build);
         button->onRelease_ = binding(pb.ui->onRelease, build);
+        if (pb.ui->opens) button->opens_ = lookup(*pb.ui->opens, build);
+        if (pb.ui->closes) button->closes_ = lookup(*pb.ui->closes, build);
     }
     if (build.isTemplate) return;
     if (PhysicsWorld* physics = w.physics()) physics->holdStatics();

@@ -74,10 +74,22 @@ void Application::quit() { engine().requestQuit(); }
 bool Input::getKey(Key key) { return engine().input().key(key); }
 bool Input::getKeyDown(Key key) { return engine().input().keyDown(key); }
 bool Input::getKeyUp(Key key) { return engine().input().keyUp(key); }
-float Input::getAxis(std::string_view name) { return engine().input().axis(name); }
-float Input::getAxisRaw(std::string_view name) { return engine().input().axisRaw(name); }
-bool Input::getButton(std::string_view name) { return engine().input().button(name); }
-bool Input::getButtonDown(std::string_view name) { return engine().input().buttonDown(name); }
+float Input::getAxis(std::string_view name) {
+    engine().noteSteeringRead();
+    return engine().input().axis(name);
+}
+float Input::getAxisRaw(std::string_view name) {
+    engine().noteSteeringRead();
+    return engine().input().axisRaw(name);
+}
+bool Input::getButton(std::string_view name) {
+    engine().noteSteeringRead();
+    return engine().input().button(name);
+}
+bool Input::getButtonDown(std::string_view name) {
+    engine().noteSteeringRead();
+    return engine().input().buttonDown(name);
+}
 
 bool Audio::paused() { return engine().audioPaused(); }
 void Audio::setPaused(bool paused) { engine().setAudioPaused(paused); }

@@ -39,7 +39,15 @@ void Engine::pressButton(GameObject& o, Press press, const std::string& where) {
         return;
     }
     if (button->tapKey()) input_.tapKey(*button->tapKey());
-    if (button->onClick()) callBinding(*button->onClick(), "button click");
+    clickButton(*button);
+}
+
+// The bound operation, then what the click shows and hides (a confirmation panel's own buttons close it).
+void Engine::clickButton(const Button& button) {
+    const Handle<GameObject> opens = button.opens(), closes = button.closes();
+    if (button.onClick()) callBinding(*button.onClick(), "button click");
+    if (GameObject* o = world_.object(closes)) o->setActive(false);
+    if (GameObject* o = world_.object(opens)) o->setActive(true);
 }
 
 // A key goes down: the button is pressed and clicked at once, since a game answers keys on the
@@ -47,6 +55,19 @@ void Engine::pressButton(GameObject& o, Press press, const std::string& where) {
 void Engine::applyButtonKeys() {
     std::erase_if(keyButtons_, [this](const Handle<GameObject>& h) { return !world_.object(h); });
     const std::vector<Handle<GameObject>> buttons = keyButtons_;
+    // While a panel with controls is shown, keys work only its buttons: the arrows that move the
+    // focus there do not also walk the player behind it.
+    UiBuild ui;
+    if (!buttons.empty()) buildUi(uiScreen_, ui);
+    const int scope = buttons.empty() ? -1 : focusScope(ui);
+    auto outsideScope = [&](const Handle<GameObject>& h) {
+        if (scope < 0) return false;
+        for (std::size_t i = 0; i < ui.objects.size(); ++i)
+            if (ui.objects[i] == h)
+                for (int a = ui.nodes[i].parent; a >= 0; a = ui.nodes[static_cast<std::size_t>(a)].parent)
+                    if (a == scope) return false;
+        return true;
+    };
     for (const auto& h : buttons) {
         GameObject* o = world_.object(h);
         Button* b = o ? world_.part<Button>(*o) : nullptr;
@@ -61,11 +82,11 @@ void Engine::applyButtonKeys() {
             std::erase(pressedButtons_, h);
             if (b->onRelease()) callBinding(*b->onRelease(), "button release");
         }
-        if (down && o->activeInHierarchy() && b->interactable()) {
+        if (down && o->activeInHierarchy() && b->interactable() && !outsideScope(h)) {
             pressedButtons_.push_back(h);
             playUiSound(b->sound());
             if (b->onPress()) callBinding(*b->onPress(), "button press");
-            if (b->onClick()) callBinding(*b->onClick(), "button click");
+            clickButton(*b);
         }
     }
 }
@@ -101,6 +122,8 @@ void Engine::applyUiActions(const FrameInput& in) {
         if (e.widget == 0 || e.widget > uiWidgetObjects_.size()) continue;
         GameObject* o = world_.object(uiWidgetObjects_[e.widget - 1]);
         if (!o) continue;
+        const bool blocked = e.widget <= uiWidgetBlocked_.size() && uiWidgetBlocked_[e.widget - 1];
+        if (blocked && e.kind != UiEvent::Kind::Release) continue;
         switch (e.kind) {
             case UiEvent::Kind::Press: pressButton(*o, Press::Down, "pointer"); break;
             case UiEvent::Kind::Release: pressButton(*o, Press::Up, "pointer"); break;
@@ -108,8 +131,13 @@ void Engine::applyUiActions(const FrameInput& in) {
             case UiEvent::Kind::Slide:
                 if (Slider* s = world_.part<Slider>(*o)) s->setValue(e.value);
                 break;
+            case UiEvent::Kind::Scroll:
+                // Kept in range by the next layout, which knows how tall the content is.
+                if (Panel* p = world_.part<Panel>(*o); p && p->grid()) p->setScrollPx(p->scrollPx() + e.value);
+                break;
         }
     }
+    navigateUi();
 }
 
 namespace {
@@ -153,18 +181,44 @@ void visitActive(const World& w, const std::vector<Handle<GameObject>>& list, F&
     }
 }
 
+// Depth first like visitActive, handing each visible object the index of the nearest UI element above it.
+template <class F>
+void visitUi(const World& w, const std::vector<Handle<GameObject>>& list, int parent, F&& f) {
+    for (const auto& h : list) {
+        const GameObject* o = w.object(h);
+        if (!o || !o->activeSelf()) continue;
+        visitUi(w, o->children(), f(*o, parent), f);
+    }
+}
+
 }  // namespace
 
-void Engine::fillUiFrame(UiFrame& frame) {
-    frame.widgets.clear();
-    frame.notice = saves_.notice();
-    uiWidgetObjects_.clear();
-    visitActive(world_, world_.roots(), [&](const GameObject& o) {
+const UiElement* Engine::uiElementOf(const GameObject& o) const {
+    if (const Panel* p = world_.part<Panel>(o)) return p;
+    if (const Label* l = world_.part<Label>(o)) return l;
+    if (const Button* b = world_.part<Button>(o)) return b;
+    return world_.part<Slider>(o);
+}
+
+namespace {
+
+bool contains(const PixelRect& r, float x, float y) {
+    return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
+}
+
+}  // namespace
+
+void Engine::buildUi(const UiScreen& screen, UiBuild& out) const {
+    out = {};
+    visitUi(world_, world_.roots(), -1, [&](const GameObject& o, int parent) -> int {
         UiWidget w;
+        UiNode n;
         if (const Panel* p = world_.part<Panel>(o)) {
             w.kind = UiWidget::Kind::Panel;
             w.layout = p->layout();
             w.color = p->color();
+            n.grid = p->grid();
+            n.scroll = p->scrollPx();
         } else if (const Label* l = world_.part<Label>(o)) {
             w.kind = UiWidget::Kind::Label;
             w.layout = l->layout();
@@ -175,6 +229,8 @@ void Engine::fillUiFrame(UiFrame& frame) {
             w.layout = b->layout();
             w.text = b->text();
             w.interactable = b->interactable();
+            w.marked = b->marked();
+            n.control = true;
         } else if (const Slider* s = world_.part<Slider>(o)) {
             w.kind = UiWidget::Kind::Slider;
             w.layout = s->layout();
@@ -182,13 +238,63 @@ void Engine::fillUiFrame(UiFrame& frame) {
             w.min = s->minValue();
             w.max = s->maxValue();
             w.interactable = s->interactable();
+            n.control = true;
         } else {
-            return;
+            return parent;
         }
-        uiWidgetObjects_.push_back(o.handle());
-        w.id = static_cast<std::uint32_t>(uiWidgetObjects_.size());
-        frame.widgets.push_back(std::move(w));
+        n.layout = w.layout;
+        n.parent = parent;
+        if (const UiElement* e = uiElementOf(o); e && !e->below().raw().isNull())
+            for (std::size_t i = 0; i < out.objects.size(); ++i)
+                if (out.objects[i] == e->below()) n.below = static_cast<int>(i);
+        out.objects.push_back(o.handle());
+        w.id = static_cast<std::uint32_t>(out.objects.size());
+        w.focused = o.handle() == focus_;
+        out.widgets.push_back(std::move(w));
+        out.nodes.push_back(std::move(n));
+        return static_cast<int>(out.nodes.size()) - 1;
     });
+    out.placed = placeUi(out.nodes, screen);
+    for (std::size_t i = 0; i < out.widgets.size(); ++i) {
+        UiWidget& w = out.widgets[i];
+        const UiPlacement& p = out.placed[i];
+        w.placed = true;
+        w.rect = p.rect;
+        w.clipped = p.clip.has_value();
+        if (p.clip) w.clip = *p.clip;
+        w.scrolls = p.maxScroll > 0;
+        w.textScale = p.textScale;
+    }
+    // What is drawn later lies on top: a control under a panel drawn over it (a confirmation over
+    // the menu) takes no pointer, as the player sees it covered.
+    for (std::size_t i = 0; i < out.widgets.size(); ++i) {
+        UiWidget& w = out.widgets[i];
+        if (w.kind != UiWidget::Kind::Button && w.kind != UiWidget::Kind::Slider) continue;
+        const PixelRect seen = visiblePart(out.placed[i]);
+        const float cx = seen.x + seen.w * 0.5f, cy = seen.y + seen.h * 0.5f;
+        for (std::size_t j = i + 1; j < out.widgets.size() && !w.blocked; ++j) {
+            if (out.widgets[j].kind != UiWidget::Kind::Panel || out.nodes[j].grid) continue;
+            bool above = false;  // a panel that holds the control is its backdrop
+            for (int a = out.nodes[i].parent; a >= 0 && !above; a = out.nodes[static_cast<std::size_t>(a)].parent)
+                above = static_cast<std::size_t>(a) == j;
+            if (!above && contains(visiblePart(out.placed[j]), cx, cy)) w.blocked = true;
+        }
+    }
+}
+
+void Engine::fillUiFrame(UiFrame& frame) {
+    UiBuild build;
+    buildUi(uiScreen_, build);
+    // Grids keep the scroll the layout allowed, so a window grown taller never leaves it past the end.
+    for (std::size_t i = 0; i < build.nodes.size(); ++i)
+        if (build.nodes[i].grid)
+            if (GameObject* o = world_.object(build.objects[i]))
+                if (Panel* p = world_.part<Panel>(*o)) p->setScrollPx(build.placed[i].scroll);
+    frame.widgets = std::move(build.widgets);
+    frame.notice = saves_.notice();
+    uiWidgetObjects_ = std::move(build.objects);
+    uiWidgetBlocked_.assign(frame.widgets.size(), false);
+    for (std::size_t i = 0; i < frame.widgets.size(); ++i) uiWidgetBlocked_[i] = frame.widgets[i].blocked;
     frame.modal.clear();
     if (ads_.onScreen()) advertWidgets(*ads_.onScreen(), frame.modal);
 }

@@ -37,6 +37,11 @@ struct RenderFrame {
     float impostorRadiusPx = 24;
 };
 
+// A rectangle in window pixels, from the top left.
+struct PixelRect {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
 // A visible UI element, in draw order (parents before children).
 struct UiWidget {
     enum class Kind : std::uint8_t { Panel, Label, Button, Slider } kind = Kind::Label;
@@ -46,6 +51,17 @@ struct UiWidget {
     Color color{};
     bool interactable = true;
     float value = 0, min = 0, max = 1;
+    // Placed by the engine (engine/ui/ui_placement.h) for the screen the frame was filled for; an
+    // element not placed (the advert's, a test's) the window lays out alone from `layout`.
+    bool placed = false;
+    PixelRect rect;
+    bool clipped = false;  // drawn and hit only inside `clip` (a scrolling grid's viewport)
+    PixelRect clip;
+    bool scrolls = false;  // a grid panel whose content is taller than it: wheel and drag scroll it
+    bool focused = false;  // the keyboard and pad focus: drawn with a ring
+    bool marked = false;   // a button with a check mark
+    bool blocked = false;  // under a panel drawn over it: takes no pointer
+    float textScale = 0;   // 0: the screen's UI scale
 };
 
 struct UiFrame {
@@ -57,9 +73,9 @@ struct UiFrame {
 };
 
 struct UiEvent {
-    enum class Kind : std::uint8_t { Press, Release, Click, Slide } kind = Kind::Click;
+    enum class Kind : std::uint8_t { Press, Release, Click, Slide, Scroll } kind = Kind::Click;
     std::uint32_t widget = 0;  // UiWidget::id
-    float value = 0;           // slide
+    float value = 0;           // slide; scroll: window pixels the content moves up
 };
 
 // The part of each window edge that a notch, rounded corner or system bar covers, in window
@@ -73,9 +89,6 @@ struct SafeInsets {
 // keeps to that edge at any aspect ratio), offset and size are reference pixels scaled uniformly
 // so the 1280 x 720 reference layout fits the safe area. Each side grows to at least `minSidePx`
 // about the same centre (buttons stay big enough to hit with a finger).
-struct PixelRect {
-    float x = 0, y = 0, w = 0, h = 0;
-};
 PixelRect layoutRect(const UiLayout& layout, int width, int height, float minSidePx = 0,
                      const SafeInsets& insets = {});
 // The smallest side of a button on screen, in density-independent pixels (Window::dpScale()).

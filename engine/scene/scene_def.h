@@ -98,6 +98,9 @@ struct UiDef {
     std::string sound;      // buttons: a clip played when it is pressed
     std::optional<Key> tapKey;         // buttons: a key a click taps
     std::optional<Key> backgroundKey;  // panels: tapped when the game goes away with the panel hidden
+    std::optional<UiGrid> grid;        // panels: lay out the children in cells, scrolling
+    std::optional<RefDef> opens, closes;  // buttons: objects a click shows and hides
+    std::optional<RefDef> below;          // stretched elements: the element whose bottom is their top
 };
 
 struct CameraDef {

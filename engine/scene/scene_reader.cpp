@@ -333,7 +333,8 @@ bool SceneReader::readUi(const Json& j, const std::string& path, UiDef& ui) {
     if (!isObject(j, path)) return false;
     checkKeys(j, path,
               {"type", "anchor", "offset", "size", "fontSize", "text", "color", "interactable", "value",
-               "min", "max", "onClick", "onPress", "onRelease", "keys", "sound", "tapKey", "backgroundKey"});
+               "min", "max", "onClick", "onPress", "onRelease", "keys", "sound", "tapKey", "backgroundKey",
+               "anchorMax", "offsetMax", "grid", "opens", "closes", "below"});
     bool kindKnown = false;
     if (!lookup(j, "type")) error(path, "missing \"type\": panel, label, button or slider");
     member(j, "type", path,
@@ -349,6 +350,49 @@ bool SceneReader::readUi(const Json& j, const std::string& path, UiDef& ui) {
     });
     member(j, "fontSize", path, [&](const Json& v, const std::string& p) {
         readFloat(v, p, l.fontSize, "a number above 0", aboveZero);
+    });
+    member(j, "anchorMax", path, [&](const Json& v, const std::string& p) {
+        l.stretch = readPair(v, p, l.anchorMaxX, l.anchorMaxY, "[x, y]", "a number from 0 to 1", zeroToOne);
+    });
+    member(j, "offsetMax", path, [&](const Json& v, const std::string& p) {
+        if (!lookup(j, "anchorMax"))
+            error(p, "offsetMax needs anchorMax: together they give the bottom right corner");
+        else
+            readPair(v, p, l.offsetMaxX, l.offsetMaxY, "[x, y]");
+    });
+    member(j, "grid", path, [&](const Json& v, const std::string& p) {
+        if (kindKnown && ui.kind != UiDef::Kind::Panel) {
+            error(p, "only a panel has a grid");
+            return;
+        }
+        if (!isObject(v, p)) return;
+        checkKeys(v, p, {"cell", "gap", "maxColumns", "fit"});
+        UiGrid g;
+        member(v, "cell", p, [&](const Json& c, const std::string& cp) {
+            readPair(c, cp, g.cellWidth, g.cellHeight, "[width, height]", "a number above 0", aboveZero);
+        });
+        member(v, "gap", p, [&](const Json& c, const std::string& cp) {
+            readPair(c, cp, g.gapX, g.gapY, "[x, y]", "a number of at least 0", atLeastZero);
+        });
+        member(v, "maxColumns", p, [&](const Json& c, const std::string& cp) { readInt(c, cp, g.maxColumns, 0, 1000); });
+        member(v, "fit", p, [&](const Json& c, const std::string& cp) { readBool(c, cp, g.fit); });
+        ui.grid = g;
+    });
+    auto shows = [&](const char* name, std::optional<RefDef>& slot) {
+        member(j, name, path, [&](const Json& v, const std::string& p) {
+            if (kindKnown && ui.kind != UiDef::Kind::Button)
+                error(p, std::string("only a button has ") + name);
+            else
+                slot = readRef(v, p, false);
+        });
+    };
+    shows("opens", ui.opens);
+    shows("closes", ui.closes);
+    member(j, "below", path, [&](const Json& v, const std::string& p) {
+        if (!lookup(j, "anchorMax"))
+            error(p, "below needs anchorMax: it moves the top edge of a stretched element");
+        else
+            ui.below = readRef(v, p, false);
     });
     member(j, "text", path, [&](const Json& v, const std::string& p) { readString(v, p, ui.text); });
     member(j, "color", path, [&](const Json& v, const std::string& p) {

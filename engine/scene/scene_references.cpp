@@ -47,9 +47,12 @@ private:
                     checkProvides(*target, *f.ref, field->type);
             }
         }
-        if (o.ui)
+        if (o.ui) {
             for (const auto* binding : {&o.ui->onClick, &o.ui->onPress, &o.ui->onRelease})
                 if (*binding && (*binding)->target) checkBindingTarget(**binding, templateRoot);
+            for (const auto* shown : {&o.ui->opens, &o.ui->closes, &o.ui->below})
+                if (*shown) find(**shown, templateRoot);
+        }
         for (const ObjectDef& c : o.children) checkObject(c, templateRoot);
     }
 

@@ -29,6 +29,14 @@ float uiScale(int width, int height, const SafeInsets& insets) {
 PixelRect layoutRect(const UiLayout& layout, int width, int height, float minSidePx, const SafeInsets& insets) {
     const SafeArea area = safeArea(width, height, insets);
     const float scale = uiScale(width, height, insets);
+    if (layout.stretch) {
+        const float x0 = area.x + layout.anchorX * area.w + layout.offsetX * scale;
+        const float y0 = area.y + layout.anchorY * area.h + layout.offsetY * scale;
+        const float x1 = area.x + layout.anchorMaxX * area.w + layout.offsetMaxX * scale;
+        const float y1 = area.y + layout.anchorMaxY * area.h + layout.offsetMaxY * scale;
+        const float w = std::max(x1 - x0, minSidePx), h = std::max(y1 - y0, minSidePx);
+        return {(x0 + x1 - w) * 0.5f, (y0 + y1 - h) * 0.5f, w, h};
+    }
     // Anchors are points of the whole safe area, not of a letterboxed reference screen: a control
     // anchored to a corner stays in that corner on ultra-wide and portrait screens alike.
     const float centreX = area.x + layout.anchorX * area.w + layout.offsetX * scale;

@@ -63,15 +63,24 @@ void SdlInput::pushStick(FrameInput& input) {
 }
 
 void SdlInput::padButton(const SDL_ControllerButtonEvent& event, bool down, FrameInput& input) {
+    // Menus: the d-pad is the arrows, south is Enter and east is Escape (back).
     switch (event.button) {
-        case SDL_CONTROLLER_BUTTON_A: input.setGamepadJump(down); break;
+        case SDL_CONTROLLER_BUTTON_A:
+            input.setGamepadJump(down);
+            input.setKey(Key::Enter, down);
+            break;
+        case SDL_CONTROLLER_BUTTON_B: input.setKey(Key::Escape, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: input.setKey(Key::Up, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: input.setKey(Key::Down, down); break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
             dpadLeft_ = down;
             pushStick(input);
+            input.setKey(Key::Left, down);
             break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
             dpadRight_ = down;
             pushStick(input);
+            input.setKey(Key::Right, down);
             break;
         default: break;
     }
@@ -153,6 +162,8 @@ void SdlInput::handle(const SDL_Event& event, int width, int height, FrameInput&
                     dpadLeft_ = dpadRight_ = false;
                     pushStick(input);
                     input.setGamepadJump(false);
+                    for (Key k : {Key::Up, Key::Down, Key::Left, Key::Right, Key::Enter, Key::Escape})
+                        input.setKey(k, false);
                     break;
                 }
             break;

@@ -1,5 +1,6 @@
 #include "engine/window/ui_layer.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +10,7 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include "engine/ui/ui_placement.h"
 #include "engine/window/stats_overlay.h"
 #include "engine/window/ui_theme.h"
 #include "engine/window/ui_widgets.h"
@@ -117,6 +119,39 @@ void UiLayer::showNotice(std::string text, double nowSeconds) {
     noticeUntil_ = nowSeconds + kNoticeSeconds;
 }
 
+// The wheel over a grid that scrolls moves it; so does the pointer pressed in it and dragged
+// further than a tap would wander, and from then until it lets go no button it lifts over is clicked.
+void UiLayer::scrollGrids(const UiFrame& ui, float dpScale, std::vector<UiEvent>& events) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const float dp = std::max(dpScale, 1.0f);
+    auto over = [&](const UiWidget& w) {
+        const PixelRect r = w.clipped ? intersect(w.rect, w.clip) : w.rect;
+        return io.MousePos.x >= r.x && io.MousePos.y >= r.y && io.MousePos.x < r.x + r.w && io.MousePos.y < r.y + r.h;
+    };
+    const UiWidget* under = nullptr;
+    for (const UiWidget& w : ui.widgets)
+        if (w.kind == UiWidget::Kind::Panel && w.scrolls && over(w)) under = &w;  // the innermost
+    if (under != nullptr && io.MouseWheel != 0 && ui.modal.empty())
+        events.push_back({UiEvent::Kind::Scroll, under->id, -io.MouseWheel * 64 * dp});
+    if (!io.MouseDown[0]) {
+        dragGrid_ = 0;
+        dragging_ = false;
+        return;
+    }
+    if (io.MouseClicked[0]) {
+        dragGrid_ = under != nullptr && ui.modal.empty() ? under->id : 0;
+        dragStartY_ = io.MousePos.y;
+        dragLastY_ = io.MousePos.y;
+        return;
+    }
+    if (dragGrid_ == 0) return;
+    if (!dragging_ && std::fabs(io.MousePos.y - dragStartY_) > 12 * dp) dragging_ = true;
+    if (dragging_ && io.MousePos.y != dragLastY_) {
+        events.push_back({UiEvent::Kind::Scroll, dragGrid_, dragLastY_ - io.MousePos.y});
+        dragLastY_ = io.MousePos.y;
+    }
+}
+
 void UiLayer::processEvent(const SDL_Event& event) {
     ImGui::SetCurrentContext(context_);
     ImGui_ImplSDL2_ProcessEvent(&event);
@@ -151,19 +186,27 @@ int UiLayer::draw(const UiFrame& ui, const FrameStats& stats, bool overlay, cons
     targets_.clear();
     UiDrawContext context{font_, width, height, uiScale(width, height), kMinButtonDp * dpScale,
                           &held, &targets_};
+    scrollGrids(ui, dpScale, events);
+    context.dragging = dragging_;
+    auto place = [&](UiWidget widget) {
+        if (!widget.placed)
+            widget.rect = layoutRect(widget.layout, width, height,
+                                     widget.kind == UiWidget::Kind::Panel || widget.kind == UiWidget::Kind::Label
+                                         ? 0
+                                         : context.minButtonPx);
+        return widget;
+    };
     drawn_.clear();
     for (const auto* list : {&ui.widgets, &ui.modal})
-        for (const UiWidget& widget : *list)
-            drawn_.push_back(layoutRect(widget.layout, width, height,
-                                        widget.kind == UiWidget::Kind::Panel ||
-                                                widget.kind == UiWidget::Kind::Label
-                                            ? 0
-                                            : context.minButtonPx));
+        for (const UiWidget& w : *list) {
+            const UiWidget widget = place(w);
+            drawn_.push_back(widget.clipped ? intersect(widget.rect, widget.clip) : widget.rect);
+        }
     // Under a modal layer the scene's controls take no presses or clicks; releases still come,
     // so a control held when the layer opened is let go.
     const bool modal = !ui.modal.empty();
     std::vector<UiEvent> underModal;
-    for (const UiWidget& widget : ui.widgets) drawWidget(widget, context, modal ? underModal : events);
+    for (const UiWidget& widget : ui.widgets) drawWidget(place(widget), context, modal ? underModal : events);
     for (const UiEvent& e : underModal)
         if (e.kind == UiEvent::Kind::Release) events.push_back(e);
     ImGui::SetWindowFontScale(1);
@@ -180,7 +223,7 @@ int UiLayer::draw(const UiFrame& ui, const FrameStats& stats, bool overlay, cons
                                                 ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse;
         ImGui::Begin("##modal", nullptr, modalFlags);
         ImGui::PopStyleVar(2);
-        for (const UiWidget& widget : ui.modal) drawWidget(widget, context, events);
+        for (const UiWidget& widget : ui.modal) drawWidget(place(widget), context, events);
         ImGui::SetWindowFontScale(1);
         ImGui::End();
     }

@@ -46,6 +46,7 @@ public:
 private:
     UiLayer() = default;
     bool loadFont(const std::string& path);
+    void scrollGrids(const UiFrame& ui, float dpScale, std::vector<UiEvent>& events);
 
     ImGuiContext* context_ = nullptr;
     ImFont* font_ = nullptr;
@@ -54,6 +55,9 @@ private:
     std::vector<PixelRect> drawn_;  // every widget of the last draw, for the overlay to keep clear of
     std::string notice_;
     double noticeUntil_ = 0;
+    std::uint32_t dragGrid_ = 0;  // the grid the pointer went down in
+    float dragStartY_ = 0, dragLastY_ = 0;
+    bool dragging_ = false;
 };
 
 }  // namespace barrage

@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include "engine/ui/ui_placement.h"
 #include "engine/window/ui_theme.h"
 
 namespace barrage {
@@ -60,30 +61,48 @@ void drawCentredText(ImDrawList* list, ImFont* font, float px, const PixelRect& 
     }
 }
 
+// A tick in the top right corner of a button, in the mark's colour.
+void drawCheckMark(ImDrawList* list, const PixelRect& rect) {
+    const float s = std::min(rect.w, rect.h) * 0.32f;
+    const ImVec2 c(rect.x + rect.w - s * 0.75f, rect.y + s * 0.75f);
+    list->AddCircleFilled(c, s * 0.62f, packed(theme::kMark));
+    const ImVec2 points[] = {{c.x - s * 0.32f, c.y + s * 0.02f}, {c.x - s * 0.08f, c.y + s * 0.26f},
+                             {c.x + s * 0.34f, c.y - s * 0.24f}};
+    list->AddPolyline(points, 3, packed(theme::kButtonText), ImDrawFlags_None, std::max(2.0f, s * 0.14f));
+}
+
+void drawFocusRing(ImDrawList* list, const PixelRect& rect, const UiDrawContext& context) {
+    const float t = std::max(3.0f, context.minButtonPx / 16);
+    list->AddRect(ImVec2(rect.x - t * 0.5f, rect.y - t * 0.5f), ImVec2(rect.x + rect.w + t * 0.5f, rect.y + rect.h + t * 0.5f),
+                  packed(theme::kFocus), theme::kCornerRadius * context.scale + t * 0.5f, ImDrawFlags_None, t);
+}
+
 void drawButton(const UiWidget& widget, const PixelRect& rect, const UiDrawContext& context,
                 std::vector<UiEvent>& events) {
     const bool enabled = widget.interactable;
     const bool held = enabled && context.held != nullptr &&
                       std::find(context.held->begin(), context.held->end(), widget.id) != context.held->end();
-    const Color& idle = held ? theme::kButtonPressed : theme::kButton;
-    const Color& hovered = held ? theme::kButtonPressed : theme::kButtonHovered;
+    const Color& idle = held ? theme::kButtonPressed : (widget.marked ? theme::kButtonMarked : theme::kButton);
+    const Color& hovered = held ? theme::kButtonPressed : (widget.marked ? theme::kButtonMarked : theme::kButtonHovered);
     ImGui::PushStyleColor(ImGuiCol_Button, toImGui(enabled ? idle : theme::kDisabled));
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, toImGui(enabled ? hovered : theme::kDisabled));
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, toImGui(enabled ? theme::kButtonPressed : theme::kDisabled));
     ImGui::PushStyleColor(ImGuiCol_Text, toImGui(enabled ? theme::kButtonText : theme::kDisabledText));
-    ImGui::BeginDisabled(!enabled);
-    useFontPx(context, widget.layout.fontSize * context.scale);
+    ImGui::BeginDisabled(!enabled || widget.blocked);
+    useFontPx(context, widget.layout.fontSize * (widget.textScale > 0 ? widget.textScale : context.scale));
     ImGui::SetCursorScreenPos(ImVec2(rect.x, rect.y));
     const std::string label = widget.text + "###button";
     const bool clicked = ImGui::Button(label.c_str(), ImVec2(rect.w, rect.h));
     // Press and release drive held controls (movement buttons); a click is press + release on it.
     if (ImGui::IsItemActivated()) events.push_back({UiEvent::Kind::Press, widget.id, 0});
     if (ImGui::IsItemDeactivated()) events.push_back({UiEvent::Kind::Release, widget.id, 0});
-    if (clicked && enabled) events.push_back({UiEvent::Kind::Click, widget.id, 0});
-    if (enabled && context.targets != nullptr)
-        context.targets->push_back({UiTarget::Kind::Button, widget.id, rect});
+    if (clicked && enabled && !context.dragging) events.push_back({UiEvent::Kind::Click, widget.id, 0});
+    if (enabled && !widget.blocked && context.targets != nullptr)
+        context.targets->push_back(
+            {UiTarget::Kind::Button, widget.id, widget.clipped ? intersect(rect, widget.clip) : rect});
     ImGui::EndDisabled();
     ImGui::PopStyleColor(4);
+    if (widget.marked) drawCheckMark(ImGui::GetWindowDrawList(), rect);
 }
 
 void drawSlider(const UiWidget& widget, const PixelRect& rect, const UiDrawContext& context,
@@ -97,7 +116,7 @@ void drawSlider(const UiWidget& widget, const PixelRect& rect, const UiDrawConte
     ImGui::PushStyleColor(ImGuiCol_FrameBgActive, toImGui(theme::kSliderTrack));
     ImGui::PushStyleColor(ImGuiCol_SliderGrab, toImGui(theme::kSliderGrab));
     ImGui::PushStyleColor(ImGuiCol_SliderGrabActive, toImGui(theme::kSliderGrab));
-    ImGui::BeginDisabled(!widget.interactable);
+    ImGui::BeginDisabled(!widget.interactable || widget.blocked);
     useFontPx(context, fontPx);
     ImGui::SetCursorScreenPos(ImVec2(rect.x, rect.y + std::max(0.0f, (rect.h - (fontPx + 2 * padY)) * 0.5f)));
     ImGui::SetNextItemWidth(rect.w);
@@ -107,7 +126,7 @@ void drawSlider(const UiWidget& widget, const PixelRect& rect, const UiDrawConte
         ImGuiSliderFlags_NoInput | ImGuiSliderFlags_NoRoundToFormat | ImGuiSliderFlags_AlwaysClamp;
     if (ImGui::SliderFloat("##slider", &value, lo, hi, "", flags))
         events.push_back({UiEvent::Kind::Slide, widget.id, value});
-    if (widget.interactable && context.targets != nullptr) {
+    if (widget.interactable && !widget.blocked && context.targets != nullptr) {
         // ImGui's own frame of the slider, which is what the mouse hits.
         const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
         const PixelRect frame{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
@@ -122,10 +141,15 @@ void drawSlider(const UiWidget& widget, const PixelRect& rect, const UiDrawConte
 
 void drawWidget(const UiWidget& widget, const UiDrawContext& context, std::vector<UiEvent>& events) {
     // Every control a finger works is big enough to hit.
-    const bool control = widget.kind == UiWidget::Kind::Button || widget.kind == UiWidget::Kind::Slider;
-    const PixelRect rect =
-        layoutRect(widget.layout, context.width, context.height, control ? context.minButtonPx : 0);
+    const PixelRect& rect = widget.rect;
+    if (widget.clipped && (widget.clip.w <= 0 || widget.clip.h <= 0 || intersect(rect, widget.clip).w <= 0 ||
+                           intersect(rect, widget.clip).h <= 0))
+        return;  // scrolled out of its grid's view
     ImDrawList* list = ImGui::GetWindowDrawList();
+    // ImGui's clip also bounds what the mouse hovers, so a button half out of view is hit only where it shows.
+    if (widget.clipped)
+        ImGui::PushClipRect(ImVec2(widget.clip.x, widget.clip.y),
+                            ImVec2(widget.clip.x + widget.clip.w, widget.clip.y + widget.clip.h), true);
     ImGui::PushID(static_cast<int>(widget.id));
     switch (widget.kind) {
         case UiWidget::Kind::Panel:
@@ -133,13 +157,16 @@ void drawWidget(const UiWidget& widget, const UiDrawContext& context, std::vecto
                                 packed(widget.color), theme::kCornerRadius * context.scale);
             break;
         case UiWidget::Kind::Label:
-            drawCentredText(list, context.font, widget.layout.fontSize * context.scale, rect,
+            drawCentredText(list, context.font,
+                            widget.layout.fontSize * (widget.textScale > 0 ? widget.textScale : context.scale), rect,
                             packed(widget.color), widget.text);
             break;
         case UiWidget::Kind::Button: drawButton(widget, rect, context, events); break;
         case UiWidget::Kind::Slider: drawSlider(widget, rect, context, events); break;
     }
+    if (widget.focused) drawFocusRing(list, rect, context);
     ImGui::PopID();
+    if (widget.clipped) ImGui::PopClipRect();
 }
 
 }  // namespace barrage

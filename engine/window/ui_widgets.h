@@ -23,6 +23,7 @@ struct UiDrawContext {
     float minButtonPx = 0;      // the smallest side of a button on screen
     const std::vector<std::uint32_t>* held = nullptr;  // buttons a finger holds: drawn pressed
     std::vector<UiTarget>* targets = nullptr;          // interactable controls, in draw order
+    bool dragging = false;  // the pointer is scrolling a grid: letting go over a button is no click
 };
 
 void drawWidget(const UiWidget& widget, const UiDrawContext& context, std::vector<UiEvent>& events);

@@ -65,6 +65,7 @@ bool WindowRunner::frame() {
     FrameRequests requests;
     if (options_.script) requests = options_.script->feed(in, engine_.frame());
     if (options_.fixedDt) in.dt = *options_.fixedDt;
+    in.screen = UiScreen{window_.width(), window_.height(), kMinButtonDp * window_.dpScale(), window_.safeInsets()};
     step(in);
     if (we.screenshotKey) {
         std::string path = (std::filesystem::path(options_.screenshotFolder) /
@@ -139,6 +140,7 @@ void WindowRunner::record(const FrameInput& in) {
                 break;
             case UiEvent::Kind::Click: options_.recorder->control(f, ScriptAction::Kind::Click, path); break;
             case UiEvent::Kind::Slide: options_.recorder->control(f, ScriptAction::Kind::Slide, path, e.value); break;
+            case UiEvent::Kind::Scroll: break;  // moves no game state; the clicks that follow name their paths
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "game/flow/continue.h"
 #include "game/flow/control_menu.h"
 #include "game/flow/level_cotrol.h"
+#include "game/flow/level_mark.h"
 #include "game/flow/play.h"
 #include "game/flow/restart.h"
 #include "game/flow/you_win_text.h"
@@ -18,6 +19,7 @@ void registerFlowClasses(Registry& registry) {
     registry.add<Play>("Play");
     registry.add<Continue>("Continue");
     registry.add<restart>("restart");
+    registry.add<LevelMark>("LevelMark");
 }
 
 }  // namespace barrage::game

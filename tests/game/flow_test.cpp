@@ -1,6 +1,7 @@
 // Level flow and saved progress: the level controller, the win panel, the level-select menu and the
 // menu-scene buttons, driven in-process through the shipped menu and small fixture scenes.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <fstream>
@@ -126,7 +127,7 @@ TEST_P(MenuUnlock, OpensLevelsUpToTheOneAfterTheHighestCompleted) {
     }
     EXPECT_EQ(menu.ContinueButton->interactable(), c.continueOn);
     EXPECT_EQ(intField(menu, "levelPassed"), c.stored.value_or(0));
-    EXPECT_TRUE(t.part<Button>("Canvas/Level 1").interactable());  // not the menu's to drive
+    EXPECT_TRUE(t.part<Button>("Canvas/Main/Level 1").interactable());  // not the menu's to drive
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,16 +142,10 @@ struct ScreenRect {
     float x0, y0, x1, y1;
 };
 
-ScreenRect rectOf(const UiLayout& l) {
-    float cx = l.anchorX * 1280 + l.offsetX, cy = l.anchorY * 720 + l.offsetY;
-    return {cx - l.width / 2, cy - l.height / 2, cx + l.width / 2, cy + l.height / 2};
-}
-
 TEST(ShippedMenu, WiresEveryLevelButtonToItsOwnLevelOnAScreenWhereNothingOverlaps) {
     test::TestEngine t;
     startFlow(t, 0);
     ControlMenu& menu = t.part<ControlMenu>("Canvas");
-    std::vector<std::pair<std::string, ScreenRect>> rects;
     for (std::size_t i = 0; i < ControlMenu::kLevelButtons.size(); ++i) {
         const int level = int(i) + 2;
         Handle<Button> field = menu.*ControlMenu::kLevelButtons[i].member;
@@ -165,20 +160,35 @@ TEST(ShippedMenu, WiresEveryLevelButtonToItsOwnLevelOnAScreenWhereNothingOverlap
     }
     EXPECT_EQ(menu.ContinueButton->gameObject()->name(), "Continue");
     EXPECT_EQ(menu.ContinueButton->onClick()->operation->name, "ContGame");
-    EXPECT_EQ(t.part<Label>("Canvas/Title").text(), "Barrage");
-    std::vector<Handle<GameObject>> pending = t.object("Canvas").children();
-    while (!pending.empty()) {
-        GameObject& o = *pending.back();
-        pending.pop_back();
-        pending.insert(pending.end(), o.children().begin(), o.children().end());
-        if (Button* b = o.getComponent<Button>().get()) {
-            EXPECT_GE(b->layout().height, 56) << o.name();
-            rects.push_back({o.name(), rectOf(b->layout())});
-        } else if (Label* l = o.getComponent<Label>().get()) {
-            rects.push_back({o.name(), rectOf(l->layout())});
+    EXPECT_EQ(t.part<Label>("Canvas/Header/Title").text(), "Barrage");
+    // Where the engine places what is shown on the reference screen: inside it, at least 48 px a
+    // side for controls, and nothing drawn over anything else.
+    t.frames(1);
+    DumpOptions options;
+    options.withRects = true;
+    options.windowWidth = 1280;
+    options.windowHeight = 720;
+    options.minButtonPx = 48;
+    const nlohmann::json dump = nlohmann::json::parse(t.engine().dump(options));
+    std::vector<std::pair<std::string, ScreenRect>> rects;
+    int levelButtons = 0;
+    for (const auto& o : dump["objects"]) {
+        const std::string path = o["path"];
+        if (!o["active"] || !o.contains("rect") || path.rfind("Canvas/", 0) != 0) continue;
+        const bool button = o.contains("interactable");
+        if (!button && o.value("text", std::string()).empty()) continue;  // panels are backdrops
+        const auto& r = o["rect"];
+        ScreenRect sr{r[0], r[1], float(r[0]) + float(r[2]), float(r[1]) + float(r[3])};
+        if (button) {
+            EXPECT_GE(std::min(float(r[2]), float(r[3])), 48) << path;
+            levelButtons += path.rfind("Canvas/Levels/", 0) == 0;
         }
+        rects.push_back({path, sr});
     }
-    EXPECT_EQ(rects.size(), 74u + 5u + 1u);
+    // The levels of the list have their buttons shown (level 1 among the main buttons); the rest
+    // of the 74 are kept out of view.
+    EXPECT_EQ(levelButtons, test::shippedLevelCount() - 1);
+    EXPECT_EQ(rects.size(), std::size_t(levelButtons) + 5u + 1u);
     for (std::size_t i = 0; i < rects.size(); ++i) {
         const ScreenRect& a = rects[i].second;
         EXPECT_TRUE(a.x0 >= 0 && a.y0 >= 0 && a.x1 <= 1280 && a.y1 <= 720) << rects[i].first << " is off";
@@ -197,7 +207,27 @@ TEST(ShippedMenu, ResetTurnsEverythingOffAtOnceAndTheNextStartShowsTheEmptyStore
     startFlow(t, 0);
     t.frames(1);
     ASSERT_TRUE(t.part<Button>("Canvas/Levels/Level 06").interactable());
-    click(t, "Canvas/Reset progress");
+    // It asks first: Cancel (or Escape) closes the question and keeps everything.
+    const std::string confirm = "Canvas/Confirm reset";
+    ASSERT_FALSE(t.object(confirm).activeSelf());
+    for (const char* answer : {"cancel", "escape"}) {
+        SCOPED_TRACE(answer);
+        click(t, "Canvas/Main/Reset progress");
+        ASSERT_TRUE(t.object(confirm).activeSelf());
+        if (std::string(answer) == "cancel") {
+            click(t, confirm + "/Cancel");
+        } else {
+            FrameInput press;
+            press.tapKey(Key::Escape);
+            t.frame(press);
+        }
+        EXPECT_FALSE(t.object(confirm).activeSelf());
+        EXPECT_EQ(t.engine().prefs().getInt("LevelPassed"), 5);
+        EXPECT_TRUE(t.part<Button>("Canvas/Levels/Level 06").interactable());
+    }
+    click(t, "Canvas/Main/Reset progress");
+    click(t, confirm + "/Reset");
+    EXPECT_FALSE(t.object(confirm).activeSelf());
     ControlMenu& menu = t.part<ControlMenu>("Canvas");
     for (const auto& f : ControlMenu::kLevelButtons) EXPECT_FALSE((menu.*f.member)->interactable()) << f.name;
     EXPECT_FALSE(menu.ContinueButton->interactable());
@@ -208,7 +238,7 @@ TEST(ShippedMenu, ResetTurnsEverythingOffAtOnceAndTheNextStartShowsTheEmptyStore
     ASSERT_TRUE(t.engine().startScene(0, error)) << error;
     t.frames(1);
     EXPECT_FALSE(t.part<Button>("Canvas/Levels/Level 02").interactable());
-    EXPECT_FALSE(t.part<Button>("Canvas/Continue").interactable());
+    EXPECT_FALSE(t.part<Button>("Canvas/Main/Continue").interactable());
 }
 
 TEST(ShippedMenu, QuitButtonEndsTheApplication) {
@@ -216,7 +246,7 @@ TEST(ShippedMenu, QuitButtonEndsTheApplication) {
     startFlow(t, 0);
     t.frames(1);
     ASSERT_FALSE(t.engine().quitRequested());
-    click(t, "Canvas/Quit");
+    click(t, "Canvas/Main/Quit");
     EXPECT_TRUE(t.engine().quitRequested());
 }
 
@@ -407,8 +437,8 @@ TEST_P(ContinueButton, LoadsTheSavedLevelEveryTimeAndNothingWhenNoneIsSaved) {
     startFlow(t, 0);
     t.frames(1);
     for (int visit = 0; visit < 2; ++visit) {
-        Handle<Continue> cont = t.object("Canvas/Continue").getComponent<Continue>();
-        click(t, "Canvas/Continue");
+        Handle<Continue> cont = t.object("Canvas/Main/Continue").getComponent<Continue>();
+        click(t, "Canvas/Main/Continue");
         EXPECT_EQ(t.engine().activeBuildIndex(), c.loads) << "visit " << visit;
         if (c.loads == 0) {
             ASSERT_TRUE(cont.alive()) << "the menu was loaded again";
@@ -470,14 +500,14 @@ TEST_P(SceneLoads, MenuLoadsCarryTheBonusLevelExitsClearItAndAllLeaveTimeRunning
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SceneLoads,
-    testing::Values(LoadCase{"playGame", 0, false, "Canvas/Play", 1, 5},
+    testing::Values(LoadCase{"playGame", 0, false, "Canvas/Main/Play", 1, 5},
                     LoadCase{"levelButton", 0, false, "Canvas/Levels/Level 02", 2, 5},
-                    LoadCase{"levelOneButton", 0, false, "Canvas/Level 1", 1, 5},
-                    LoadCase{"contGame", 0, false, "Canvas/Continue", 3, 5},
+                    LoadCase{"levelOneButton", 0, false, "Canvas/Main/Level 1", 1, 5},
+                    LoadCase{"contGame", 0, false, "Canvas/Main/Continue", 3, 5},
                     LoadCase{"level2", 0, false, "", 2, 5,
-                             [](test::TestEngine& t) { t.part<Play>("Canvas/Play").Level2(); }},
+                             [](test::TestEngine& t) { t.part<Play>("Canvas/Main/Play").Level2(); }},
                     LoadCase{"level3", 0, false, "", 3, 5,
-                             [](test::TestEngine& t) { t.part<Play>("Canvas/Play").Level3(); }},
+                             [](test::TestEngine& t) { t.part<Play>("Canvas/Main/Play").Level3(); }},
                     LoadCase{"next", 2, true, "Canvas/WinPanel/Next", 3, 0},
                     LoadCase{"quit", 2, true, "Canvas/WinPanel/Main menu", 0, 0},
                     LoadCase{"reestartWhileFrozen", 2, true, "Canvas/Restart", 2, 0},

@@ -35,7 +35,7 @@ TEST(PausePlaythrough, QuieThenContinueReturnsToTheSameLevelWhichKeepsTheRules) 
     test::TestEngine t;
     t.loadShipped(0);
     Engine& e = t.engine();
-    t.play(at(10, "click Canvas/Play"));
+    t.play(at(10, "click Canvas/Main/Play"));
     ASSERT_EQ(e.activeBuildIndex(), 1);
     t.play(solutionFrom("level01.solution", e.frame()));
     ASSERT_EQ(Prefs::getInt("LevelPassed"), 1) << "level 1 was not won";
@@ -51,7 +51,7 @@ TEST(PausePlaythrough, QuieThenContinueReturnsToTheSameLevelWhichKeepsTheRules) 
     // One script from here to Continue: a run that ends in the main menu ends the application there
     // (its quit hook), so the menu is looked at through a dump.
     std::string dumps = t.play(at(f + 35, "click PauseMenu/PausePanel/Main menu") + at(f + 40, "dump") +
-                               at(f + 46, "click Canvas/Continue"));
+                               at(f + 46, "click Canvas/Main/Continue"));
     const std::string menu = dumps.substr(0, dumps.find('\n'));
     for (const char* expected : {"\"scene\":0", "\"timeScale\":1", "\"Movement.add\":0",
                                  "\"Menu.GameIsPased\":false", "\"SavedScane\":2"})

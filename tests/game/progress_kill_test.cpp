@@ -118,7 +118,7 @@ TEST(SavedProgress, AWinInOneRunUnlocksTheNextLevelInTheNextRun) {
     TempDir tmp;
     fs::path assets = makeAssets(tmp.path(), 1);
     fs::path prefs = tmp.path() / "prefs.sqlite";
-    writeFile(tmp.path() / "win.script", "at 1 click Canvas/Play\nat 50 click Canvas/WinPanel/Main menu\n");
+    writeFile(tmp.path() / "win.script", "at 1 click Canvas/Main/Play\nat 50 click Canvas/WinPanel/Main menu\n");
     pid_t first = spawn({barrageBin(), "--headless", "--assets", assets.string(), "--prefs", prefs.string(),
                          "--input", (tmp.path() / "win.script").string()},
                         tmp.path() / "first.out");
@@ -132,7 +132,7 @@ TEST(SavedProgress, AWinInOneRunUnlocksTheNextLevelInTheNextRun) {
     EXPECT_EQ(dump["scene"], 0);
     EXPECT_EQ(dump["prefs"]["LevelPassed"], 1);
     EXPECT_TRUE(interactable(dump, "Canvas/Levels/Level 02"));
-    EXPECT_TRUE(interactable(dump, "Canvas/Continue"));
+    EXPECT_TRUE(interactable(dump, "Canvas/Main/Continue"));
     EXPECT_FALSE(interactable(dump, "Canvas/Levels/Level 03"));
 }
 

@@ -123,7 +123,7 @@ TEST(SceneList, EachLevelShowsItsNameAsItStarts) {
 // last level's Next leads to the end of the game, whose Main menu button ends the run.
 TEST(ShippedGame, PlayedInOrderFromTheMenuUnlocksEveryLevelButtonUpToTheLast) {
     const int levels = int(sceneList().size()) - 2;  // the menu before them, the end after
-    std::string script = "at 10 click Canvas/Play\n";
+    std::string script = "at 10 click Canvas/Main/Play\n";
     long start = 11;  // a load asked for in frame F shows the new scene from frame F + 1
     for (int level = 1; level <= levels; ++level) {
         Solution s = readSolution(level);
@@ -167,13 +167,18 @@ TEST(ShippedGame, PlayedInOrderFromTheMenuUnlocksEveryLevelButtonUpToTheLast) {
     EXPECT_EQ(menu["prefs"]["LevelPassed"], levels - 1);
     int on = 0;
     for (int button = 2; button <= 75; ++button) {
-        char path[48];
-        std::snprintf(path, sizeof path, "Canvas/Levels/Level %02d", button);
+        // Only the levels of the list are shown; the menu keeps the others' buttons out of view.
+        const bool listed = button <= levels;
+        char path[64];
+        std::snprintf(path, sizeof path, listed ? "Canvas/Levels/Level %02d" : "Canvas/Levels not shipped/Level %02d",
+                      button);
         const nlohmann::json* o = objectAt(menu, path);
         ASSERT_NE(o, nullptr) << path;
-        bool expected = button <= levels;
-        EXPECT_EQ(o->value("interactable", false), expected) << path;
-        on += expected;
+        EXPECT_EQ((*o)["active"], listed) << path;
+        EXPECT_EQ(o->value("interactable", false), listed) << path;
+        // Every level but the last is won on the way.
+        EXPECT_EQ(o->value("marked", false), listed && button < levels) << path;
+        on += listed;
     }
     EXPECT_EQ(on, levels - 1);
     EXPECT_FALSE(t.logContains("is none"));

@@ -186,11 +186,11 @@ TEST(ShippedPlaythrough, FromTheMainMenuThroughTwoLevelsAndBackUnlocksLevelsTwoA
     EXPECT_EQ(dump["scene"], 0);
     EXPECT_EQ(dump["prefs"]["LevelPassed"], 2);
     EXPECT_EQ(dump["timeScale"], 1);
-    EXPECT_TRUE(interactable(dump, "Canvas/Continue"));
+    EXPECT_TRUE(interactable(dump, "Canvas/Main/Continue"));
     int on = 0, off = 0;
     for (const auto& o : dump["objects"]) {
         std::string path = o["path"];
-        if (path.rfind("Canvas/Levels/Level ", 0) != 0) continue;
+        if (path.rfind("Canvas/Levels", 0) != 0 || path.find("/Level ") == std::string::npos) continue;
         bool expected = path == "Canvas/Levels/Level 02" || path == "Canvas/Levels/Level 03";
         EXPECT_EQ(o.value("interactable", false), expected) << path;
         ++(expected ? on : off);

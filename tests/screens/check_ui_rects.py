@@ -8,6 +8,10 @@ elements:
 - no two shown elements that draw something of their own (controls, and labels with text) overlap,
   wherever they sit in the scene; panels are backdrops and may lie under anything, but what a
   panel holds lies inside it.
+An element inside a scrolling grid carries a "clip", the grid's viewport: only its part inside the
+clip is on screen, so that part is what must lie inside the window and its panel and must not
+overlap; one scrolled wholly out of view is not on screen (scrolling brings it in). Its full rect
+must still be at least MIN_DP a side.
 Usage: check_ui_rects.py DUMP WIDTH HEIGHT [DP_SCALE]; prints each fault, exits 1 on any.
 """
 import json
@@ -30,7 +34,21 @@ def main():
         parts = o["path"].split("/")
         return all(active.get("/".join(parts[:i]), True) for i in range(1, len(parts) + 1))
 
-    ui = [o for o in objects if "rect" in o and shown(o)]
+    def visible(o):
+        x, y, w, h = o["rect"]
+        if "clip" not in o:
+            return [x, y, w, h]
+        cx, cy, cw, ch = o["clip"]
+        x0, y0 = max(x, cx), max(y, cy)
+        x1, y1 = min(x + w, cx + cw), min(y + h, cy + ch)
+        return [x0, y0, max(x1 - x0, 0), max(y1 - y0, 0)]
+
+    ui = []
+    for o in objects:
+        if "rect" in o and shown(o):
+            seen = visible(o)
+            if seen[2] > EPS and seen[3] > EPS:
+                ui.append(dict(o, full=o["rect"], rect=seen))
     faults = []
 
     def control(o):
@@ -47,8 +65,8 @@ def main():
         if control(o):
             if x < -EPS or y < -EPS or x + w > width + EPS or y + h > height + EPS:
                 faults.append(f"{o['path']} {o['rect']} is not inside the {width:g}x{height:g} window")
-            if min(w, h) < MIN_DP * dp - EPS:
-                faults.append(f"{o['path']} {o['rect']} is smaller than {MIN_DP} dp")
+            if min(o["full"][2], o["full"][3]) < MIN_DP * dp - EPS:
+                faults.append(f"{o['path']} {o['full']} is smaller than {MIN_DP} dp")
         for p in ui:
             if panel(p) and o["path"].startswith(p["path"] + "/"):
                 px, py, pw, ph = p["rect"]

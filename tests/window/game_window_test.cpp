@@ -110,7 +110,7 @@ TEST_F(GameWindow, MainMenuShowsSkyAndItsButtons) {
     ASSERT_TRUE(pic.loaded());
     EXPECT_TRUE(isSky(pic.at(pic.width() / 2, 4))) << describe(pic.at(pic.width() / 2, 4));
     int x = 0, y = 0;
-    ASSERT_TRUE(centreOf(lastLine(path("menu.dump")), "Canvas/Play", x, y));
+    ASSERT_TRUE(centreOf(lastLine(path("menu.dump")), "Canvas/Main/Play", x, y));
     // Sample beside the caption, inside the button.
     Rgb play = pic.at(x - 80, y);
     EXPECT_TRUE(isButtonBlue(play)) << describe(play);

@@ -1,0 +1,20 @@
+#pragma once
+// A level button of the main menu that shows whether its level is already won: at start it
+// marks its own button when "LevelPassed" holds that level or a later one. Only the values the
+// level-select menu unlocks by (1 to 74) mark anything.
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace barrage::game {
+
+class LevelMark : public Behaviour {
+public:
+    std::int32_t level = 0;  // the build index the button loads
+
+    static void describe(ClassBuilder<LevelMark>& c);
+
+    void start() override;
+};
+
+}  // namespace barrage::game
