@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
 """Regenerates assets/scenes/playthrough.solution from the level solutions: from the main menu, Play,
 win level 1, Next, win level 2, back to the main menu, quit. Frame numbers in a script count from the
-start of the run, so each level's solution is shifted to the frame its scene starts in. The result is
-committed; run this again whenever a level solution changes.
+start of the run, so each level's solution is shifted to the frame its scene starts in.
+
+Also assets/scenes/keyboard.solution, the same road by keys alone (no pointer line): Enter on the
+focused Play, level 1's solution with each on-screen control worked by its key, Enter on the focused
+Next, then in level 2 Escape, Down to Main menu and Enter. The results are committed; run this again
+whenever a level solution changes.
 """
 import os
 import re
@@ -34,6 +38,45 @@ def read_solution(name):
     return actions, last
 
 
+# The keys of the on-screen controls the solutions work (the buttons' "keys" in the level scenes).
+CONTROL_KEYS = {"Canvas/Controls/Left": "Left", "Canvas/Controls/Right": "Right", "Canvas/Controls/Jump": "Up"}
+
+
+def by_keys(name, action):
+    """A solution's control action as key lines: down holds the key, up lets it go, click taps it."""
+    verb, _, path = action.partition(" ")
+    key = CONTROL_KEYS.get(path)
+    lines = {"down": "hold", "up": "release", "click": "press"}
+    if key is None or verb not in lines:
+        raise SystemExit("%s: no key works \"%s\"" % (name, action))
+    return "%s %s" % (lines[verb], key)
+
+
+def keyboard():
+    out = ["# Generated from level 1's solution by scripts/make_playthrough.py; edit that, not this.",
+           "# Keys only: the focus starts on Play, and Enter presses it.",
+           "at %d press Enter" % PLAY_FRAME]
+    start = PLAY_FRAME + 1
+    actions, last = read_solution("level01.solution")
+    out.append("# level01.solution from frame %d, each control by its key" % start)
+    out += ["at %d %s" % (start + frame, by_keys("level01.solution", action)) for frame, action in actions]
+    out.append("# Won: the win panel takes the focus, on Next.")
+    out.append("at %d dump" % (start + last - 1))
+    out.append("at %d press Enter" % (start + last))
+    start += last + 1
+    out.append("# Level 2: Escape pauses, the focus starts on Resume; Down goes to Main menu.")
+    out.append("at %d dump" % (start + 5))
+    out.append("at %d press Escape" % (start + 10))
+    out.append("at %d press Down" % (start + 12))
+    out.append("at %d dump" % (start + 13))
+    out.append("at %d press Enter" % (start + 14))
+    out.append("# The main menu again, level 2 unlocked.")
+    out.append("at %d dump" % (start + 14 + MENU_FRAMES))
+    out.append("at %d quit" % (start + 14 + MENU_FRAMES))
+    with open(os.path.join(SCENES, "keyboard.solution"), "w", encoding="utf-8") as f:
+        f.write("\n".join(out) + "\n")
+
+
 def main():
     out = ["# Generated from the level solutions by scripts/make_playthrough.py; edit those, not this.",
            "# Main menu: Play starts level 1.",
@@ -56,3 +99,4 @@ def main():
 
 if __name__ == "__main__":
     main()
+    keyboard()

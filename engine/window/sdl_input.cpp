@@ -110,6 +110,7 @@ void SdlInput::finger(const SDL_TouchFingerEvent& event, Uint32 type, int width,
             break;
         }
         case SDL_FINGERMOTION:
+            touch_.motion(event.fingerId, x, y);
             if (onSlider) {
                 pointer_.x = x;
                 pointer_.y = y;

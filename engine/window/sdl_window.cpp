@@ -182,6 +182,7 @@ void SdlWindow::draw(const RenderFrame& frame, const UiFrame& ui, const FrameSta
     drawCalls_ += ui_->draw(ui, stats, overlay, input_.takePointer(), touch.held(), dpScale_,
                             SDL_GetTicks64() / 1000.0, events);
     touch.setTargets(ui_->targets());
+    touch.setScrollAreas(ui_->scrollAreas(), 12 * std::max(dpScale_, 1.0f));
     target_->copyToWindow();
 }
 

@@ -1,6 +1,7 @@
 #include "engine/window/touch_buttons.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace barrage {
 
@@ -15,9 +16,32 @@ std::vector<TouchButtons::Finger>::iterator TouchButtons::findFinger(std::int64_
     return std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == id; });
 }
 
+bool TouchButtons::dragged(std::int64_t finger) const {
+    return std::any_of(drags_.begin(), drags_.end(), [&](const Drag& d) { return d.finger == finger && d.dragging; });
+}
+
+void TouchButtons::motion(std::int64_t finger, float, float y) {
+    for (Drag& d : drags_) {
+        if (d.finger != finger) continue;
+        if (!d.dragging && std::abs(y - d.startY) > dragPx_) d.dragging = true;
+        if (d.dragging && y != d.lastY) {
+            queue({UiEvent::Kind::Scroll, d.grid, d.lastY - y}, frame_);
+            d.lastY = y;
+        }
+    }
+}
+
 const UiTarget* TouchButtons::down(std::int64_t finger, float x, float y) {
     auto same = findFinger(finger);
     if (same != fingers_.end()) lift(same, nullptr);  // its lift never came
+    std::erase_if(drags_, [&](const Drag& d) { return d.finger == finger; });
+    for (auto area = scrollAreas_.rbegin(); area != scrollAreas_.rend(); ++area) {
+        const PixelRect& r = area->rect;
+        if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) {
+            drags_.push_back({finger, area->widget, y, y, false});
+            break;
+        }
+    }
     const UiTarget* target = hit(x, y);
     if (target == nullptr || target->kind != UiTarget::Kind::Button) return target;
     // A second finger on a held button adds nothing: its lift must not stop the first one's hold.
@@ -30,11 +54,13 @@ const UiTarget* TouchButtons::down(std::int64_t finger, float x, float y) {
 
 void TouchButtons::up(std::int64_t finger, float x, float y) {
     auto it = findFinger(finger);
-    if (it != fingers_.end()) lift(it, hit(x, y));
+    if (it != fingers_.end()) lift(it, dragged(finger) ? nullptr : hit(x, y));
+    std::erase_if(drags_, [&](const Drag& d) { return d.finger == finger; });
 }
 
 void TouchButtons::liftAll() {
     while (!fingers_.empty()) lift(fingers_.begin(), nullptr);
+    drags_.clear();
 }
 
 void TouchButtons::lift(std::vector<Finger>::iterator finger, const UiTarget* over) {

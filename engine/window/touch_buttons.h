@@ -15,6 +15,11 @@ class TouchButtons {
 public:
     // What fingers can hit from now on: the controls of the frame just drawn.
     void setTargets(const std::vector<UiTarget>& targets) { targets_ = targets; }
+    // The grids fingers can scroll, innermost last, and how far a finger wanders before it drags.
+    void setScrollAreas(const std::vector<UiTarget>& areas, float dragPx) {
+        scrollAreas_ = areas;
+        dragPx_ = dragPx;
+    }
     // The control under (x, y) window pixels, or null. Where controls overlap the one drawn first
     // wins, as it does for the mouse.
     const UiTarget* hit(float x, float y) const;
@@ -22,6 +27,9 @@ public:
     // Returns what the finger landed on (a slider is left to the caller).
     const UiTarget* down(std::int64_t finger, float x, float y);
     void up(std::int64_t finger, float x, float y);
+    // A finger that went down in a grid and moved further than a tap scrolls it, and its lift
+    // clicks nothing.
+    void motion(std::int64_t finger, float x, float y);
     // Every finger lets go without a click: their lifts may never come (the app went away).
     void liftAll();
 
@@ -41,11 +49,21 @@ private:
         UiEvent event;
         std::uint64_t frame = 0;
     };
+    struct Drag {
+        std::int64_t finger = 0;
+        std::uint32_t grid = 0;
+        float startY = 0, lastY = 0;
+        bool dragging = false;
+    };
     std::vector<Finger>::iterator findFinger(std::int64_t id);
+    bool dragged(std::int64_t finger) const;
     void queue(UiEvent event, std::uint64_t notBefore);
     void lift(std::vector<Finger>::iterator finger, const UiTarget* over);
 
     std::vector<UiTarget> targets_;
+    std::vector<UiTarget> scrollAreas_;
+    float dragPx_ = 12;
+    std::vector<Drag> drags_;
     std::vector<Finger> fingers_;  // fingers that hold a button, at most one per button
     std::deque<Queued> queue_;
     std::uint64_t frame_ = 0;  // takes so far

@@ -129,8 +129,12 @@ void UiLayer::scrollGrids(const UiFrame& ui, float dpScale, std::vector<UiEvent>
         return io.MousePos.x >= r.x && io.MousePos.y >= r.y && io.MousePos.x < r.x + r.w && io.MousePos.y < r.y + r.h;
     };
     const UiWidget* under = nullptr;
+    scrollAreas_.clear();
     for (const UiWidget& w : ui.widgets)
-        if (w.kind == UiWidget::Kind::Panel && w.scrolls && over(w)) under = &w;  // the innermost
+        if (w.kind == UiWidget::Kind::Panel && w.scrolls && ui.modal.empty()) {
+            scrollAreas_.push_back({UiTarget::Kind::Button, w.id, w.clipped ? intersect(w.rect, w.clip) : w.rect});
+            if (over(w)) under = &w;  // the innermost
+        }
     if (under != nullptr && io.MouseWheel != 0 && ui.modal.empty())
         events.push_back({UiEvent::Kind::Scroll, under->id, -io.MouseWheel * 64 * dp});
     if (!io.MouseDown[0]) {

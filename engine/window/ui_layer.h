@@ -42,6 +42,8 @@ public:
     void showNotice(std::string text, double nowSeconds);
     // The interactable controls of the last draw, where they were drawn, in draw order.
     const std::vector<UiTarget>& targets() const { return targets_; }
+    // The grids of the last draw whose content scrolls, where they show, innermost last.
+    const std::vector<UiTarget>& scrollAreas() const { return scrollAreas_; }
 
 private:
     UiLayer() = default;
@@ -52,6 +54,7 @@ private:
     ImFont* font_ = nullptr;
     bool platformReady_ = false, rendererReady_ = false;
     std::vector<UiTarget> targets_;
+    std::vector<UiTarget> scrollAreas_;
     std::vector<PixelRect> drawn_;  // every widget of the last draw, for the overlay to keep clear of
     std::string notice_;
     double noticeUntil_ = 0;

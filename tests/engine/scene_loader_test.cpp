@@ -164,6 +164,11 @@ const BrokenCase kBrokenFiles[] = {
                          "F3, F12, A to Z), got \"Esc\""},
     {"background_key_on_button.json", "/objects/0/ui/backgroundKey: only a panel has backgroundKey"},
     {"sound_on_label.json", "/objects/0/ui/sound: only a button has a sound"},
+    {"grid_on_button.json", "/objects/0/ui/grid: only a panel has a grid"},
+    {"grid_zero_cell.json", "/objects/0/ui/grid/cell/1: expected a number above 0"},
+    {"offset_max_alone.json", "/objects/0/ui/offsetMax: offsetMax needs anchorMax"},
+    {"below_not_stretched.json", "/objects/1/ui/below: below needs anchorMax"},
+    {"opens_dangling_id.json", "/objects/0/ui/opens: no object with id \"confrim\" in this scene (did you mean"},
     {"enter_tag_not_text.json", "/objects/0/audio/enterTag: expected a text, got 3"},
     // The typo must not also fail the binding and the reference that count on that class.
     {"unknown_class_no_cascade.json", "/objects/0/behaviours/0/type: unknown class \"Menuu\""},

@@ -110,6 +110,7 @@ struct UnlockCase {
     std::optional<std::int32_t> stored;
     int levelsOn;  // level buttons on, from level 2 up
     bool continueOn;
+    int marked;  // levels shown as won, from level 1 up (-1: every shipped level)
 };
 
 class MenuUnlock : public testing::TestWithParam<UnlockCase> {};
@@ -128,14 +129,21 @@ TEST_P(MenuUnlock, OpensLevelsUpToTheOneAfterTheHighestCompleted) {
     EXPECT_EQ(menu.ContinueButton->interactable(), c.continueOn);
     EXPECT_EQ(intField(menu, "levelPassed"), c.stored.value_or(0));
     EXPECT_TRUE(t.part<Button>("Canvas/Main/Level 1").interactable());  // not the menu's to drive
+    // Won levels are marked, level 1 included, as far as the shown buttons go.
+    const int marked = c.marked < 0 ? test::shippedLevelCount() : c.marked;
+    EXPECT_EQ(t.part<Button>("Canvas/Main/Level 1").marked(), marked >= 1);
+    for (std::size_t i = 0; i < ControlMenu::kLevelButtons.size(); ++i) {
+        const Button& b = *(menu.*ControlMenu::kLevelButtons[i].member);
+        EXPECT_EQ(b.marked(), int(i) + 2 <= marked) << "level " << i + 2;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     StoredLevelPassed, MenuUnlock,
-    testing::Values(UnlockCase{"missing", std::nullopt, 0, false}, UnlockCase{"zero", 0, 0, false},
-                    UnlockCase{"one", 1, 1, true}, UnlockCase{"two", 2, 2, true},
-                    UnlockCase{"thirtySeven", 37, 37, true}, UnlockCase{"seventyFour", 74, 74, true},
-                    UnlockCase{"seventyFive", 75, 0, false}, UnlockCase{"minusOne", -1, 0, false}),
+    testing::Values(UnlockCase{"missing", std::nullopt, 0, false, 0}, UnlockCase{"zero", 0, 0, false, 0},
+                    UnlockCase{"one", 1, 1, true, 1}, UnlockCase{"two", 2, 2, true, 2},
+                    UnlockCase{"thirtySeven", 37, 37, true, 37}, UnlockCase{"seventyFour", 74, 74, true, -1},
+                    UnlockCase{"seventyFive", 75, 0, false, 0}, UnlockCase{"minusOne", -1, 0, false, 0}),
     [](const testing::TestParamInfo<UnlockCase>& info) { return std::string(info.param.name); });
 
 struct ScreenRect {

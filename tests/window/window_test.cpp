@@ -326,6 +326,85 @@ TEST_F(WindowTest, FingerOnButtonGivesPressAndRelease) {
     EXPECT_EQ(kinds(frame({}, ui)), (std::vector<K>{K::Release, K::Click}));
 }
 
+// A scrolling grid as the engine places it: a panel with a button cell, both placed, the cell clipped.
+UiFrame scrollingGrid(PixelRect view, PixelRect cell) {
+    UiFrame ui;
+    UiWidget grid;
+    grid.kind = UiWidget::Kind::Panel;
+    grid.id = 1;
+    grid.placed = true;
+    grid.rect = view;
+    grid.scrolls = true;
+    UiWidget b = button(2);
+    b.placed = true;
+    b.rect = cell;
+    b.clipped = true;
+    b.clip = view;
+    ui.widgets = {grid, b};
+    return ui;
+}
+
+// Dragged further than a tap wanders, by the mouse or a finger, a grid scrolls and the button the
+// drag started on is not clicked; a short press still clicks; the wheel scrolls too.
+TEST_F(WindowTest, DraggingAGridScrollsItInsteadOfClickingTheButtonUnderIt) {
+    const PixelRect view{100, 100, 400, 300}, cell{120, 120, 160, 80};
+    const UiFrame ui = scrollingGrid(view, cell);
+    const float x = cell.x + 40, y = cell.y + 40;
+    using K = UiEvent::Kind;
+    struct Case {
+        const char* name;
+        bool finger;
+        float moveY;
+        bool click;
+    };
+    const Case cases[] = {{"mouse drag", false, -60, false}, {"mouse tap", false, -4, true},
+                          {"finger drag", true, -60, false}, {"finger tap", true, -4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window_->injectPointer(20, 20, false);
+        frame({}, ui);
+        std::vector<UiEvent> seen;
+        auto add = [&](const std::vector<UiEvent>& events) { seen.insert(seen.end(), events.begin(), events.end()); };
+        if (c.finger) {
+            pushFinger(SDL_FINGERDOWN, x, y);
+            add(frame({}, ui));
+            pushFinger(SDL_FINGERMOTION, x, y + c.moveY);
+            add(frame({}, ui));
+            pushFinger(SDL_FINGERUP, x, y + c.moveY);
+            add(frame({}, ui));
+            add(frame({}, ui));
+        } else {
+            window_->injectPointer(x, y, true);
+            add(frame({}, ui));
+            window_->injectPointer(x, y + c.moveY, true);
+            add(frame({}, ui));
+            window_->injectPointer(x, y + c.moveY, false);
+            add(frame({}, ui));
+        }
+        float scrolled = 0;
+        bool clicked = false;
+        for (const UiEvent& e : seen) {
+            if (e.kind == K::Scroll) {
+                EXPECT_EQ(e.widget, 1u);
+                scrolled += e.value;
+            }
+            clicked = clicked || (e.kind == K::Click && e.widget == 2u);
+        }
+        EXPECT_EQ(clicked, c.click);
+        EXPECT_FLOAT_EQ(scrolled, c.click ? 0 : -c.moveY);  // dragged up: the content moves up
+    }
+    window_->injectPointer(view.x + 300, view.y + 200, false);
+    frame({}, ui);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -1;  // towards the player: further down the list
+    wheel.wheel.preciseY = -1;
+    SDL_PushEvent(&wheel);
+    bool scrolledDown = false;
+    for (const UiEvent& e : frame({}, ui)) scrolledDown = scrolledDown || (e.kind == K::Scroll && e.value > 0);
+    EXPECT_TRUE(scrolledDown);
+}
+
 struct Spot {
     float x, y;
 };
