@@ -18,7 +18,7 @@
 // ratio with the smallest and largest. Memory: each child's peak resident set (VmHWM), whole
 // and above what the process held before it built anything (its libraries and the engine's own).
 //
-//   physics_bench [--windows N] [--frames N] [--counts A,B,...]
+//   physics_bench [--windows N] [--frames N] [--counts A,B,...] [--seed N]
 //   physics_bench engine|raw [--windows N] [--frames N] [--counts ...]   one side alone, its windows
 //                                                                        (for perf or /usr/bin/time -v)
 #include <btBulletDynamicsCommon.h>
@@ -66,7 +66,19 @@ struct Options {
 };
 
 Vec3 emitterPosition(int i) { return {float(i % 10) * 6.0f - 27.0f, 1.0f, float(i / 10) * 6.0f - 3.0f}; }
-Vec3 emitterTilt(int i) { return {float(i % 3) * 10.0f - 10.0f, 0, float(i % 5) * 8.0f - 16.0f}; }
+// A seed tilts every emitter a little further: another pile of the same scene. Bullet's piles are
+// chaotic, so two sides that meet contacts in a different order build piles whose cost differs by
+// several per cent at a count; ratios over a few seeds average that luck out.
+int gSeed = 0;
+float asWritten(float v) {
+    // The tilt as the scene text gives it to the engine, so the raw side uses the very same number.
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return std::strtof(buf, nullptr);
+}
+Vec3 emitterTilt(int i) {
+    return {asWritten(float(i % 3) * 10.0f - 10.0f + 0.37f * float(gSeed)), 0, float(i % 5) * 8.0f - 16.0f};
+}
 
 // Resident set now and at its peak, in KiB.
 long statusKb(const char* field) {
@@ -340,7 +352,8 @@ Child startChild(const char* side) {
         dup2(down[0], STDIN_FILENO);
         dup2(up[1], STDOUT_FILENO);
         close(down[0]), close(down[1]), close(up[0]), close(up[1]);
-        execl("/proc/self/exe", "physics_bench", "--serve", side, nullptr);
+        const std::string seed = std::to_string(gSeed);
+        execl("/proc/self/exe", "physics_bench", "--serve", side, seed.c_str(), nullptr);
         _exit(127);
     }
     close(down[0]);
@@ -423,7 +436,7 @@ int alone(const std::string& name, const Options& o) {
 int usage(const std::string& problem) {
     std::fprintf(stderr,
                  "physics_bench: %s\n"
-                 "usage: physics_bench [engine|raw] [--windows N] [--frames N] [--counts A,B,...]\n",
+                 "usage: physics_bench [engine|raw] [--windows N] [--frames N] [--counts A,B,...] [--seed N]\n",
                  problem.c_str());
     return 2;
 }
@@ -439,7 +452,10 @@ bool positive(const char* text, int& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--serve") == 0) return serve(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "--serve") == 0) {
+        gSeed = std::atoi(argv[3]);
+        return serve(argv[2]);
+    }
     Options o;
     std::string side;
     for (int i = 1; i < argc; ++i) {
@@ -452,6 +468,9 @@ int main(int argc, char** argv) {
         const char* v = argv[++i];
         if (a == "--windows") {
             if (!positive(v, o.windows)) return usage("--windows takes a whole number above 0");
+        } else if (a == "--seed") {
+            if (!positive(v, gSeed) && std::strcmp(v, "0") != 0) return usage("--seed takes a whole number");
+            if (std::strcmp(v, "0") == 0) gSeed = 0;
         } else if (a == "--frames") {
             if (!positive(v, o.frames)) return usage("--frames takes a whole number above 0");
         } else if (a == "--counts") {
