@@ -172,7 +172,7 @@ def canvas(keyboard=False):
         label("Health", "health", [0, 0], [130, 36], [240, 44], 32, "Health :3"),
         label("Plus", "plus", [0, 0], [130, 82], [240, 44], 32, "Plus :0")]
     controls = [] if keyboard else [
-        {"name": "Controls", "children": [
+        {"name": "Controls", "id": "controls", "children": [
             button("Left", [0, 1], [100, -100], [128, 128], 56, "<", sound=None,
                    onPress=on_player("Movement.AllowMovementt", arg=True),
                    onRelease=on_player("Movement.dontAllowMovement"), keys=["Left", "A"]),
@@ -184,7 +184,9 @@ def canvas(keyboard=False):
                    keys=["Space", "Up", "W"])]}]
     return {"name": "Canvas", "children": [
         *labels,
-        label("GameOver", "gameover", [0.5, 0.4], [0, 0], [520, 96], 72, "", color=[0.9, 0.15, 0.15]),
+        # The player's own "GameOver" line; the game-over screen says it for it, so it is not drawn.
+        dict(label("GameOver", "gameover", [0.5, 0.4], [0, 0], [520, 96], 72, "", color=[0.9, 0.15, 0.15]),
+             active=False),
         {"name": "Restart", "id": "restart", "behaviours": [{"type": "restart"}],
          "ui": {"type": "button", "anchor": [1, 0], "offset": [-110, 50], "size": [180, 64], "fontSize": 28,
                 "text": "Restart", "onClick": {"target": "@restart", "call": "restart.reestart"},
@@ -243,6 +245,28 @@ def pause_menu():
              button("Mute", [0.5, 0.5], [0, 180], [280, 80], 34, "Mute", onClick={"call": "ar.mute"})]}]}
 
 
+def game_over_screen(keyboard=False):
+    """Shown once the player is gone: the level can be tried again or left for the main menu
+    (YouWinText.Quit, as the win panel leaves: time scale back to 1, no bonus carried). The
+    on-screen controls go with the player."""
+    watch = {"type": "GameOverScreen", "player": "@player", "panel": "@gameoverpanel"}
+    if not keyboard:
+        watch["controls"] = "@controls"
+    return {"name": "GameOverScreen", "id": "gameoverscreen", "behaviours": [watch, {"type": "YouWinText"}],
+            "children": [
+        {"name": "Panel", "id": "gameoverpanel", "active": False,
+         "ui": {"type": "panel", "anchor": [0.5, 0.5], "size": [560, 320], "color": [0.16, 0.05, 0.07, 0.92]},
+         "children": [
+             label("Title", "gameovertitle", [0.5, 0.5], [0, -85], [440, 80], 64, "Game over",
+                   color=[1, 0.3, 0.3]),
+             label("Reason", "gameoverreason", [0.5, 0.5], [0, -20], [440, 40], 28, "Out of health",
+                   color=[0.95, 0.85, 0.85]),
+             button("Restart", [0.5, 0.5], [-125, 75], [220, 80], 34, "Restart",
+                    onClick={"target": "@restart", "call": "restart.reestart"}),
+             button("Main menu", [0.5, 0.5], [125, 75], [220, 80], 34, "Main menu",
+                    onClick={"target": "@gameoverscreen", "call": "YouWinText.Quit"})]}]}
+
+
 def music(clip):
     return {"name": MUSIC_SOURCE, "audio": {"clip": clip, "volume": MUSIC_VOLUME, "loop": True}}
 
@@ -281,7 +305,8 @@ def level(name, sky_top, sky_bottom, start_x, world, keyboard=False, extra=(), m
         *extra,
         pause_menu(),
         music(music_clip),
-        sound_manager((start_x + goal_x) / 2)]}
+        sound_manager((start_x + goal_x) / 2),
+        game_over_screen(keyboard)]}
 
 
 LEVELS = {

@@ -1,5 +1,6 @@
 #include "game/flow/continue.h"
 #include "game/flow/control_menu.h"
+#include "game/flow/game_over_screen.h"
 #include "game/flow/level_cotrol.h"
 #include "game/flow/level_mark.h"
 #include "game/flow/play.h"
@@ -20,6 +21,7 @@ void registerFlowClasses(Registry& registry) {
     registry.add<Continue>("Continue");
     registry.add<restart>("restart");
     registry.add<LevelMark>("LevelMark");
+    registry.add<GameOverScreen>("GameOverScreen");
 }
 
 }  // namespace barrage::game

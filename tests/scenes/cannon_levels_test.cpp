@@ -139,6 +139,9 @@ TEST_P(CannonLevel, ItsLoseScriptWalksIntoItsHazard) {
         const nlohmann::json* over = objectAt(dump, "Canvas/GameOver");
         ASSERT_NE(over, nullptr);
         EXPECT_EQ((*over)["text"], "GameOver");
+        const nlohmann::json* screen = objectAt(dump, "GameOverScreen/Panel");
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE((*screen)["active"]) << "the game-over screen shows";
     }
     EXPECT_FALSE(t.logContains("is none")) << "no missing reference on the way";
 }
