@@ -1,8 +1,11 @@
 // Frames per second of a busy level: moving sphere projectiles (5,000 unless told) and 20 boxes, with a
-// small HUD, at 1280 x 720 with vsync off. Needs a display (or SDL_VIDEODRIVER=offscreen).
-//   render_bench [--count N] [--frames N] [--windows N] [--meshes] [--fov DEGREES] [--screenshot FILE]
-// --meshes draws every sphere as a mesh (no impostors); --windows times N windows of --frames frames
-// each and gives each one's rate and their median; --screenshot saves the last frame as PNG.
+// small HUD and the drop shadows a level draws (as many as the engine casts at most), at 1280 x 720
+// with vsync off. Needs a display (or SDL_VIDEODRIVER=offscreen).
+//   render_bench [--count N] [--frames N] [--windows N] [--meshes] [--no-shadows] [--fov DEGREES]
+//                [--screenshot FILE]
+// --meshes draws every sphere as a mesh (no impostors); --no-shadows draws none; --windows times N
+// windows of --frames frames each and gives each one's rate and their median; --screenshot saves the
+// last frame as PNG.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/blob_shadows.h"
 #include "engine/core/frame_input.h"
 #include "engine/window/window.h"
 
@@ -35,6 +39,7 @@ struct Options {
     int frames = 300;
     int windows = 1;
     bool meshes = false;
+    bool shadows = true;
     float fov = 60;
     std::string screenshot;
 };
@@ -54,6 +59,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(name, "--meshes") == 0) {
             options.meshes = true;
+        } else if (std::strcmp(name, "--no-shadows") == 0) {
+            options.shadows = false;
         } else if (std::strcmp(name, "--count") == 0 && hasValue) {
             if (!parseCount(argv[++i], 1000000, options.count)) return false;
         } else if (std::strcmp(name, "--frames") == 0 && hasValue) {
@@ -87,6 +94,8 @@ barrage::RenderFrame buildScene(const Options& options) {
         item.scale = {0.3f, 0.3f, 0.3f};
         item.color = Color::yellow();
         frame.items.push_back(item);
+        if (options.shadows && frame.shadows.size() < barrage::kMostShadows)
+            frame.shadows.push_back({{item.position.x, 0.02f, item.position.z}, 0.2f, 0.4f});
     }
     for (int i = 0; i < kBoxes; ++i) {
         DrawItem item;
@@ -127,7 +136,7 @@ int main(int argc, char** argv) {
     if (!parseOptions(argc, argv, opts)) {
         std::fprintf(stderr,
                      "render_bench: usage: render_bench [--count N] [--frames N] [--windows N] [--meshes] "
-                     "[--fov DEGREES] [--screenshot FILE]\n");
+                     "[--no-shadows] [--fov DEGREES] [--screenshot FILE]\n");
         return 2;
     }
     barrage::WindowOptions options;
@@ -161,6 +170,8 @@ int main(int argc, char** argv) {
             Vec3& p = scene.items[static_cast<std::size_t>(i)].position;
             p.x += 0.05f;
             if (p.x > 20) p.x -= 40;
+            const auto n = static_cast<std::size_t>(i);
+            if (n < scene.shadows.size()) scene.shadows[n].position.x = p.x;
         }
         input = {};
         if (window->poll(input).quit) return 1;
@@ -178,9 +189,9 @@ int main(int argc, char** argv) {
                                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
     }
-    std::printf("render_bench: %d spheres (%s) + %d boxes at %dx%d, %d window(s) of %d frames\n", opts.count,
-                opts.meshes ? "meshes" : "impostors where small", kBoxes, window->width(), window->height(),
-                opts.windows, frames);
+    std::printf("render_bench: %d spheres (%s) + %d boxes + %zu shadows at %dx%d, %d window(s) of %d frames\n",
+                opts.count, opts.meshes ? "meshes" : "impostors where small", kBoxes, scene.shadows.size(),
+                window->width(), window->height(), opts.windows, frames);
     for (std::size_t i = 0; i < rates.size(); ++i) std::printf("  window %zu: %.1f fps\n", i + 1, rates[i]);
     std::vector<double> sorted = rates;
     std::sort(sorted.begin(), sorted.end());

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ads/advert_view.h"
+#include "engine/core/blob_shadows.h"
 #include "engine/core/engine.h"
 #include "engine/log/log_system.h"
 
@@ -307,6 +308,7 @@ std::string Engine::uiWidgetPath(std::uint32_t id) const {
 
 void Engine::fillRenderFrame(RenderFrame& frame) const {
     frame.items.clear();
+    frame.shadows.clear();
     bool haveCamera = false;
     if (activeDef_) {
         frame.skyTop = activeDef_->skyTop;
@@ -322,6 +324,11 @@ void Engine::fillRenderFrame(RenderFrame& frame) const {
             }
         if (const Renderer* r = world_.part<Renderer>(o)) {
             frame.items.push_back({r->mesh(), o.position(), o.rotation().usable(), world_.worldScale(o), r->color()});
+            const std::uint32_t body = world_.part<RigidBody>(o) ? world_.physicsId(o) : 0;
+            BlobShadow shadow;
+            if (body && physics_ && frame.shadows.size() < kMostShadows &&
+                blobShadowBelow(*physics_, body, o.position(), frame.items.back().scale, shadow))
+                frame.shadows.push_back(shadow);
         }
     });
 }

@@ -614,4 +614,31 @@ const std::vector<std::pair<std::uint32_t, std::uint64_t>>& PhysicsWorld::movedB
 
 std::size_t PhysicsWorld::bodyCount() const { return impl_->count; }
 
+namespace {
+
+struct SolidBelow : btCollisionWorld::ClosestRayResultCallback {
+    SolidBelow(const btVector3& from, const btVector3& to, const btCollisionObject* ignore)
+        : ClosestRayResultCallback(from, to), ignore_(ignore) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (other == ignore_ || other->hasContactResponse() == false) return false;
+        const int assembly = ignore_ ? ignore_->getUserIndex2() : 0;
+        return assembly == 0 || other->getUserIndex2() != assembly;
+    }
+    const btCollisionObject* ignore_;
+};
+
+}  // namespace
+
+bool PhysicsWorld::castDown(Vec3 from, float reach, std::uint32_t ignore, DownHit& hit) const {
+    if (!isFinite(from) || !(reach > 0)) return false;
+    const btVector3 start = toBt(from), end = toBt(Vec3{from.x, from.y - reach, from.z});
+    SolidBelow below(start, end, impl_->find(ignore));
+    impl_->world.rayTest(start, end, below);
+    if (!below.hasHit()) return false;
+    hit.point = fromBt(below.m_hitPointWorld);
+    hit.normal = fromBt(below.m_hitNormalWorld);
+    return true;
+}
+
 }  // namespace barrage

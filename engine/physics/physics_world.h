@@ -93,6 +93,15 @@ public:
 
     std::size_t bodyCount() const;
 
+    // The first solid surface straight below `from` within `reach`, leaving out body `ignore` (and
+    // its assembly) and triggers: where its hit lies and which way the surface faces. Reads the
+    // world only, so drawing may ask without changing a run.
+    struct DownHit {
+        Vec3 point{};
+        Vec3 normal{0, 1, 0};
+    };
+    bool castDown(Vec3 from, float reach, std::uint32_t ignore, DownHit& hit) const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -19,6 +19,13 @@ struct DrawItem {
     Color color{};
 };
 
+// A soft dark disc lying on the ground under a body, so a player can judge where it will land.
+struct BlobShadow {
+    Vec3 position{};  // on the surface, a hair above it
+    float radius = 0.5f;
+    float strength = 0.5f;  // darkness at the middle, 0..1
+};
+
 struct RenderCamera {
     Vec3 position{0, 2, -10};
     Quat rotation{};
@@ -28,6 +35,7 @@ struct RenderCamera {
 struct RenderFrame {
     RenderCamera camera;
     std::vector<DrawItem> items;
+    std::vector<BlobShadow> shadows;  // drawn over the items in one call
     Color skyTop{0.35f, 0.6f, 0.95f, 1};
     Color skyBottom{0.85f, 0.92f, 1.0f, 1};
     Vec3 sunDirection{-0.4f, -1.0f, 0.5f};  // the direction the light travels

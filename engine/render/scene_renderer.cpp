@@ -18,6 +18,7 @@ constexpr int kInstanceFloats = 20;  // model matrix, colour
 constexpr GLuint kModelAttribute = 2;
 constexpr GLuint kColorAttribute = 6;
 constexpr int kImpostorFloats = 8;  // centre, radius, colour
+constexpr int kShadowFloats = 5;    // centre, radius, strength
 
 // Round shapes whose curve spans fewer pixels than these get the coarser meshes.
 constexpr float kTinyRadiusPx = 6;
@@ -99,7 +100,54 @@ bool SceneRenderer::init(std::string& error) {
         }
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return initImpostors(error);
+    return initImpostors(error) && initShadows(error);
+}
+
+bool SceneRenderer::initShadows(std::string& error) {
+    shadowProgram_ = buildProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error);
+    if (shadowProgram_ == 0) return false;
+    shadowViewProjection_ = glGetUniformLocation(shadowProgram_, "uViewProjection");
+    glGenVertexArrays(1, &shadowVao_);
+    glGenBuffers(1, &shadowInstances_);
+    glBindVertexArray(shadowVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, shadowInstances_);
+    constexpr GLsizei stride = kShadowFloats * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glVertexAttribDivisor(0, 1);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(4 * sizeof(float)));
+    glVertexAttribDivisor(1, 1);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (glGetError() == GL_NO_ERROR) return true;
+    error = "the drop shadows could not be set up in OpenGL";
+    return false;
+}
+
+// Over everything drawn so far, so the depth test hides a shadow behind what stands in front of
+// it; blended, and writing no depth, so shadows that overlap both show.
+void SceneRenderer::drawShadows(const Mat4& viewProjection, const RenderFrame& frame) {
+    shadowBatch_.clear();
+    for (const BlobShadow& s : frame.shadows)
+        shadowBatch_.insert(shadowBatch_.end(), {s.position.x, s.position.y, s.position.z, s.radius,
+                                                 std::clamp(s.strength, 0.0f, 1.0f)});
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -1);
+    glUseProgram(shadowProgram_);
+    glUniformMatrix4fv(shadowViewProjection_, 1, GL_FALSE, viewProjection.m.data());
+    glBindBuffer(GL_ARRAY_BUFFER, shadowInstances_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowBatch_.size() * sizeof(float)),
+                 shadowBatch_.data(), GL_STREAM_DRAW);
+    glBindVertexArray(shadowVao_);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(frame.shadows.size()));
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 bool SceneRenderer::initImpostors(std::string& error) {
@@ -221,6 +269,9 @@ SceneRenderer::~SceneRenderer() {
         glDeleteBuffers(3, buffers);
         glDeleteVertexArrays(1, &mesh.vao);
     }
+    if (shadowInstances_ != 0) glDeleteBuffers(1, &shadowInstances_);
+    if (shadowVao_ != 0) glDeleteVertexArrays(1, &shadowVao_);
+    if (shadowProgram_ != 0) glDeleteProgram(shadowProgram_);
     if (impostorPoints_ != 0) glDeleteBuffers(1, &impostorPoints_);
     if (impostorVao_ != 0) glDeleteVertexArrays(1, &impostorVao_);
     if (impostorProgram_ != 0) glDeleteProgram(impostorProgram_);
@@ -299,6 +350,10 @@ int SceneRenderer::draw(const RenderFrame& frame, int width, int height) {
     }
     if (!impostorBatch_.empty()) {
         drawImpostors(view, projection, toSun, frame, width, height, pixelsPerUnit);
+        ++calls;
+    }
+    if (!frame.shadows.empty()) {
+        drawShadows(viewProjection, frame);
         ++calls;
     }
     glBindVertexArray(0);

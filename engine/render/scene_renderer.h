@@ -42,6 +42,8 @@ private:
                        float mostRadiusPx) const;
     void drawImpostors(const Mat4& view, const Mat4& projection, Vec3 toSun, const RenderFrame& frame,
                        int width, int height, float pixelsPerUnit);
+    bool initShadows(std::string& error);
+    void drawShadows(const Mat4& viewProjection, const RenderFrame& frame);
     std::array<GpuMesh, kSlots> meshes_{};
     std::array<std::vector<float>, kSlots> batches_;  // per-instance data, reused each frame
     // Small spheres: centre, radius and colour each, drawn as one point each.
@@ -51,6 +53,10 @@ private:
     GLint impostorDepth_ = -1, impostorToSun_ = -1, impostorUp_ = -1, impostorSkyTop_ = -1,
           impostorSkyBottom_ = -1;
     float maxPointPx_ = 1;
+    // Blob shadows: centre, radius and strength each.
+    std::vector<float> shadowBatch_;
+    GLuint shadowProgram_ = 0, shadowVao_ = 0, shadowInstances_ = 0;
+    GLint shadowViewProjection_ = -1;
     GLuint litProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
     GLint viewProjection_ = -1, toSun_ = -1, litSkyTop_ = -1, litSkyBottom_ = -1;
     GLint skyTop_ = -1, skyBottom_ = -1;

@@ -134,4 +134,32 @@ void main() {
 }
 )";
 
+// Blob shadows: one flat square per shadow (corners from the vertex id, no vertex data), lying
+// on the ground about its centre, dark in the middle and fading to nothing at its rim.
+inline constexpr const char* kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec4 aShadow;  // centre, radius
+layout(location = 1) in float aStrength;
+uniform mat4 uViewProjection;
+out vec2 vCorner;
+out float vStrength;
+void main() {
+    vCorner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
+    vStrength = aStrength;
+    vec3 p = aShadow.xyz + vec3(vCorner.x, 0.0, vCorner.y) * aShadow.w;
+    gl_Position = uViewProjection * vec4(p, 1.0);
+}
+)";
+
+inline constexpr const char* kShadowFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vCorner;
+in float vStrength;
+out vec4 fragColor;
+void main() {
+    float d = length(vCorner);
+    if (d >= 1.0) discard;
+    fragColor = vec4(0.04, 0.04, 0.08, vStrength * (1.0 - smoothstep(0.45, 1.0, d)));
+}
+)";
+
 }  // namespace barrage::shaders

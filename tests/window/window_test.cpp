@@ -227,6 +227,34 @@ TEST_F(WindowTest, ThousandsOfSpheresTakeAFewDrawCalls) {
     EXPECT_GT(countNear(image, {0.8f, 0.4f, 0.0f, 1}, 0.3f), kWidth * kHeight / 20);
 }
 
+TEST_F(WindowTest, DropShadowsDarkenTheGroundUnderThemInOneCallAndHideBehindWhatStandsInFront) {
+    const Color ground{0.30f, 0.65f, 0.30f, 1};
+    RenderFrame scene;  // camera at (0, 2, -10), looking along +z
+    scene.items.push_back(item(ShapeKind::Box, {0, -0.5f, 10}, {60, 1, 60}, ground));
+    // A red wall between the camera and the right shadow.
+    scene.items.push_back(item(ShapeKind::Box, {2, 0.5f, 1}, {1.5f, 1, 0.2f}, Color::red()));
+    frame(scene);
+    const Image bare = screenshot("no_shadow");
+    const int calls = window_->drawCalls();
+
+    scene.shadows.push_back({{-2, 0.02f, 4}, 1.0f, 0.6f});
+    scene.shadows.push_back({{2, 0.02f, 4}, 1.0f, 0.6f});
+    frame(scene);
+    EXPECT_EQ(window_->drawCalls(), calls + 1) << "every shadow in one call";
+    const Image shaded = screenshot("shadows");
+    // The left shadow's middle on screen (60 degrees of view, eye 14 in front of it and 1.98 above).
+    const float f = kHeight / 2.0f / std::tan(30.0f * 3.14159265f / 180);
+    const int sx = static_cast<int>(std::lround(kWidth / 2.0f - 2 / 14.0f * f));
+    const int sy = static_cast<int>(std::lround(kHeight / 2.0f + 1.98f / 14 * f));
+    const Color middle = shaded.at(sx, sy), before = bare.at(sx, sy);
+    EXPECT_LT(middle.g, before.g * 0.6f) << "darkened in the middle";
+    EXPECT_GT(middle.g, 0.05f) << "a blend, not a black hole";
+    EXPECT_LT(difference(shaded.at(sx - 60, sy), bare.at(sx - 60, sy)), 0.02f) << "nothing beyond its rim";
+    // The right one lies behind the wall, which is drawn as it was.
+    EXPECT_GT(bare.at(kWidth - sx, sy).r, 0.5f) << "the wall is in the way";
+    EXPECT_LT(difference(shaded.at(kWidth - sx, sy), bare.at(kWidth - sx, sy)), 0.02f);
+}
+
 struct PointerStep {
     float x, y;
     bool down;
