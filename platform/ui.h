@@ -53,11 +53,15 @@ public:
     // A stretched element whose top edge follows the bottom of this one (a grid above it that
     // reflows to more rows on a narrow screen).
     Handle<GameObject> below() const { return below_; }
+    // Drawn with a short flourish as it appears (a panel throws confetti, a label pops): drawing
+    // only, nothing a run or a dump sees.
+    bool celebrates() const { return celebrate_; }
 
 protected:
     friend class World;
     UiLayout layout_;
     Handle<GameObject> below_;
+    bool celebrate_ = false;
 };
 
 class Panel : public UiElement {

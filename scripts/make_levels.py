@@ -17,7 +17,6 @@ EARTH = [0.72, 0.52, 0.34]
 CLAY = [0.64, 0.46, 0.32]
 STONE = [0.56, 0.52, 0.5]
 HILL = [0.5, 0.66, 0.58]
-GOAL = [0.2, 0.95, 0.75, 0.85]
 POLE = [0.92, 0.92, 0.9]
 FLAG = [0.95, 0.2, 0.25]
 LAVA = [1, 0.35, 0.08]
@@ -72,14 +71,26 @@ def box(name, tag, x0, x1, y0, y1, color):
     return o
 
 
+GOAL_SIZE = [1.2, 2.2, 2]
+GOLD = [1, 0.78, 0.18]
+
+
 def goal(x, floor):
-    """The goal volume, with a flag on a pole so players can tell what to reach (drawn only)."""
-    return {"name": "Goal", "tag": "Win", "position": [x, floor + 1.1, 0], "scale": [1.2, 2.2, 2],
-            "shape": "box", "color": GOAL, "collider": {"trigger": True}, "children": [
-                {"name": "Pole", "position": [0, 0.35, 0], "scale": [0.1, 1.7, 0.1], "shape": "cylinder",
-                 "color": POLE},
-                {"name": "Flag", "position": [0.36, 0.92, 0], "scale": [0.62, 0.26, 0.05], "shape": "box",
-                 "color": FLAG}]}
+    """The goal volume, not drawn itself: a flag on a tall pole standing on a gold plate, with a gold
+    knob on top, so players can tell from afar what to reach (drawn only, no colliders)."""
+    def piece(name, shape, centre, size, color):
+        # Children take the volume's scale: world sizes and offsets are given, local ones written. A
+        # cylinder of scale 1 is 2 high.
+        size = [size[0], size[1] / 2, size[2]] if shape == "cylinder" else size
+        return {"name": name, "position": [centre[i] / GOAL_SIZE[i] for i in range(3)],
+                "scale": [size[i] / GOAL_SIZE[i] for i in range(3)], "shape": shape, "color": color}
+    bottom = -GOAL_SIZE[1] / 2
+    return {"name": "Goal", "tag": "Win", "position": [x, floor + GOAL_SIZE[1] / 2, 0], "scale": GOAL_SIZE,
+            "collider": {"trigger": True}, "children": [
+                piece("Plate", "cylinder", [0, bottom + 0.06, 0], [1.6, 0.12, 1.6], GOLD),
+                piece("Pole", "cylinder", [0, bottom + 2, 0], [0.14, 4, 0.14], POLE),
+                piece("Knob", "sphere", [0, bottom + 4.1, 0], [0.34, 0.34, 0.34], GOLD),
+                piece("Flag", "box", [0.72, bottom + 3.5, 0], [1.3, 0.8, 0.06], FLAG)]}
 
 
 def lava(x0, x1):
@@ -193,13 +204,15 @@ def canvas(keyboard=False):
                 "sound": "click"}},
         *controls,
         {"name": "WinPanel", "id": "winpanel", "active": False,
-         "ui": {"type": "panel", "anchor": [0.5, 0.5], "size": [560, 320], "color": [0.08, 0.1, 0.18, 0.9]},
+         # A burst of confetti and a popping title as it appears (drawn only).
+         "ui": {"type": "panel", "anchor": [0.5, 0.5], "size": [560, 320], "color": [0.08, 0.1, 0.18, 0.9],
+                "celebrate": True},
          # Heard when the panel is shown.
          "audio": {"clip": "win"},
          "children": [
              {"name": "You win", "ui": {"type": "label", "anchor": [0.5, 0.5], "offset": [0, -80],
                                         "size": [440, 80], "fontSize": 60, "text": "You win!",
-                                        "color": [1, 0.85, 0.3]}},
+                                        "color": [1, 0.85, 0.3], "celebrate": True}},
              button("Next", [0.5, 0.5], [-125, 70], [220, 80], 34, "Next",
                     onClick=on_player("YouWinText.Next")),
              button("Main menu", [0.5, 0.5], [125, 70], [220, 80], 34, "Main menu",
@@ -382,7 +395,7 @@ def end_scene():
                  "color": FLAG},
                 {"name": "Canvas", "id": "end", "behaviours": [{"type": "YouWinText"}], "children": [
                     label("Title", "title", [0.5, 0.3], [0, 0], [900, 110], 72, "The end!",
-                          color=[1, 0.85, 0.3]),
+                          color=[1, 0.85, 0.3], celebrate=True),
                     label("Thanks", "thanks", [0.5, 0.3], [0, 100], [900, 60], 34,
                           "Every level is done. Thanks for playing!"),
                     button("Main menu", [0.5, 0.7], [0, 0], [300, 90], 36, "Main menu",

@@ -153,6 +153,7 @@ void Engine::runFrame(const FrameInput& in) {
                                              frame_, in.dt));
         dt_ = 0;
     }
+    runSeconds_ += dt_;
     input_.beginFrame();
     for (const InputChange& c : in.input) input_.apply(c);
     if (in.background) enterBackground();

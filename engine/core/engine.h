@@ -209,6 +209,9 @@ private:
     UiScreen uiScreen_;
     Handle<GameObject> focus_;
     bool steeringRead_ = false;
+    // Celebrating UI elements on screen in the last UI frame, and when each appeared.
+    std::vector<std::pair<Handle<GameObject>, double>> celebrations_;
+    double runSeconds_ = 0;  // the frames' own time since the run began
     std::vector<Handle<GameObject>> pressedButtons_;
     std::vector<Handle<GameObject>> keyButtons_;  // buttons worked by keys too
     std::vector<std::function<void()>> notifications_;

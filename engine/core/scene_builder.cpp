@@ -120,6 +120,7 @@ Handle<GameObject> SceneBuilder::buildObject(const ObjectDef& def, Handle<GameOb
                 if (ui.hasColor) p.color_ = ui.color;
                 p.backgroundKey_ = ui.backgroundKey;
                 p.grid_ = ui.grid;
+                p.celebrate_ = ui.celebrate;
                 break;
             }
             case UiDef::Kind::Label: {
@@ -127,6 +128,7 @@ Handle<GameObject> SceneBuilder::buildObject(const ObjectDef& def, Handle<GameOb
                 l.layout_ = ui.layout;
                 l.text_ = ui.text;
                 if (ui.hasColor) l.color_ = ui.color;
+                l.celebrate_ = ui.celebrate;
                 break;
             }
             case UiDef::Kind::Button: {

@@ -296,6 +296,21 @@ void Engine::fillUiFrame(UiFrame& frame) {
     uiWidgetObjects_ = std::move(build.objects);
     uiWidgetBlocked_.assign(frame.widgets.size(), false);
     for (std::size_t i = 0; i < frame.widgets.size(); ++i) uiWidgetBlocked_[i] = frame.widgets[i].blocked;
+    // Celebrating elements count from when they appeared: kept while they stay on screen, started
+    // again when they come back.
+    std::vector<std::pair<Handle<GameObject>, double>> celebrating;
+    for (std::size_t i = 0; i < frame.widgets.size(); ++i) {
+        const GameObject* o = world_.object(uiWidgetObjects_[i]);
+        const UiElement* e = o ? uiElementOf(*o) : nullptr;
+        if (!e || !e->celebrates()) continue;
+        double since = runSeconds_;
+        for (const auto& [handle, start] : celebrations_)
+            if (handle == o->handle()) since = start;
+        celebrating.emplace_back(o->handle(), since);
+        frame.widgets[i].celebrate = true;
+        frame.widgets[i].shownSeconds = static_cast<float>(runSeconds_ - since);
+    }
+    celebrations_ = std::move(celebrating);
     frame.modal.clear();
     if (ads_.onScreen()) advertWidgets(*ads_.onScreen(), frame.modal);
 }

@@ -70,6 +70,10 @@ struct UiWidget {
     bool marked = false;   // a button with a check mark
     bool blocked = false;  // under a panel drawn over it: takes no pointer
     float textScale = 0;   // 0: the screen's UI scale
+    // Panels and labels that celebrate as they appear, and the seconds (of the frames' own time,
+    // also while a level is frozen) since this one appeared.
+    bool celebrate = false;
+    float shownSeconds = 0;
 };
 
 struct UiFrame {

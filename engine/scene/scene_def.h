@@ -101,6 +101,7 @@ struct UiDef {
     std::optional<UiGrid> grid;        // panels: lay out the children in cells, scrolling
     std::optional<RefDef> opens, closes;  // buttons: objects a click shows and hides
     std::optional<RefDef> below;          // stretched elements: the element whose bottom is their top
+    bool celebrate = false;            // panels and labels: a flourish as they appear
 };
 
 struct CameraDef {

@@ -334,7 +334,8 @@ bool SceneReader::readUi(const Json& j, const std::string& path, UiDef& ui) {
     checkKeys(j, path,
               {"type", "anchor", "offset", "size", "fontSize", "text", "color", "interactable", "value",
                "min", "max", "onClick", "onPress", "onRelease", "keys", "sound", "tapKey", "backgroundKey",
-               "anchorMax", "offsetMax", "grid", "opens", "closes", "below"});
+               "anchorMax", "offsetMax", "grid", "opens", "closes", "below",
+               "celebrate"});
     bool kindKnown = false;
     if (!lookup(j, "type")) error(path, "missing \"type\": panel, label, button or slider");
     member(j, "type", path,
@@ -433,6 +434,12 @@ bool SceneReader::readUi(const Json& j, const std::string& path, UiDef& ui) {
     };
     oneKey("tapKey", UiDef::Kind::Button, "button", ui.tapKey);
     oneKey("backgroundKey", UiDef::Kind::Panel, "panel", ui.backgroundKey);
+    member(j, "celebrate", path, [&](const Json& v, const std::string& p) {
+        if (kindKnown && ui.kind != UiDef::Kind::Panel && ui.kind != UiDef::Kind::Label)
+            error(p, "only a panel or a label celebrates");
+        else
+            readBool(v, p, ui.celebrate);
+    });
     member(j, "sound", path, [&](const Json& v, const std::string& p) {
         if (kindKnown && ui.kind != UiDef::Kind::Button)
             error(p, "only a button has a sound");

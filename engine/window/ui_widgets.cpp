@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -75,6 +77,52 @@ void drawFocusRing(ImDrawList* list, const PixelRect& rect, const UiDrawContext&
     const float t = std::max(3.0f, context.minButtonPx / 16);
     list->AddRect(ImVec2(rect.x - t * 0.5f, rect.y - t * 0.5f), ImVec2(rect.x + rect.w + t * 0.5f, rect.y + rect.h + t * 0.5f),
                   packed(theme::kFocus), theme::kCornerRadius * context.scale + t * 0.5f, ImDrawFlags_None, t);
+}
+
+// A celebrating label pops: it starts a third larger and settles with a small bounce.
+float popScale(float seconds) {
+    constexpr float kPopSeconds = 0.8f;
+    if (!(seconds >= 0) || seconds >= kPopSeconds) return 1;
+    return 1 + 0.35f * std::exp(-5 * seconds) * std::cos(9 * seconds);
+}
+
+// A celebrating panel throws a burst of confetti from its top edge, drawn over everything. Each
+// piece's path is a function of its number and the seconds since the panel appeared alone, so
+// equal runs draw equal frames.
+void drawConfetti(const PixelRect& panel, float seconds, float scale) {
+    constexpr float kSeconds = 1.6f;
+    constexpr int kPieces = 64;
+    if (!(seconds >= 0) || seconds >= kSeconds) return;
+    static const ImU32 kColors[] = {IM_COL32(255, 214, 64, 255), IM_COL32(255, 92, 92, 255),
+                                    IM_COL32(80, 200, 255, 255), IM_COL32(120, 230, 120, 255),
+                                    IM_COL32(240, 130, 255, 255)};
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    const float fade = std::min(1.0f, (kSeconds - seconds) / 0.4f);
+    for (int i = 0; i < kPieces; ++i) {
+        // A small integer hash gives each piece its own numbers from 0 to 1.
+        std::uint32_t h = static_cast<std::uint32_t>(i + 1) * 2654435761u;
+        auto next = [&h] {
+            h ^= h >> 15;
+            h *= 2246822519u;
+            h ^= h >> 13;
+            return static_cast<float>(h & 0xFFFF) / 65535.0f;
+        };
+        const float angle = 3.14159265f * (0.15f + 0.7f * next());  // upward, left to right
+        const float speed = (420 + 520 * next()) * scale;
+        const float spin = (next() - 0.5f) * 16;
+        const float x0 = panel.x + panel.w * (0.2f + 0.6f * next());
+        const float x = x0 - std::cos(angle) * speed * seconds;
+        const float fall = 0.5f * 1500 * scale * seconds * seconds;  // gravity, in pixels
+        const float y = panel.y - std::sin(angle) * speed * seconds + fall;
+        const float a = spin * seconds + angle, c = std::cos(a), s = std::sin(a);
+        const float hw = 7 * scale, hh = 4 * scale;
+        auto corner = [&](float u, float v) {
+            return ImVec2(x + c * u * hw - s * v * hh, y + s * u * hw + c * v * hh);
+        };
+        const ImU32 alpha = static_cast<ImU32>(255 * fade) << IM_COL32_A_SHIFT;
+        list->AddQuadFilled(corner(1, 1), corner(-1, 1), corner(-1, -1), corner(1, -1),
+                            (kColors[i % 5] & ~IM_COL32_A_MASK) | alpha);
+    }
 }
 
 void drawButton(const UiWidget& widget, const PixelRect& rect, const UiDrawContext& context,
@@ -155,12 +203,16 @@ void drawWidget(const UiWidget& widget, const UiDrawContext& context, std::vecto
         case UiWidget::Kind::Panel:
             list->AddRectFilled(ImVec2(rect.x, rect.y), ImVec2(rect.x + rect.w, rect.y + rect.h),
                                 packed(widget.color), theme::kCornerRadius * context.scale);
+            if (widget.celebrate) drawConfetti(rect, widget.shownSeconds, context.scale);
             break;
-        case UiWidget::Kind::Label:
+        case UiWidget::Kind::Label: {
+            const float pop = widget.celebrate ? popScale(widget.shownSeconds) : 1;
             drawCentredText(list, context.font,
-                            widget.layout.fontSize * (widget.textScale > 0 ? widget.textScale : context.scale), rect,
+                            widget.layout.fontSize * (widget.textScale > 0 ? widget.textScale : context.scale) * pop,
+                            rect,
                             packed(widget.color), widget.text);
             break;
+        }
         case UiWidget::Kind::Button: drawButton(widget, rect, context, events); break;
         case UiWidget::Kind::Slider: drawSlider(widget, rect, context, events); break;
     }

@@ -169,6 +169,8 @@ const BrokenCase kBrokenFiles[] = {
     {"offset_max_alone.json", "/objects/0/ui/offsetMax: offsetMax needs anchorMax"},
     {"below_not_stretched.json", "/objects/1/ui/below: below needs anchorMax"},
     {"opens_dangling_id.json", "/objects/0/ui/opens: no object with id \"confrim\" in this scene (did you mean"},
+    {"celebrate_on_button.json", "/objects/0/ui/celebrate: only a panel or a label celebrates"},
+    {"celebrate_not_bool.json", "/objects/0/ui/celebrate: expected true or false"},
     {"enter_tag_not_text.json", "/objects/0/audio/enterTag: expected a text, got 3"},
     // The typo must not also fail the binding and the reference that count on that class.
     {"unknown_class_no_cascade.json", "/objects/0/behaviours/0/type: unknown class \"Menuu\""},

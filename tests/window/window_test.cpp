@@ -255,6 +255,57 @@ TEST_F(WindowTest, DropShadowsDarkenTheGroundUnderThemInOneCallAndHideBehindWhat
     EXPECT_LT(difference(shaded.at(kWidth - sx, sy), bare.at(kWidth - sx, sy)), 0.02f);
 }
 
+// A win panel that celebrates: confetti from its top edge and a popping title, for a moment after
+// it appears, the same at the same moment in every run, and nothing of it afterwards.
+TEST_F(WindowTest, ACelebratingPanelThrowsConfettiAndItsTitlePopsThenBothSettle) {
+    UiWidget panel;
+    panel.kind = UiWidget::Kind::Panel;
+    panel.id = 1;
+    panel.layout.anchorY = 0.65f;
+    panel.layout.width = 400;
+    panel.layout.height = 160;
+    panel.color = {0.1f, 0.1f, 0.2f, 1};
+    panel.celebrate = true;
+    UiWidget title;
+    title.kind = UiWidget::Kind::Label;
+    title.id = 2;
+    title.text = "You win!";
+    title.color = {1, 1, 1, 1};
+    title.layout = panel.layout;
+    title.layout.height = 80;
+    title.layout.fontSize = 40;
+    title.celebrate = true;
+    const PixelRect box = layoutRect(panel.layout, kWidth, kHeight);
+    auto at = [&](float seconds, const std::string& name) {
+        UiFrame ui;
+        panel.shownSeconds = title.shownSeconds = seconds;
+        ui.widgets = {panel, title};
+        frame({}, ui);
+        return screenshot(name);
+    };
+    const Image plain = at(10, "settled");
+    const Image early = at(0.3f, "confetti");
+    const Image again = at(0.3f, "confetti_again");
+    EXPECT_EQ(early.rgb, again.rgb) << "a moment of the burst looks the same every time";
+    EXPECT_EQ(at(1.7f, "after").rgb, plain.rgb) << "gone after a second and a half";
+
+    // Above the panel the sky shows, but for the confetti.
+    int pieces = 0;
+    for (int y = 0; y < static_cast<int>(box.y); ++y)
+        for (int x = 0; x < kWidth; ++x) pieces += difference(early.at(x, y), plain.at(x, y)) > 0.2f ? 1 : 0;
+    EXPECT_GT(pieces, 300) << "a burst of confetti above the panel";
+
+    // The title starts larger: more of it is lit.
+    auto lit = [&](const Image& image) {
+        int n = 0;
+        for (int y = static_cast<int>(box.y); y < static_cast<int>(box.y + box.h); ++y)
+            for (int x = static_cast<int>(box.x); x < static_cast<int>(box.x + box.w); ++x)
+                n += image.at(x, y).r > 0.8f && image.at(x, y).b > 0.8f ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(lit(at(0, "pop")), lit(plain) * 3 / 2);
+}
+
 struct PointerStep {
     float x, y;
     bool down;
