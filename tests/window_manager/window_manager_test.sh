@@ -39,9 +39,23 @@ pids+=($!)
 read -r -t 60 display <&3 || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
 export DISPLAY=":$display"
 unset SDL_VIDEODRIVER
+# A window manager that gives up while the display is busy is started again, and its own words are
+# shown if it never comes up.
+wmUp() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+  if ! kill -0 "$wm" 2>/dev/null; then
+    echo "openbox ended; started again" >>"$work/openbox.txt"
+    openbox --sm-disable >>"$work/openbox.txt" 2>&1 &
+    wm=$!
+    pids+=($wm)
+  fi
+  return 1
+}
 openbox --sm-disable >"$work/openbox.txt" 2>&1 &
-pids+=($!)
-waitFor "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+wm=$!
+pids+=($wm)
+for _ in $(seq 1 3000); do wmUp && break; sleep 0.02; done
+wmUp || fail "timed out waiting for the window manager: $(tail -5 "$work/openbox.txt")"
 
 scene=1
 [ "$case" = menu ] && scene=0
