@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -92,6 +93,22 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
                            : "must be WIDTHxHEIGHT, each 1 to 16384";
             },
             "WIDTHxHEIGHT"));
+    std::string insets;
+    app.add_option("--safe-insets", insets,
+                   "Window mode: window pixels a phone's notch or bars would cover, LEFT,TOP,RIGHT,BOTTOM "
+                   "(the layout keeps clear of them)")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                float v[4] = {};
+                char extra = 0;
+                const bool read =
+                    std::sscanf(text.c_str(), "%f,%f,%f,%f%c", &v[0], &v[1], &v[2], &v[3], &extra) == 4;
+                const bool sane = read && std::all_of(v, v + 4, [](float x) {
+                    return std::isfinite(x) && x >= 0 && x <= 16384;
+                });
+                return sane ? std::string() : "must be LEFT,TOP,RIGHT,BOTTOM, each 0 to 16384";
+            },
+            "LEFT,TOP,RIGHT,BOTTOM"));
     app.add_flag("--interactive,!--no-interactive", o.interactive,
                  "Window mode: stand still while in the background (the default); --no-interactive "
                  "runs on whatever has the focus (tests, scripted runs)");
@@ -113,6 +130,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     o.check = check->parsed();
     o.solve = solve->parsed();
     if (!windowSize.empty()) std::sscanf(windowSize.c_str(), "%dx%d", &o.windowWidth, &o.windowHeight);
+    if (!insets.empty())
+        std::sscanf(insets.c_str(), "%f,%f,%f,%f", &o.safeInsets[0], &o.safeInsets[1], &o.safeInsets[2],
+                    &o.safeInsets[3]);
     return std::nullopt;
 }
 

@@ -42,6 +42,7 @@ int runWindowSession(const Options& o, bool& fellBack) {
     windowOptions.vsync = !o.fixedDt.has_value();
     windowOptions.width = o.windowWidth;
     windowOptions.height = o.windowHeight;
+    windowOptions.safeInsets = {o.safeInsets[0], o.safeInsets[1], o.safeInsets[2], o.safeInsets[3]};
     windowOptions.notice = printError;
     if (haveDisplay(why)) {
         bool broken = false;

@@ -59,6 +59,7 @@ public:
     void injectPointer(float x, float y, bool down) override { input_.injectPointer(x, y, down); }
     void letGo() override { input_.letGo(); }
     void showNotice(const std::string& text) override { ui_->showNotice(text, SDL_GetTicks64() / 1000.0); }
+    SafeInsets safeInsets() const override { return insets_; }
 
 private:
     bool videoReady_ = false, padsReady_ = false;
@@ -71,6 +72,7 @@ private:
     bool focused_ = true;
     bool minimised_ = false;
     float dpScale_ = 1;
+    SafeInsets insets_;
     int drawCalls_ = 0;
     std::string drawError_;
 };
@@ -115,11 +117,13 @@ bool SdlWindow::open(const WindowOptions& options, std::string& why) {
         return false;
     }
     if (!options.vsync || SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+    insets_ = options.safeInsets;
 
     renderer_ = SceneRenderer::create(why);
     if (!renderer_) return false;
     target_ = std::make_unique<FrameTarget>();
     ui_ = UiLayer::create(window_, gl_, options.fontPath, options.notice, why);
+    if (ui_) ui_->setSafeInsets(insets_);
     if (!ui_) return false;
     dpScale_ = displayDpScale(window_);
     return true;

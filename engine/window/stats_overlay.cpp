@@ -1,7 +1,6 @@
 #include "engine/window/stats_overlay.h"
 
 #include <algorithm>
-#include <array>
 
 #include <imgui.h>
 
@@ -13,7 +12,8 @@ bool overlaps(const PixelRect& a, const PixelRect& b) {
 }
 }  // namespace
 
-void drawStatsOverlay(const FrameStats& stats, ImFont* font, float dpScale, const std::vector<PixelRect>& keepClear) {
+void drawStatsOverlay(const FrameStats& stats, ImFont* font, float dpScale,
+                      const std::vector<PixelRect>& keepClear, const SafeInsets& insets) {
     const float dp = std::max(dpScale, 1.0f);
     const float margin = 8 * dp;
     const float fontPx = 16 * dp;
@@ -24,17 +24,29 @@ void drawStatsOverlay(const FrameStats& stats, ImFont* font, float dpScale, cons
     const float w = textW + 2 * pad.x;
     const float h = 4 * (fontPx + ImGui::GetStyle().ItemSpacing.y) + 2 * pad.y;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const std::array<ImVec2, 4> corners{ImVec2(display.x - margin - w, margin), ImVec2(margin, margin),
-                                        ImVec2(display.x - margin - w, display.y - margin - h),
-                                        ImVec2(margin, display.y - margin - h)};
-    ImVec2 at = corners[0];
-    for (const ImVec2& c : corners) {
-        const PixelRect box{c.x, c.y, w, h};
-        if (std::none_of(keepClear.begin(), keepClear.end(), [&](const PixelRect& r) { return overlaps(box, r); })) {
+    const float left = insets.left + margin, top = insets.top + margin;
+    const float right = display.x - insets.right - margin - w, bottom = display.y - insets.bottom - margin - h;
+    auto clear = [&](float x, float y) {
+        const PixelRect box{x, y, w, h};
+        return std::none_of(keepClear.begin(), keepClear.end(),
+                            [&](const PixelRect& r) { return overlaps(box, r); });
+    };
+    // A corner first; where the game holds all four (a level's labels and controls), a free place
+    // along the top or the bottom edge; top right when the edges are full too.
+    ImVec2 at(right, top);
+    bool found = false;
+    for (const ImVec2& c : {ImVec2(right, top), ImVec2(left, top), ImVec2(right, bottom), ImVec2(left, bottom)})
+        if (!found && clear(c.x, c.y)) {
             at = c;
-            break;
+            found = true;
         }
-    }
+    const float step = 8 * dp;
+    for (float y : {top, bottom})
+        for (float x = right; !found && x >= left; x -= step)
+            if (clear(x, y)) {
+                at = ImVec2(x, y);
+                found = true;
+            }
     ImGui::SetNextWindowPos(at);
     ImGui::SetNextWindowSize(ImVec2(w, h));
     ImGui::SetNextWindowBgAlpha(0.6f);
@@ -51,10 +63,11 @@ void drawStatsOverlay(const FrameStats& stats, ImFont* font, float dpScale, cons
     ImGui::End();
 }
 
-void drawNotice(const std::string& text, ImFont* font, float dpScale) {
+void drawNotice(const std::string& text, ImFont* font, float dpScale, const SafeInsets& insets) {
     const float dp = std::max(dpScale, 1.0f);
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, 8 * dp), 0, ImVec2(0.5f, 0));
+    const float middle = insets.left + (display.x - insets.left - insets.right) * 0.5f;
+    ImGui::SetNextWindowPos(ImVec2(middle, insets.top + 8 * dp), 0, ImVec2(0.5f, 0));
     ImGui::SetNextWindowBgAlpha(0.75f);
     constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
@@ -66,10 +79,11 @@ void drawNotice(const std::string& text, ImFont* font, float dpScale) {
     ImGui::End();
 }
 
-void drawNoticeLine(const std::string& text, ImFont* font, float dpScale) {
+void drawNoticeLine(const std::string& text, ImFont* font, float dpScale, const SafeInsets& insets) {
     const ImGuiIO& io = ImGui::GetIO();
     const float margin = 8 * std::max(dpScale, 1.0f);
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y - margin), 0, ImVec2(0.5f, 1.0f));
+    const float middle = insets.left + (io.DisplaySize.x - insets.left - insets.right) * 0.5f;
+    ImGui::SetNextWindowPos(ImVec2(middle, io.DisplaySize.y - insets.bottom - margin), 0, ImVec2(0.5f, 1.0f));
     ImGui::SetNextWindowBgAlpha(0.75f);
     constexpr ImGuiWindowFlags flags =
         ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |

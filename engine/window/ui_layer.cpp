@@ -232,9 +232,9 @@ int UiLayer::draw(const UiFrame& ui, const FrameStats& stats, bool overlay, cons
         ImGui::End();
     }
 
-    if (overlay) drawStatsOverlay(stats, font_, dpScale, drawn_);
-    if (nowSeconds < noticeUntil_) drawNotice(notice_, font_, dpScale);
-    if (!ui.notice.empty()) drawNoticeLine(ui.notice, font_, dpScale);
+    if (overlay) drawStatsOverlay(stats, font_, dpScale, drawn_, insets_);
+    if (nowSeconds < noticeUntil_) drawNotice(notice_, font_, dpScale, insets_);
+    if (!ui.notice.empty()) drawNoticeLine(ui.notice, font_, dpScale, insets_);
 
     ImGui::Render();
     ImDrawData* data = ImGui::GetDrawData();

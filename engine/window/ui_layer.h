@@ -38,6 +38,8 @@ public:
     int draw(const UiFrame& ui, const FrameStats& stats, bool overlay, const PointerState& pointer,
              const std::vector<std::uint32_t>& held, float dpScale, double nowSeconds,
              std::vector<UiEvent>& events);
+    // Anchored elements keep to the area inside these, and content scales to fit it.
+    void setSafeInsets(const SafeInsets& insets) { insets_ = insets; }
     // Shown at the top of the window for a few seconds from `nowSeconds`.
     void showNotice(std::string text, double nowSeconds);
     // The interactable controls of the last draw, where they were drawn, in draw order.
@@ -61,6 +63,7 @@ private:
     std::uint32_t dragGrid_ = 0;  // the grid the pointer went down in
     float dragStartY_ = 0, dragLastY_ = 0;
     bool dragging_ = false;
+    SafeInsets insets_;
 };
 
 }  // namespace barrage

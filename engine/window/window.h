@@ -21,6 +21,9 @@ struct WindowOptions {
     bool vsync = true;
     // Told once about what the window had to do without (an unreadable font).
     std::function<void(const std::string&)> notice;
+    // The edges a notch or system bar covers: a phone's platform layer supplies them; a desktop
+    // has none, but tests and --safe-insets may give some to see the layout keep clear of them.
+    SafeInsets safeInsets;
 };
 
 struct FrameStats {

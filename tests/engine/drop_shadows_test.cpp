@@ -101,7 +101,9 @@ TEST(DropShadows, FindingThemChangesNothingInARun) {
             if (drawn) t.engine().fillRenderFrame(frame);
         }
         dumps[drawn] = t.play("at 1 dump\n");
-        if (drawn) EXPECT_EQ(frame.shadows.size(), 2u);
+        if (drawn) {
+            EXPECT_EQ(frame.shadows.size(), 2u);
+        }
     }
     EXPECT_EQ(dumps[0], dumps[1]);
 }

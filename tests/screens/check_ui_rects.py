@@ -3,7 +3,8 @@
 
 An element is shown when it and every object above it on its path are active. Among the shown
 elements:
-- a control (a button or a slider) lies wholly inside the window and each side is at least
+- a control (a button or a slider) lies wholly inside the window's safe area (the window less
+  INSETS, "left,top,right,bottom" pixels that a notch or bars cover) and each side is at least
   MIN_DP density-independent pixels (the dump's rects are window pixels; DP_SCALE pixels a dp);
 - no two shown elements that draw something of their own (controls, and labels with text) overlap,
   wherever they sit in the scene; panels are backdrops and may lie under anything, but what a
@@ -12,7 +13,7 @@ An element inside a scrolling grid carries a "clip", the grid's viewport: only i
 clip is on screen, so that part is what must lie inside the window and its panel and must not
 overlap; one scrolled wholly out of view is not on screen (scrolling brings it in). Its full rect
 must still be at least MIN_DP a side.
-Usage: check_ui_rects.py DUMP WIDTH HEIGHT [DP_SCALE]; prints each fault, exits 1 on any.
+Usage: check_ui_rects.py DUMP WIDTH HEIGHT [DP_SCALE [INSETS]]; prints each fault, exits 1 on any.
 """
 import json
 import sys
@@ -24,6 +25,7 @@ EPS = 0.5  # rounding of the layout: touching edges are not an overlap
 def main():
     path, width, height = sys.argv[1], float(sys.argv[2]), float(sys.argv[3])
     dp = float(sys.argv[4]) if len(sys.argv) > 4 else 1.0
+    left, top, right, bottom = (float(v) for v in (sys.argv[5] if len(sys.argv) > 5 else "0,0,0,0").split(","))
     lines = [l for l in open(path).read().splitlines() if l.strip()]
     if not lines:
         sys.exit(f"{path}: no dump line")
@@ -63,8 +65,8 @@ def main():
     for o in ui:
         x, y, w, h = o["rect"]
         if control(o):
-            if x < -EPS or y < -EPS or x + w > width + EPS or y + h > height + EPS:
-                faults.append(f"{o['path']} {o['rect']} is not inside the {width:g}x{height:g} window")
+            if x < left - EPS or y < top - EPS or x + w > width - right + EPS or y + h > height - bottom + EPS:
+                faults.append(f"{o['path']} {o['rect']} is not inside the {width:g}x{height:g} window's safe area")
             if min(o["full"][2], o["full"][3]) < MIN_DP * dp - EPS:
                 faults.append(f"{o['path']} {o['full']} is smaller than {MIN_DP} dp")
         for p in ui:
