@@ -12,10 +12,14 @@
 #include <sstream>
 #include <vector>
 
+#include "tests/support/dump_lines.h"
 #include "tests/support/test_support.h"
 
 namespace barrage {
 namespace {
+
+using test::dumpsOf;
+using test::objectAt;
 
 namespace fs = std::filesystem;
 
@@ -55,21 +59,6 @@ std::vector<int> cannonLevels() {
             }
     }
     return levels;
-}
-
-std::vector<nlohmann::json> dumpsOf(const std::string& text) {
-    std::vector<nlohmann::json> out;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line))
-        if (!line.empty()) out.push_back(nlohmann::json::parse(line));
-    return out;
-}
-
-const nlohmann::json* objectAt(const nlohmann::json& dump, const std::string& path) {
-    for (const auto& o : dump["objects"])
-        if (o["path"] == path) return &o;
-    return nullptr;
 }
 
 // The script with a dump every `every` frames up to its last action, kept in frame order.

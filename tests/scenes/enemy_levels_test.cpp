@@ -11,10 +11,14 @@
 #include <sstream>
 #include <vector>
 
+#include "tests/support/dump_lines.h"
 #include "tests/support/test_support.h"
 
 namespace barrage {
 namespace {
+
+using test::dumpsOf;
+using test::objectAt;
 
 namespace fs = std::filesystem;
 
@@ -33,12 +37,6 @@ std::vector<int> enemyLevels() {
             levels.push_back(level);
     }
     return levels;
-}
-
-const nlohmann::json* objectAt(const nlohmann::json& dump, const std::string& path) {
-    for (const auto& o : dump["objects"])
-        if (o["path"] == path) return &o;
-    return nullptr;
 }
 
 TEST(EnemyLevels, ThereAreSome) { EXPECT_GE(enemyLevels().size(), 2u); }
@@ -67,15 +65,6 @@ TEST_P(LostLevel, ItsLoseScriptWalksIntoItsHazard) {
         ASSERT_NE(screen, nullptr);
         EXPECT_TRUE((*screen)["active"]) << "the game-over screen shows";
     }
-}
-
-std::vector<nlohmann::json> dumpsOf(const std::string& text) {
-    std::vector<nlohmann::json> out;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line))
-        if (!line.empty()) out.push_back(nlohmann::json::parse(line));
-    return out;
 }
 
 // The first helicopter level's solution, with a look at the level while the helicopter's panel is up.

@@ -8,27 +8,16 @@
 #include <sstream>
 #include <vector>
 
+#include "tests/support/dump_lines.h"
 #include "tests/support/test_support.h"
 
 namespace barrage {
 namespace {
 
+using test::dumpsOf;
+using test::objectAt;
+
 const std::string kScript = std::string(BARRAGE_SOURCE_DIR) + "/assets/scenes/keyboard.solution";
-
-std::vector<nlohmann::json> dumpsOf(const std::string& text) {
-    std::vector<nlohmann::json> out;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line))
-        if (!line.empty()) out.push_back(nlohmann::json::parse(line));
-    return out;
-}
-
-const nlohmann::json* objectAt(const nlohmann::json& dump, const std::string& path) {
-    for (const auto& o : dump["objects"])
-        if (o["path"] == path) return &o;
-    return nullptr;
-}
 
 std::vector<std::string> focusedIn(const nlohmann::json& dump) {
     std::vector<std::string> out;

@@ -12,10 +12,14 @@
 #include <vector>
 
 #include "engine/log/log_system.h"
+#include "tests/support/dump_lines.h"
 #include "tests/support/test_support.h"
 
 namespace barrage {
 namespace {
+
+using test::dumpsOf;
+using test::objectAt;
 
 namespace fs = std::filesystem;
 
@@ -48,21 +52,6 @@ std::set<std::string> classesIn(const nlohmann::json& node) {
         for (const auto& value : node) out.merge(classesIn(value));
     }
     return out;
-}
-
-std::vector<nlohmann::json> dumpsOf(const std::string& text) {
-    std::vector<nlohmann::json> out;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line))
-        if (!line.empty()) out.push_back(nlohmann::json::parse(line));
-    return out;
-}
-
-const nlohmann::json* objectAt(const nlohmann::json& dump, const std::string& path) {
-    for (const auto& o : dump["objects"])
-        if (o["path"] == path) return &o;
-    return nullptr;
 }
 
 // A solution's actions (its dumps left out) and its last frame, where the win panel is up.

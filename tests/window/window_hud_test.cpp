@@ -11,10 +11,13 @@
 #include <sstream>
 
 #include "engine/window/window_runner.h"
+#include "tests/support/dump_lines.h"
 #include "tests/support/test_support.h"
 
 namespace barrage {
 namespace {
+
+using test::objectAt;
 
 namespace fs = std::filesystem;
 
@@ -74,12 +77,6 @@ nlohmann::json lastDump(const std::string& dumps) {
     while (std::getline(lines, line))
         if (!line.empty()) last = line;
     return nlohmann::json::parse(last);
-}
-
-const nlohmann::json* objectAt(const nlohmann::json& dump, const std::string& path) {
-    for (const auto& o : dump["objects"])
-        if (o["path"] == path) return &o;
-    return nullptr;
 }
 
 // ---- Safe insets ----

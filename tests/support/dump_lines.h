@@ -1,0 +1,27 @@
+#pragma once
+// Reading the state dumps a run writes: one JSON object a line.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace barrage::test {
+
+inline std::vector<nlohmann::json> dumpsOf(const std::string& text) {
+    std::vector<nlohmann::json> out;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+        if (!line.empty()) out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+
+// The dumped object at `path`, or null when the dump has none.
+inline const nlohmann::json* objectAt(const nlohmann::json& dump, const std::string& path) {
+    for (const auto& o : dump["objects"])
+        if (o["path"] == path) return &o;
+    return nullptr;
+}
+
+}  // namespace barrage::test
