@@ -53,6 +53,13 @@ public:
 
     std::size_t size() const { return live_; }
 
+    // Every live item, in slot order.
+    template <class F>
+    void forEach(F&& f) const {
+        for (const Slot& s : slots_)
+            if (s.item) f(*s.item);
+    }
+
     // Debug builds: every slot is live or free, never both, and no slot has generation 0 ("none").
     void checkInvariants() const {
 #ifndef NDEBUG

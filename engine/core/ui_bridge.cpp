@@ -2,6 +2,8 @@
 // from the window, and the plain frames handed to the window.
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/ads/advert_view.h"
 #include "engine/core/blob_shadows.h"
@@ -182,15 +184,54 @@ void visitActive(const World& w, const std::vector<Handle<GameObject>>& list, F&
     }
 }
 
-// Depth first like visitActive, handing each visible object the index of the nearest UI element above it.
-template <class F>
-void visitUi(const World& w, const std::vector<Handle<GameObject>>& list, int parent, F&& f) {
-    for (const auto& h : list) {
-        const GameObject* o = w.object(h);
-        if (!o || !o->activeSelf()) continue;
-        visitUi(w, o->children(), f(*o, parent), f);
+// The objects that hold a UI element and those above them, each with the children that lead
+// to one: a scene of many props walks only these to lay out its UI every frame.
+class UiPaths {
+public:
+    explicit UiPaths(const World& w) : world_(w) {
+        auto add = [this](const Component& c) { enter(c.gameObject()); };
+        w.forEachComponent<Panel>(add);
+        w.forEachComponent<Label>(add);
+        w.forEachComponent<Button>(add);
+        w.forEachComponent<Slider>(add);
+        // Siblings in creation order, which is the order of the world's own lists (objects are
+        // appended as they are made and never move).
+        auto byId = [](const GameObject* a, const GameObject* b) { return a->id() < b->id(); };
+        std::sort(roots_.begin(), roots_.end(), byId);
+        for (auto& [parent, list] : children_) std::sort(list.begin(), list.end(), byId);
     }
-}
+
+    // Depth first like visitActive, handing each visible object the index of the nearest UI
+    // element above it.
+    template <class F>
+    void visit(F&& f) const {
+        visitList(roots_, -1, f);
+    }
+
+private:
+    void enter(Handle<GameObject> h) {
+        for (const GameObject* o = world_.object(h); o; o = world_.object(o->parent())) {
+            if (!seen_.insert(o).second) return;
+            if (const GameObject* parent = world_.object(o->parent()))
+                children_[parent].push_back(o);
+            else if (!o->isTemplate())
+                roots_.push_back(o);
+        }
+    }
+    template <class F>
+    void visitList(const std::vector<const GameObject*>& list, int parent, F& f) const {
+        for (const GameObject* o : list) {
+            if (!o->activeSelf()) continue;
+            const int here = f(*o, parent);
+            if (auto it = children_.find(o); it != children_.end()) visitList(it->second, here, f);
+        }
+    }
+
+    const World& world_;
+    std::unordered_set<const GameObject*> seen_;
+    std::unordered_map<const GameObject*, std::vector<const GameObject*>> children_;
+    std::vector<const GameObject*> roots_;
+};
 
 }  // namespace
 
@@ -211,7 +252,7 @@ bool contains(const PixelRect& r, float x, float y) {
 
 void Engine::buildUi(const UiScreen& screen, UiBuild& out) const {
     out = {};
-    visitUi(world_, world_.roots(), -1, [&](const GameObject& o, int parent) -> int {
+    UiPaths(world_).visit([&](const GameObject& o, int parent) -> int {
         UiWidget w;
         UiNode n;
         if (const Panel* p = world_.part<Panel>(o)) {

@@ -52,6 +52,12 @@ public:
     C* part(const GameObject& o) const {
         return static_cast<C*>(resolve(PoolOf<C>::kind, componentOf(o, PoolOf<C>::kind)));
     }
+    // Every live component of type C, in no particular order: for walks that want a few kinds
+    // among many objects.
+    template <class C, class F>
+    void forEachComponent(F&& f) const {
+        pool<C>().forEach(f);
+    }
     // The object's scale times its parents' scales.
     Vec3 worldScale(const GameObject& o) const;
 
