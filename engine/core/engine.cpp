@@ -136,6 +136,7 @@ void Engine::replaceScene(int index, std::shared_ptr<const SceneDef> def) {
     activeDef_ = std::move(def);
     activeIndex_ = index;
     SceneBuilder(*this).buildScene(*activeDef_);
+    physics_->findFirstContacts();
 }
 
 // The whole physics world goes at once before the scene's objects: taking its bodies out one by

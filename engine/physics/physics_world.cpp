@@ -333,6 +333,11 @@ void PhysicsWorld::releaseStatics() {
     m.heldStatics.clear();
 }
 
+void PhysicsWorld::findFirstContacts() {
+    if (!impl_->heldStatics.empty()) releaseStatics();
+    impl_->world.performDiscreteCollisionDetection();
+}
+
 // Scenery enters the broadphase only, straight into its fixed tree: Bullet's world walks every
 // object it holds each step (bounds, kinematic state, islands), which a collider that never moves
 // does not need, and the dispatcher and queries reach it through its proxy alone.

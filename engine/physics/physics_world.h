@@ -68,6 +68,9 @@ public:
     // which it walks every step, so they cost nothing while they stay put.
     void holdStatics();
     void releaseStatics();
+    // The end of a load: contacts of what starts out touching are found now, while the level
+    // loads, so the first step of play costs what any other step does.
+    void findFirstContacts();
     void remove(std::uint32_t id);                   // removing 0 or an unknown id does nothing
     // A disabled body keeps its state but leaves the world: nothing touches it, it does not move, and
     // its contacts end at the next step. Bodies resting on it wake up.

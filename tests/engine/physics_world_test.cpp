@@ -356,6 +356,44 @@ TEST(PhysicsWorld, IdenticalWorldsStepIdentically) {
     EXPECT_GT(eventCount, 40u);  // the scene did collide
 }
 
+// Bodies that start out touching: a world whose contacts were found as it loaded reports the same
+// first step as one that finds them then, each contact once, and nothing resting is disturbed.
+TEST(PhysicsWorld, ContactsFoundAtLoadReportOnceInTheFirstStep) {
+    auto build = [](PhysicsWorld& w) {
+        w.add(groundBox(1));
+        for (int i = 0; i < 12; ++i) {
+            PhysicsBodyDesc d = ball(100 + i, {float(i) * 1.5f - 9, 0.5f, 0});  // resting on the ground
+            if (i % 3 == 1) {
+                d.shape.kind = ShapeKind::Box;
+                d.shape.halfExtents = {0.5f, 0.5f, 0.5f};
+            }
+            w.add(d);
+        }
+        w.add(ball(200, {0, 3, 3}));  // and one that lands later
+    };
+    PhysicsWorld loaded(kGravity), plain(kGravity);
+    build(loaded);
+    build(plain);
+    loaded.findFirstContacts();
+    Recorder early, late;
+    early.run(loaded, 1);
+    late.run(plain, 1);
+    ASSERT_EQ(early.all.size(), 12u);
+    ASSERT_EQ(late.all.size(), 12u);
+    for (std::size_t i = 0; i < early.all.size(); ++i) {
+        EXPECT_EQ(early.all[i].kind, Kind::ContactBegin);
+        EXPECT_EQ(early.all[i].a, late.all[i].a);
+        EXPECT_EQ(early.all[i].b, late.all[i].b);
+    }
+    early.run(loaded, 150);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(early.count(Kind::ContactBegin, 1, 100 + i), 1) << "body " << i;
+        EXPECT_NEAR(positionOf(loaded, static_cast<std::uint32_t>(i + 2)).y, 0.5f, 0.03f) << "body " << i;
+    }
+    EXPECT_EQ(early.count(Kind::ContactBegin, 1, 200), 1);
+    EXPECT_EQ(early.all.size(), 13u);
+}
+
 // More touching pairs than the shared pools hold: the rest come from the heap, every ball still
 // reports its landing, and a second world on the same pools (the first still holding them) agrees.
 TEST(PhysicsWorld, MoreContactsThanThePoolsHoldAllReport) {
