@@ -5,10 +5,11 @@
 // fixed step (0.02 s) from 1/60 s frames. The raw side uses Bullet as a lean program would: no
 // motion states, bounds refreshed only for bodies that move (setForceUpdateAllAabbs(false)), with
 // the engine's material mixing, angular drag and continuous collision, and its ground in the
-// broadphase alone as the engine keeps scenery. At each count the table says whether every ball's
-// pose is the same on both sides: they are for the first seven seconds or so, then Bullet meets
-// contacts in another order and the piles drift apart (the same scene, not the same bits), so take
-// ratios over several runs.
+// broadphase alone, straight in its fixed tree, as the engine keeps scenery. So both sides build the
+// same trees, meet contacts in the same order and simulate the same world bit for bit: the table
+// says at each count whether every ball's pose is the same on both sides. (A ground that went the
+// usual way, through the tree of movers, shaped that tree otherwise, and from about 280 balls on
+// the two piles drifted apart into different work.)
 //
 // Each side runs in a child process of its own, so its memory is its own. At each count both grow
 // their worlds side by side, then take turns timing windows of frames (raw, engine, raw, engine...)
@@ -43,6 +44,7 @@
 #include "engine/core/engine.h"
 #include "engine/log/log_system.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/scenery_broadphase.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/scene/scene_loader.h"
 #include "platform/platform.h"
@@ -209,11 +211,13 @@ public:
         ground_.setWorldTransform(btTransform(btQuaternion::getIdentity(), {0, -0.5f, 0}));
         btVector3 lo, hi;
         groundShape_.getAabb(ground_.getWorldTransform(), lo, hi);
-        ground_.setBroadphaseHandle(broadphase_.createProxy(lo, hi, groundShape_.getShapeType(), &ground_,
-                                                            btBroadphaseProxy::StaticFilter,
-                                                            btBroadphaseProxy::DefaultFilter |
-                                                                btBroadphaseProxy::SensorTrigger,
-                                                            &dispatcher_));
+        FixedProxyDesc ground;
+        ground.aabbMin = lo;
+        ground.aabbMax = hi;
+        ground.userPtr = &ground_;
+        ground.group = btBroadphaseProxy::StaticFilter;
+        ground.mask = btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::SensorTrigger;
+        ground_.setBroadphaseHandle(broadphase_.createFixedProxy(ground));
         ground_.setActivationState(ISLAND_SLEEPING);
         ballShape_.calculateLocalInertia(1, inertia_);
     }
@@ -265,7 +269,7 @@ public:
 private:
     btDefaultCollisionConfiguration config_;
     btCollisionDispatcher dispatcher_{&config_};
-    btDbvtBroadphase broadphase_;
+    SceneryBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
     btBoxShape groundShape_{{200, 0.5f, 200}};

@@ -333,9 +333,16 @@ void PhysicsWorld::releaseStatics() {
     m.heldStatics.clear();
 }
 
+// Only the narrow phase: the broadphase made its pairs as the bodies came in, and a pass of its own
+// would move on its stages, so the level would play otherwise than one loaded without this.
 void PhysicsWorld::findFirstContacts() {
-    if (!impl_->heldStatics.empty()) releaseStatics();
-    impl_->world.performDiscreteCollisionDetection();
+    Impl& m = *impl_;
+    if (!m.heldStatics.empty()) releaseStatics();
+    m.dispatcher.dispatchAllCollisionPairs(m.broadphase.getOverlappingPairCache(), m.world.getDispatchInfo(),
+                                           &m.dispatcher);
+    const btCollisionObjectArray& movers = m.world.getCollisionObjectArray();
+    for (int i = 0; i < movers.size(); ++i)
+        if (const btBroadphaseProxy* p = movers[i]->getBroadphaseHandle()) m.broadphase.readFixedTreeAround(p);
 }
 
 // Scenery enters the broadphase only, straight into its fixed tree: Bullet's world walks every

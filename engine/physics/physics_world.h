@@ -69,7 +69,8 @@ public:
     void holdStatics();
     void releaseStatics();
     // The end of a load: contacts of what starts out touching are found now, while the level
-    // loads, so the first step of play costs what any other step does.
+    // loads, so the first step of play costs what any other step does; the level plays bit for bit
+    // as it would without.
     void findFirstContacts();
     void remove(std::uint32_t id);                   // removing 0 or an unknown id does nothing
     // A disabled body keeps its state but leaves the world: nothing touches it, it does not move, and

@@ -110,6 +110,15 @@ std::vector<btBroadphaseProxy*> SceneryBroadphase::createFixedProxies(const std:
     return made;
 }
 
+void SceneryBroadphase::readFixedTreeAround(const btBroadphaseProxy* mover) {
+    struct Nothing : btDbvt::ICollide {
+        void Process(const btDbvtNode*) override {}
+    } nothing;
+    const auto* proxy = static_cast<const btDbvtProxy*>(mover);
+    if (proxy->stage == STAGECOUNT || !proxy->leaf || !m_sets[FIXED_SET].m_root) return;
+    m_sets[FIXED_SET].collideTV(m_sets[FIXED_SET].m_root, proxy->leaf->volume, nothing);
+}
+
 // Leaves in the order of their centres along a space-filling curve, then joined two by two, level
 // by level, up to one root: a balanced tree whose neighbouring leaves lie close together.
 void SceneryBroadphase::buildFixedTree(const std::vector<btDbvtProxy*>& proxies) {

@@ -26,6 +26,10 @@ public:
     // root. Returns the proxies in the order of `descs`.
     std::vector<btBroadphaseProxy*> createFixedProxies(const std::vector<FixedProxyDesc>& descs);
 
+    // Reads the fixed tree where a mover lies, as its first move will: a tree just built is cold,
+    // and for a level of tens of thousands of colliders that first read is most of a step.
+    void readFixedTreeAround(const btBroadphaseProxy* mover);
+
 private:
     btDbvtProxy* newFixedProxy(const FixedProxyDesc& desc);
     void pairWithOverlapping(btDbvtProxy* proxy, bool withFixed);

@@ -356,9 +356,9 @@ TEST(PhysicsWorld, IdenticalWorldsStepIdentically) {
     EXPECT_GT(eventCount, 40u);  // the scene did collide
 }
 
-// Bodies that start out touching: a world whose contacts were found as it loaded reports the same
-// first step as one that finds them then, each contact once, and nothing resting is disturbed.
-TEST(PhysicsWorld, ContactsFoundAtLoadReportOnceInTheFirstStep) {
+// Bodies that start out touching: a world whose contacts were found as it loaded plays bit for bit
+// as one that finds them in its first step, and reports each contact once, in that step.
+TEST(PhysicsWorld, ContactsFoundAtLoadChangeNothingThatFollows) {
     auto build = [](PhysicsWorld& w) {
         w.add(groundBox(1));
         for (int i = 0; i < 12; ++i) {
@@ -366,7 +366,14 @@ TEST(PhysicsWorld, ContactsFoundAtLoadReportOnceInTheFirstStep) {
             if (i % 3 == 1) {
                 d.shape.kind = ShapeKind::Box;
                 d.shape.halfExtents = {0.5f, 0.5f, 0.5f};
+            } else if (i % 3 == 2) {
+                d.shape.kind = ShapeKind::Capsule;
+                d.shape.height = 1.5f;
+                d.shape.radius = 0.3f;
+                d.position.y = 0.3f;
+                d.rotation = Quat::fromEulerDegrees({0, 0, 90});  // lying down
             }
+            d.velocity = {float(i % 4) - 1.5f, 0, 0};  // some roll into their neighbours
             w.add(d);
         }
         w.add(ball(200, {0, 3, 3}));  // and one that lands later
@@ -376,22 +383,27 @@ TEST(PhysicsWorld, ContactsFoundAtLoadReportOnceInTheFirstStep) {
     build(plain);
     loaded.findFirstContacts();
     Recorder early, late;
-    early.run(loaded, 1);
-    late.run(plain, 1);
-    ASSERT_EQ(early.all.size(), 12u);
-    ASSERT_EQ(late.all.size(), 12u);
+    for (int s = 0; s < 200; ++s) {
+        early.run(loaded, 1);
+        late.run(plain, 1);
+        if (s == 0) EXPECT_EQ(early.all.size(), 12u) << "every resting body begins in the first step";
+        ASSERT_EQ(early.all.size(), late.all.size()) << "step " << s;
+        for (std::uint32_t id = 1; id <= loaded.bodyCount(); ++id) {
+            Vec3 p1, p2;
+            Quat q1, q2;
+            loaded.getTransform(id, p1, q1);
+            plain.getTransform(id, p2, q2);
+            ASSERT_EQ(std::memcmp(&p1, &p2, sizeof p1), 0) << "body " << id << " step " << s;
+            ASSERT_EQ(std::memcmp(&q1, &q2, sizeof q1), 0) << "body " << id << " step " << s;
+        }
+    }
+    for (int i = 0; i < 12; ++i) EXPECT_GE(early.count(Kind::ContactBegin, 1, 100 + i), 1) << "body " << i;
+    EXPECT_EQ(early.count(Kind::ContactBegin, 1, 200), 1);
     for (std::size_t i = 0; i < early.all.size(); ++i) {
-        EXPECT_EQ(early.all[i].kind, Kind::ContactBegin);
+        EXPECT_EQ(early.all[i].kind, late.all[i].kind);
         EXPECT_EQ(early.all[i].a, late.all[i].a);
         EXPECT_EQ(early.all[i].b, late.all[i].b);
     }
-    early.run(loaded, 150);
-    for (int i = 0; i < 12; ++i) {
-        EXPECT_EQ(early.count(Kind::ContactBegin, 1, 100 + i), 1) << "body " << i;
-        EXPECT_NEAR(positionOf(loaded, static_cast<std::uint32_t>(i + 2)).y, 0.5f, 0.03f) << "body " << i;
-    }
-    EXPECT_EQ(early.count(Kind::ContactBegin, 1, 200), 1);
-    EXPECT_EQ(early.all.size(), 13u);
 }
 
 // More touching pairs than the shared pools hold: the rest come from the heap, every ball still
