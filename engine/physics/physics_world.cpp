@@ -6,6 +6,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/physics/body_arena.h"
 #include "engine/physics/collision_config.h"
 #include "engine/physics/contact_pairs.h"
 #include "engine/physics/scenery_broadphase.h"
@@ -134,7 +135,7 @@ private:
 
 struct PhysicsWorld::Impl {
     struct Slot {
-        std::unique_ptr<btRigidBody> body;  // null while the id is free
+        BodyArena::Ptr body;  // null while the id is free
         std::uint64_t key = 0;
         Motion motion = Motion::Static;
         bool trigger = false;
@@ -149,6 +150,8 @@ struct PhysicsWorld::Impl {
 
     // Declared before the world so they outlive it: Bullet's teardown still reads the bodies.
     ShapeCache shapes;
+    // Movers apart from scenery: a step walks the movers, and a level lays the two out mixed.
+    BodyArena movers, scenery;
     std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 is never used: id 0 means "none"
     std::vector<std::uint32_t> freeIds;
     std::vector<std::uint32_t> sweepers;
@@ -250,7 +253,7 @@ std::uint32_t PhysicsWorld::add(const PhysicsBodyDesc& desc) {
     info.m_restitution = std::clamp(finiteOr(desc.restitution, 0), 0.0f, 1.0f);
     info.m_linearDamping = bulletDamping(desc.linearDamping);
     info.m_angularDamping = bulletDamping(kAngularDrag);
-    slot.body = std::make_unique<btRigidBody>(info);
+    slot.body = (slot.motion == Motion::Static ? m.scenery : m.movers).make(info);
     btRigidBody& body = *slot.body;
     body.setUserIndex(static_cast<int>(id));
     body.setUserIndex2(static_cast<int>(desc.assembly));
