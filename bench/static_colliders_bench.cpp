@@ -8,10 +8,13 @@
 // each) and tear-down, each as milliseconds per 1,000 colliders, which stay flat or fall when the
 // time grows linearly. 64 of the colliders are balls rolling along the row, the same moving work at
 // every size, so a step has a cost of its own: "steady" is the median step of frames 40 to 160,
-// "worst" the largest step of the first 160 after load, which should stay within twice a steady
-// step. "still" is a steady step of the row alone, with nothing moving, which the number of static
-// colliders should not change. Each size runs --windows times (3 unless told); the figures
-// are the medians, with the worst-to-steady ratio's lowest and highest in brackets. Times are the
+// "worst" the largest of the first 160 steps after load, each step taken as its median over the
+// loads, which should stay within twice a steady step: a hitch the load leaves comes back at the
+// same step of every load, while a moment the machine gives to others does not (the largest single
+// step of each load, against its steady step, is in brackets, lowest and highest). "still" is a
+// steady step of the row alone, with nothing moving, which the number of static colliders should
+// not change. Each size runs --windows times (3 unless told); the other figures are the medians
+// over the loads. Times are the
 // bench thread's CPU time (user and system, page faults included), so a machine shared with other
 // work does not lend its waits to the figures.
 //
@@ -85,6 +88,7 @@ struct Load {
     double parse = 0, build = 0, teardown = 0;
     double first[kFirstSteps] = {};
     double steady = 0, worst = 0;
+    std::vector<double> steps;
 };
 
 // Frames of one fixed step each after the build, timed one by one.
@@ -126,6 +130,7 @@ Load measure(int count, int movers) {
     for (int i = 0; i < kFirstSteps; ++i) l.first[i] = steps[i];
     l.steady = median({steps.begin() + kSteadyFrom, steps.end()});
     l.worst = *std::max_element(steps.begin(), steps.end());
+    l.steps = steps;
     return l;
 }
 
@@ -143,7 +148,8 @@ int positive(const char* text, int least) {
 }
 
 void reportSize(int n, int windows) {
-    std::vector<double> parse, build, teardown, steady, worst, still, ratio, first[kFirstSteps];
+    std::vector<double> parse, build, teardown, steady, still, ratio, first[kFirstSteps];
+    std::vector<std::vector<double>> stepsByFrame(kFramesAfterLoad);
     for (int w = 0; w < windows; ++w) {
         const Load l = measure(n, kMovers);
         const double k = 1000.0 / n;
@@ -152,13 +158,15 @@ void reportSize(int n, int windows) {
         teardown.push_back(l.teardown * k);
         for (int i = 0; i < kFirstSteps; ++i) first[i].push_back(l.first[i] * k);
         steady.push_back(l.steady);
-        worst.push_back(l.worst);
+        for (int f = 0; f < kFramesAfterLoad; ++f) stepsByFrame[f].push_back(l.steps[f]);
         ratio.push_back(l.worst / l.steady);
         still.push_back(measure(n, 0).steady);
     }
+    double worst = 0;
+    for (const auto& atFrame : stepsByFrame) worst = std::max(worst, median(atFrame));
     std::printf("%9d %7.3f %7.3f %7.4f %7.4f %7.4f %7.3f %8.4f %8.4f %8.4f %5.2f [%.2f-%.2f]\n", n,
                 median(parse), median(build), median(first[0]), median(first[1]), median(first[2]),
-                median(teardown), median(steady), median(worst), median(still), median(ratio),
+                median(teardown), median(steady), worst, median(still), worst / median(steady),
                 *std::min_element(ratio.begin(), ratio.end()), *std::max_element(ratio.begin(), ratio.end()));
 }
 
