@@ -310,6 +310,19 @@ TEST(PhysicsWorld, LockedAxisStaysPutWhateverPushesIt) {
     EXPECT_EQ(w.velocity(id).z, 0);
 }
 
+// Every body of the two worlds in the same place, to the bit.
+void expectSamePoses(const PhysicsWorld& a, const PhysicsWorld& b, int step) {
+    ASSERT_EQ(a.bodyCount(), b.bodyCount());
+    for (std::uint32_t id = 1; id <= a.bodyCount(); ++id) {
+        Vec3 p1, p2;
+        Quat q1, q2;
+        a.getTransform(id, p1, q1);
+        b.getTransform(id, p2, q2);
+        ASSERT_EQ(std::memcmp(&p1, &p2, sizeof p1), 0) << "body " << id << " step " << step;
+        ASSERT_EQ(std::memcmp(&q1, &q2, sizeof q1), 0) << "body " << id << " step " << step;
+    }
+}
+
 void buildScene(PhysicsWorld& w) {
     w.add(groundBox(1));
     for (int i = 0; i < 40; ++i) {
@@ -344,14 +357,7 @@ TEST(PhysicsWorld, IdenticalWorldsStepIdentically) {
         }
         eventCount += first.events().size();
         ASSERT_EQ(first.movedBodies(), second.movedBodies());
-        for (std::uint32_t id = 1; id <= first.bodyCount(); ++id) {
-            Vec3 p1, p2;
-            Quat q1, q2;
-            first.getTransform(id, p1, q1);
-            second.getTransform(id, p2, q2);
-            ASSERT_EQ(std::memcmp(&p1, &p2, sizeof p1), 0) << "body " << id << " step " << s;
-            ASSERT_EQ(std::memcmp(&q1, &q2, sizeof q1), 0) << "body " << id << " step " << s;
-        }
+        ASSERT_NO_FATAL_FAILURE(expectSamePoses(first, second, s));
     }
     EXPECT_GT(eventCount, 40u);  // the scene did collide
 }
@@ -388,14 +394,7 @@ TEST(PhysicsWorld, ContactsFoundAtLoadChangeNothingThatFollows) {
         late.run(plain, 1);
         if (s == 0) EXPECT_EQ(early.all.size(), 12u) << "every resting body begins in the first step";
         ASSERT_EQ(early.all.size(), late.all.size()) << "step " << s;
-        for (std::uint32_t id = 1; id <= loaded.bodyCount(); ++id) {
-            Vec3 p1, p2;
-            Quat q1, q2;
-            loaded.getTransform(id, p1, q1);
-            plain.getTransform(id, p2, q2);
-            ASSERT_EQ(std::memcmp(&p1, &p2, sizeof p1), 0) << "body " << id << " step " << s;
-            ASSERT_EQ(std::memcmp(&q1, &q2, sizeof q1), 0) << "body " << id << " step " << s;
-        }
+        ASSERT_NO_FATAL_FAILURE(expectSamePoses(loaded, plain, s));
     }
     for (int i = 0; i < 12; ++i) EXPECT_GE(early.count(Kind::ContactBegin, 1, 100 + i), 1) << "body " << i;
     EXPECT_EQ(early.count(Kind::ContactBegin, 1, 200), 1);
