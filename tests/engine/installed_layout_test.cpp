@@ -1,13 +1,9 @@
 // An installed copy of the game finds its own assets, relative to itself: installed with the build's
 // own install rules, moved somewhere else as a whole, it still checks its scenes and wins a level.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "tests/support/test_support.h"
@@ -17,37 +13,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int run(const std::string& command, const fs::path& out) {
-    int status = std::system((command + " >'" + out.string() + "' 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string read(const fs::path& p) {
-    std::ifstream in(p);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(InstalledLayout, AMovedInstallFindsItsAssetsChecksThemAndWinsALevel) {
     const fs::path dir = fs::temp_directory_path() / ("barrage-install-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     const fs::path out = dir / "out.txt";
     fs::create_directories(dir);
-    ASSERT_EQ(run("cmake --install '" BARRAGE_BINARY_DIR "' --prefix '" + (dir / "first").string() + "'", out), 0)
-        << read(out);
+    ASSERT_EQ(test::runCommand("cmake --install '" BARRAGE_BINARY_DIR "' --prefix '" + (dir / "first").string() + "'", out), 0)
+        << test::readFile(out);
     fs::rename(dir / "first", dir / "moved");
     const std::string game = std::string(BARRAGE_EMULATOR) + " '" + (dir / "moved/games/barrage").string() + "'";
 
-    ASSERT_EQ(run(game + " check", out), 0) << read(out);
-    EXPECT_NE(read(out).find("all scenes are valid"), std::string::npos) << read(out);
+    ASSERT_EQ(test::runCommand(game + " check", out), 0) << test::readFile(out);
+    EXPECT_NE(test::readFile(out).find("all scenes are valid"), std::string::npos) << test::readFile(out);
 
     const fs::path assets = dir / "moved/share/games/barrage/assets";
     ASSERT_TRUE(fs::exists(assets / "scenes/level01.solution"));
-    ASSERT_EQ(run("cd / && " + game + " --headless --scene 1 --input '" + (assets / "scenes/level01.solution").string() +
+    ASSERT_EQ(test::runCommand("cd / && " + game + " --headless --scene 1 --input '" + (assets / "scenes/level01.solution").string() +
                       "' --prefs '" + (dir / "prefs.sqlite").string() + "' --dump '" + (dir / "d.dump").string() + "'",
                   out),
               0)
-        << read(out);
-    EXPECT_NE(read(dir / "d.dump").find("\"LevelPassed\":1"), std::string::npos);
+        << test::readFile(out);
+    EXPECT_NE(test::readFile(dir / "d.dump").find("\"LevelPassed\":1"), std::string::npos);
     fs::remove_all(dir);
 }
 

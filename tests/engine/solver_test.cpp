@@ -12,12 +12,14 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/dump_lines.h"
 #include "tests/support/test_support.h"
 
 namespace barrage {
 namespace {
 
 namespace fs = std::filesystem;
+using test::lastDump;
 
 // A scene list of two small levels: the goal a few steps to the right, and the goal behind a wall
 // too high to jump.
@@ -55,14 +57,6 @@ protected:
     fs::path dir_;
     std::string err_, out_;
 };
-
-nlohmann::json lastDump(const std::string& dumps) {
-    std::istringstream lines(dumps);
-    std::string line, last;
-    while (std::getline(lines, line))
-        if (!line.empty()) last = line;
-    return nlohmann::json::parse(last);
-}
 
 TEST_F(SolverRun, FindsAScriptThatTheGameReplaysToTheWin) {
     fs::path script = dir_ / "found.solution";

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/prefs/prefs_store.h"
+#include "tests/support/dump_lines.h"
 #include "tests/support/test_support.h"
 
 namespace barrage {
@@ -99,14 +100,6 @@ fs::path makeAssets(const fs::path& dir, int levels) {
     return dir / "assets";
 }
 
-nlohmann::json lastDump(const fs::path& file) {
-    std::istringstream lines(readFile(file));
-    std::string line, last;
-    while (std::getline(lines, line))
-        if (!line.empty()) last = line;
-    return nlohmann::json::parse(last);
-}
-
 bool interactable(const nlohmann::json& dump, const std::string& path) {
     for (const auto& o : dump["objects"])
         if (o["path"] == path) return o.value("interactable", false);
@@ -128,7 +121,7 @@ TEST(SavedProgress, AWinInOneRunUnlocksTheNextLevelInTheNextRun) {
                           "--frames", "1", "--dump", (tmp.path() / "second.dump").string()},
                          tmp.path() / "second.out");
     ASSERT_EQ(exitCode(second), 0) << readFile(tmp.path() / "second.out");
-    nlohmann::json dump = lastDump(tmp.path() / "second.dump");
+    nlohmann::json dump = test::lastDump(readFile(tmp.path() / "second.dump"));
     EXPECT_EQ(dump["scene"], 0);
     EXPECT_EQ(dump["prefs"]["LevelPassed"], 1);
     EXPECT_TRUE(interactable(dump, "Canvas/Levels/Level 02"));

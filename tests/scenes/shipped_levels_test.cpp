@@ -12,12 +12,14 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "tests/support/dump_lines.h"
 #include "tests/support/test_support.h"
 
 namespace barrage {
 namespace {
 
 namespace fs = std::filesystem;
+using test::lastDump;
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -32,14 +34,6 @@ std::string readShipped(const std::string& name) {
 }
 
 std::string shellQuoted(const fs::path& p) { return "'" + p.string() + "'"; }
-
-nlohmann::json lastDump(const std::string& dumps) {
-    std::istringstream lines(dumps);
-    std::string line, last;
-    while (std::getline(lines, line))
-        if (!line.empty()) last = line;
-    return nlohmann::json::parse(last);
-}
 
 const nlohmann::json* objectAt(const nlohmann::json& dump, const std::string& path) {
     for (const auto& o : dump["objects"])

@@ -17,6 +17,15 @@ inline std::vector<nlohmann::json> dumpsOf(const std::string& text) {
     return out;
 }
 
+// The last dump of a run's dump text (empty lines skipped).
+inline nlohmann::json lastDump(const std::string& text) {
+    std::istringstream lines(text);
+    std::string line, last;
+    while (std::getline(lines, line))
+        if (!line.empty()) last = line;
+    return nlohmann::json::parse(last);
+}
+
 // The dumped object at `path`, or null when the dump has none.
 inline const nlohmann::json* objectAt(const nlohmann::json& dump, const std::string& path) {
     for (const auto& o : dump["objects"])

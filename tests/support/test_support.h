@@ -21,6 +21,8 @@ std::string fixturePath(const std::string& name);
 std::string barrageBin();
 // A whole file as text (empty when it cannot be read).
 std::string readFile(const std::string& path);
+// Runs a shell command with its output and errors into `outFile`: its exit code, -1 if it did not exit.
+int runCommand(const std::string& command, const std::string& outFile);
 // The source tree's shipped file of a level: "level07.json", "level07.solution", "level07.lose".
 std::string shippedLevelFile(int level, const char* extension);
 // The levels of the shipped scene list: the "levelNN.json" entries (not the menu, nor the end).

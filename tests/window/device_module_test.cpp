@@ -2,12 +2,9 @@
 // copy finds the module relative to itself, a headless run does without it, and a copy whose module
 // is gone says so in one line and ends with exit code 3.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "tests/support/test_support.h"
@@ -17,24 +14,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int run(const std::string& command, const fs::path& out) {
-    int status = std::system((command + " >'" + out.string() + "' 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(DeviceModule, AnInstalledCopyOpensItsWindowThroughItAndWithoutItSaysSoInOneLine) {
     const fs::path dir = fs::temp_directory_path() / ("barrage-module-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path out = dir / "out.txt";
-    ASSERT_EQ(run("cmake --install '" BARRAGE_BINARY_DIR "' --prefix '" + (dir / "root").string() + "'", out), 0)
+    ASSERT_EQ(test::runCommand("cmake --install '" BARRAGE_BINARY_DIR "' --prefix '" + (dir / "root").string() + "'", out), 0)
         << test::readFile(out.string());
     const std::string game = "'" + (dir / "root/games/barrage").string() + "'";
     const std::string window = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + game +
                                " --no-interactive --scene 1 --frames 3 --prefs '" + (dir / "p.db").string() +
                                "' --screenshot '" + (dir / "s.png").string() + "'";
 
-    ASSERT_EQ(run(window, out), 0) << test::readFile(out.string());
+    ASSERT_EQ(test::runCommand(window, out), 0) << test::readFile(out.string());
     EXPECT_EQ(test::readFile(out.string()).find("headless"), std::string::npos) << test::readFile(out.string());
     EXPECT_TRUE(fs::exists(dir / "s.png"));
 
@@ -43,14 +35,14 @@ TEST(DeviceModule, AnInstalledCopyOpensItsWindowThroughItAndWithoutItSaysSoInOne
         if (entry.path().filename() == "barrage-devices.so") removed += fs::remove(entry.path());
     ASSERT_EQ(removed, 1u);
     fs::remove(dir / "s.png");
-    EXPECT_EQ(run(window, out), 3);
+    EXPECT_EQ(test::runCommand(window, out), 3);
     const std::string said = test::readFile(out.string());
     EXPECT_EQ(said.rfind("barrage: cannot load the window and sound module: ", 0), 0u) << said;
     EXPECT_NE(said.find("barrage-devices.so"), std::string::npos) << said;
     EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
     EXPECT_FALSE(fs::exists(dir / "s.png"));
 
-    EXPECT_EQ(run(game + " --headless --scene 1 --frames 3 --prefs '" + (dir / "p.db").string() + "'", out), 0)
+    EXPECT_EQ(test::runCommand(game + " --headless --scene 1 --frames 3 --prefs '" + (dir / "p.db").string() + "'", out), 0)
         << test::readFile(out.string());
     fs::remove_all(dir);
 }

@@ -17,6 +17,7 @@
 namespace barrage {
 namespace {
 
+using test::lastDump;
 using test::objectAt;
 
 namespace fs = std::filesystem;
@@ -69,14 +70,6 @@ std::array<int, 4> changedBox(const Image& a, const Image& b) {
 
 bool overlaps(const std::array<int, 4>& box, const PixelRect& r) {
     return box[0] < r.x + r.w && r.x < box[2] + 1 && box[1] < r.y + r.h && r.y < box[3] + 1;
-}
-
-nlohmann::json lastDump(const std::string& dumps) {
-    std::istringstream lines(dumps);
-    std::string line, last;
-    while (std::getline(lines, line))
-        if (!line.empty()) last = line;
-    return nlohmann::json::parse(last);
 }
 
 // ---- Safe insets ----
