@@ -12,18 +12,22 @@
 // the two piles drifted apart into different work.)
 //
 // Each side runs in a child process of its own, so its memory is its own. At each count both grow
-// their worlds side by side, then take turns timing windows of frames (raw, engine, raw, engine...)
-// so the machine's noise falls on both alike. A window's cost is the CPU time of the thread that runs
-// the frames (both sides run on one thread), which leaves out time the machine gives to others; the
-// wall-clock ratio is shown beside it. Each pair of windows gives a ratio; the table shows the median
-// ratio with the smallest and largest. Memory: each child's peak resident set (VmHWM), whole
+// their worlds side by side, then time windows of frames together: a window is F frames of each side
+// taken in turns, frame by frame (raw, engine, engine, raw, ...: each goes first every other time),
+// both on the same CPU, so the machine's noise falls on both alike. On a shared machine one core
+// can run markedly slower than another for seconds at a time: sides on different cores, or windows
+// taken one after the other, measured that as ±30 % between pairs. A frame's cost is the CPU time of
+// the thread that runs it (both sides run on one thread), which leaves out time the machine gives to
+// others; the wall-clock ratio is shown beside it. Each window gives a ratio; the table shows the
+// median ratio with the smallest and largest. Memory: each child's peak resident set (VmHWM), whole
 // and above what the process held before it built anything (its libraries and the engine's own).
 //
-//   physics_bench [--windows N] [--frames N] [--counts A,B,...] [--seed N]
+//   physics_bench [--windows N] [--frames N] [--counts A,B,...] [--seed N] [--cpu N]
 //   physics_bench engine|raw [--windows N] [--frames N] [--counts ...]   one side alone, its windows
 //                                                                        (for perf or /usr/bin/time -v)
 #include <btBulletDynamicsCommon.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,6 +76,8 @@ Vec3 emitterPosition(int i) { return {float(i % 10) * 6.0f - 27.0f, 1.0f, float(
 // chaotic, so two sides that meet contacts in a different order build piles whose cost differs by
 // several per cent at a count; ratios over a few seeds average that luck out.
 int gSeed = 0;
+// The CPU both sides time their frames on (they grow anywhere).
+int gCpu = -1;
 float asWritten(float v) {
     // The tilt as the scene text gives it to the engine, so the raw side uses the very same number.
     char buf[32];
@@ -309,10 +315,16 @@ Window timeWindow(Side& side, int frames) {
     return {cpu / frames, wall / frames};
 }
 
+void runOn(const cpu_set_t& cpus) { sched_setaffinity(0, sizeof cpus, &cpus); }
+
 // A child's side of the conversation: one command a line on stdin, one answer a line on stdout.
 //   grow N -> bodies pose-digest      time F -> cpu-ms wall-ms (a frame)      memory -> peak-kb base-kb
 int serve(const std::string& name) {
     const long baseKb = statusKb("VmRSS:");
+    cpu_set_t anywhere, timing;
+    sched_getaffinity(0, sizeof anywhere, &anywhere);
+    CPU_ZERO(&timing);
+    CPU_SET(gCpu, &timing);
     std::unique_ptr<Side> side = makeSide(name);
     char command[16];
     long value = 0;
@@ -322,9 +334,11 @@ int serve(const std::string& name) {
         } else if (std::scanf("%ld", &value) != 1) {
             return 2;
         } else if (std::strcmp(command, "grow") == 0) {
+            runOn(anywhere);
             grow(*side, int(value));
             std::printf("%d %llu\n", side->bodies(), static_cast<unsigned long long>(side->poses()));
         } else {
+            runOn(timing);
             Window w = timeWindow(*side, int(value));
             std::printf("%.6f %.6f\n", w.cpuMs, w.wallMs);
         }
@@ -356,8 +370,8 @@ Child startChild(const char* side) {
         dup2(down[0], STDIN_FILENO);
         dup2(up[1], STDOUT_FILENO);
         close(down[0]), close(down[1]), close(up[0]), close(up[1]);
-        const std::string seed = std::to_string(gSeed);
-        execl("/proc/self/exe", "physics_bench", "--serve", side, seed.c_str(), nullptr);
+        const std::string seed = std::to_string(gSeed), cpu = std::to_string(gCpu);
+        execl("/proc/self/exe", "physics_bench", "--serve", side, seed.c_str(), cpu.c_str(), nullptr);
         _exit(127);
     }
     close(down[0]);
@@ -376,8 +390,17 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// A frame of one side, timed by itself.
+Window timeFrame(Child& c, const char* name) {
+    Window w;
+    c.send("time 1");
+    if (std::fscanf(c.from, "%lf %lf", &w.cpuMs, &w.wallMs) != 2) failed(name);
+    return w;
+}
+
 int compare(const Options& o) {
     Child raw = startChild("raw"), engine = startChild("engine");
+    std::printf("timing on CPU %d\n", gCpu);
     std::printf("%8s %10s %10s %8s %14s %11s %11s\n", "bodies", "raw ms", "engine ms", "ratio", "min-max",
                 "wall ratio", "same world");
     for (int count : o.counts) {
@@ -392,10 +415,17 @@ int compare(const Options& o) {
         std::vector<double> rawMs, engineMs, ratios, wallRatios;
         for (int w = 0; w < o.windows; ++w) {
             Window r, e;
-            raw.send("time " + std::to_string(o.frames));
-            if (std::fscanf(raw.from, "%lf %lf", &r.cpuMs, &r.wallMs) != 2) failed("raw");
-            engine.send("time " + std::to_string(o.frames));
-            if (std::fscanf(engine.from, "%lf %lf", &e.cpuMs, &e.wallMs) != 2) failed("engine");
+            for (int f = 0; f < o.frames; ++f) {
+                const bool rawFirst = f % 2 == 0;
+                const Window first = rawFirst ? timeFrame(raw, "raw") : timeFrame(engine, "engine");
+                const Window second = rawFirst ? timeFrame(engine, "engine") : timeFrame(raw, "raw");
+                const Window& fr = rawFirst ? first : second;
+                const Window& fe = rawFirst ? second : first;
+                r.cpuMs += fr.cpuMs / o.frames;
+                r.wallMs += fr.wallMs / o.frames;
+                e.cpuMs += fe.cpuMs / o.frames;
+                e.wallMs += fe.wallMs / o.frames;
+            }
             rawMs.push_back(r.cpuMs);
             engineMs.push_back(e.cpuMs);
             ratios.push_back(e.cpuMs / r.cpuMs);
@@ -440,7 +470,7 @@ int alone(const std::string& name, const Options& o) {
 int usage(const std::string& problem) {
     std::fprintf(stderr,
                  "physics_bench: %s\n"
-                 "usage: physics_bench [engine|raw] [--windows N] [--frames N] [--counts A,B,...] [--seed N]\n",
+                 "usage: physics_bench [engine|raw] [--windows N] [--frames N] [--counts A,B,...] [--seed N] [--cpu N]\n",
                  problem.c_str());
     return 2;
 }
@@ -456,8 +486,9 @@ bool positive(const char* text, int& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--serve") == 0) {
+    if (argc == 5 && std::strcmp(argv[1], "--serve") == 0) {
         gSeed = std::atoi(argv[3]);
+        gCpu = std::atoi(argv[4]);
         return serve(argv[2]);
     }
     Options o;
@@ -475,6 +506,14 @@ int main(int argc, char** argv) {
         } else if (a == "--seed") {
             if (!positive(v, gSeed) && std::strcmp(v, "0") != 0) return usage("--seed takes a whole number");
             if (std::strcmp(v, "0") == 0) gSeed = 0;
+        } else if (a == "--cpu") {
+            cpu_set_t allowed;
+            sched_getaffinity(0, sizeof allowed, &allowed);
+            char* end = nullptr;
+            const long n = std::strtol(v, &end, 10);
+            if (end == v || *end || n < 0 || n >= CPU_SETSIZE || !CPU_ISSET(int(n), &allowed))
+                return usage("--cpu takes the number of a CPU this process may run on");
+            gCpu = int(n);
         } else if (a == "--frames") {
             if (!positive(v, o.frames)) return usage("--frames takes a whole number above 0");
         } else if (a == "--counts") {
@@ -491,6 +530,13 @@ int main(int argc, char** argv) {
         } else {
             return usage("unknown option " + a);
         }
+    }
+    if (gCpu < 0) {
+        // The last CPU it may use: the first ones tend to take the machine's interrupts.
+        cpu_set_t allowed;
+        sched_getaffinity(0, sizeof allowed, &allowed);
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &allowed)) gCpu = c;
     }
     return side.empty() ? compare(o) : alone(side, o);
 }
