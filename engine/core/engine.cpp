@@ -285,7 +285,18 @@ void Engine::pushMovedToPhysics() {
 void Engine::pullFromPhysics() {
     Vec3 p;
     Quat r;
-    for (const auto& [id, key] : physics_->movedBodies()) {
+    // Thousands of bodies can move in a step, and their objects lie all over the heap: each one is
+    // asked for a few bodies ahead, so the cache misses overlap instead of coming one by one.
+    constexpr std::size_t kAhead = 8;
+    const auto& moved = physics_->movedBodies();
+    const auto prefetch = [&](std::size_t i) {
+        if (i < moved.size())
+            if (const GameObject* o = objectOfKey(world_, moved[i].second)) World::prefetchPose(*o);
+    };
+    for (std::size_t i = 0; i < kAhead; ++i) prefetch(i);
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        prefetch(i + kAhead);
+        const auto& [id, key] = moved[i];
         GameObject* o = objectOfKey(world_, key);
         if (!o) continue;
         physics_->getTransform(id, p, r);

@@ -108,6 +108,11 @@ public:
     std::vector<Handle<GameObject>> takeActiveChanged();
     // Physics moved this object: no feedback to physics.
     void setFromPhysics(GameObject& o, Vec3 worldPosition, Quat worldRotation) const;
+    // Starts loading what setFromPhysics reads and writes, some calls ahead of it.
+    static void prefetchPose(const GameObject& o) {
+        __builtin_prefetch(&o.parent_, 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(&o.localRotation_ + 1) - 1, 1);
+    }
     // Which physics events someone on the object hears (kHearsContacts, kHearsTriggers): its
     // behaviours' hooks, and trigger entries for a source that plays on them.
     std::uint8_t physicsHooks(const GameObject& o) const;
