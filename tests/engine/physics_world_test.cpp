@@ -392,7 +392,9 @@ TEST(PhysicsWorld, ContactsFoundAtLoadChangeNothingThatFollows) {
     for (int s = 0; s < 200; ++s) {
         early.run(loaded, 1);
         late.run(plain, 1);
-        if (s == 0) EXPECT_EQ(early.all.size(), 12u) << "every resting body begins in the first step";
+        if (s == 0) {
+            EXPECT_EQ(early.all.size(), 12u) << "every resting body begins in the first step";
+        }
         ASSERT_EQ(early.all.size(), late.all.size()) << "step " << s;
         ASSERT_NO_FATAL_FAILURE(expectSamePoses(loaded, plain, s));
     }

@@ -59,7 +59,9 @@ TEST(UiFocus, ArrowsMoveAmongTheInteractableControlsAndEnterPressesTheFocusedOne
         tap(t, {Key::Enter});
         EXPECT_TRUE(t.object(std::string("Seen ") + c.focus).activeSelf());
         for (const char* other : {"A", "B", "C"})
-            if (std::string(other) != c.focus) EXPECT_FALSE(t.object(std::string("Seen ") + other).activeSelf());
+            if (std::string(other) != c.focus) {
+                EXPECT_FALSE(t.object(std::string("Seen ") + other).activeSelf());
+            }
     }
 }
 

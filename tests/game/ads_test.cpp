@@ -192,7 +192,9 @@ TEST(AdsInShippedLevels, EveryLevelHasTheAdButtonAndItRewardsOnce) {
         EXPECT_FALSE(t.find("Canvas/Watch ad").alive());
         t.frames(1);
         // The keyboard player's level shows no bonus.
-        if (t.find("Canvas/Plus").alive()) EXPECT_EQ(t.part<Label>("Canvas/Plus").text(), "Plus :2");
+        if (t.find("Canvas/Plus").alive()) {
+            EXPECT_EQ(t.part<Label>("Canvas/Plus").text(), "Plus :2");
+        }
     }
 }
 

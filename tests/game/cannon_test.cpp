@@ -219,7 +219,9 @@ TEST(CannonSound, EveryShotIsHeardOnceFromTheCannonAndEachCopyGoesAfterItsOwnCli
     int n = 0;
     for (const auto& [id, born] : bornAt) {
         EXPECT_NEAR(born, 0.5 * ++n, kFrame * 1.01) << "shot " << n;
-        if (goneAt.count(id)) EXPECT_NEAR(goneAt[id] - born, kClip, kFrame * 1.01) << "shot " << n;
+        if (goneAt.count(id)) {
+            EXPECT_NEAR(goneAt[id] - born, kClip, kFrame * 1.01) << "shot " << n;
+        }
     }
     EXPECT_EQ(goneAt.size(), 6u) << "those of 3.5 s and 4.0 s are still playing";
 

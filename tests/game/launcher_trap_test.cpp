@@ -168,7 +168,9 @@ TEST_P(CleanUp, RemovesItsObjectOnlyOnItsExactTag) {
     const char* other = c.onWall ? "Mover" : "Wall";
     EXPECT_EQ(t.find(carrier).isNone(), c.carrierGone);
     EXPECT_TRUE(t.find(other).alive()) << "the other object stays";
-    if (t.find("Mover").alive()) EXPECT_GT(t.object("Mover").position().x, 0) << "a trigger flies on";
+    if (t.find("Mover").alive()) {
+        EXPECT_GT(t.object("Mover").position().x, 0) << "a trigger flies on";
+    }
     EXPECT_TRUE(t.logLines().empty());
 }
 

@@ -63,7 +63,9 @@ TEST_P(PauseMenuEscape, FlagScaleAndPanel) {
     t.play(c.script);
     EXPECT_EQ(Menu::GameIsPased, c.paused);
     EXPECT_EQ(Time::scale(), c.scale);
-    if (Handle<GameObject> panel = t.find("PausePanel"); panel.alive()) EXPECT_EQ(panel->activeSelf(), c.panelShown);
+    if (Handle<GameObject> panel = t.find("PausePanel"); panel.alive()) {
+        EXPECT_EQ(panel->activeSelf(), c.panelShown);
+    }
     if (*c.error)
         EXPECT_TRUE(t.logContains(c.error)) << "expected a logged error: " << c.error;
     else

@@ -43,7 +43,9 @@ std::vector<std::vector<float>> hear(const std::string& request, const std::stri
     h.engine->loadSceneText(managerScene(request));
     auto heard = h.run(script, frames);
     EXPECT_TRUE(SonudManger::Cannon.alive());
-    if (SonudManger::Cannon.alive()) EXPECT_NEAR(SonudManger::Cannon->length(), 0.6f, 0.01f);
+    if (SonudManger::Cannon.alive()) {
+        EXPECT_NEAR(SonudManger::Cannon->length(), 0.6f, 0.01f);
+    }
     for (const auto& l : h.engine->logLines()) ADD_FAILURE() << "logged: " << l.text;
     return heard;
 }

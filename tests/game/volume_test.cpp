@@ -93,11 +93,15 @@ TEST_P(VolumeMissing, EveryFrameFailsWithTheErrorReported) {
     test::TestEngine t;
     t.loadSceneText(std::string(R"({"format": 1, "name": "volume", "objects": [)") + c.objects + "]}");
     t.frames(5);
-    if (*c.startError) EXPECT_EQ(linesWith(t, c.startError), 1u);
+    if (*c.startError) {
+        EXPECT_EQ(linesWith(t, c.startError), 1u);
+    }
     EXPECT_EQ(linesWith(t, c.frameError), 5u);
-    if (Handle<GameObject> music = t.find("_ص__ (1)"); music.alive())
-        if (Handle<AudioSource> s = music->getComponent<AudioSource>(); s.alive())
+    if (Handle<GameObject> music = t.find("_ص__ (1)"); music.alive()) {
+        if (Handle<AudioSource> s = music->getComponent<AudioSource>(); s.alive()) {
             EXPECT_EQ(s->volume(), 0.5f) << "the slider has no effect";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
