@@ -7,11 +7,13 @@
 // collider enters the physics world), the first three physics steps (one frame of one fixed step
 // each) and tear-down, each as milliseconds per 1,000 colliders, which stay flat or fall when the
 // time grows linearly. 64 of the colliders are balls rolling along the row, the same moving work at
-// every size, so a step has a cost of its own: "steady" is the median step of frames 40 to 160,
-// "worst" the largest of the first 160 steps after load, each step taken as its median over the
-// loads, which should stay within twice a steady step: a hitch the load leaves comes back at the
-// same step of every load, while a moment the machine gives to others does not (the largest single
-// step of each load, against its steady step, is in brackets, lowest and highest). "still" is a
+// every size, so a step has a cost of its own: "steady" is the median step of frames 40 to 160.
+// "worst/steady" is the largest of the first 160 steps after load against its load's steady step,
+// each step's ratio taken as its median over the loads, which should stay within 2 ("at" is the
+// step): a hitch the load leaves comes back at the same step of every load, while a moment the
+// machine gives to others does not, and a load that ran on a slower core as a whole is measured
+// against its own steady step (the largest single step of each load against its steady step is in
+// brackets, lowest and highest). "still" is a
 // steady step of the row alone, with nothing moving, which the number of static colliders should
 // not change. Each size runs --windows times (3 unless told); the other figures are the medians
 // over the loads. Times are the
@@ -107,7 +109,9 @@ std::vector<double> stepTimes(Engine& engine, int frames) {
 Load measure(int count, int movers) {
     const std::string json = rowOfColliders(count, movers);
     Registry registry;
-    LogSystem log({.console = false});
+    LogConfig quiet;
+    quiet.console = false;
+    LogSystem log(quiet);
     Load l;
     auto engine = std::make_unique<Engine>(registry, log, PrefsStore::inMemory(), makeNullAudioDevice());
     const auto t0 = Clock::now();
@@ -149,7 +153,7 @@ int positive(const char* text, int least) {
 
 void reportSize(int n, int windows) {
     std::vector<double> parse, build, teardown, steady, still, ratio, first[kFirstSteps];
-    std::vector<std::vector<double>> stepsByFrame(kFramesAfterLoad);
+    std::vector<std::vector<double>> ratiosByFrame(kFramesAfterLoad);
     for (int w = 0; w < windows; ++w) {
         const Load l = measure(n, kMovers);
         const double k = 1000.0 / n;
@@ -158,15 +162,17 @@ void reportSize(int n, int windows) {
         teardown.push_back(l.teardown * k);
         for (int i = 0; i < kFirstSteps; ++i) first[i].push_back(l.first[i] * k);
         steady.push_back(l.steady);
-        for (int f = 0; f < kFramesAfterLoad; ++f) stepsByFrame[f].push_back(l.steps[f]);
+        for (int f = 0; f < kFramesAfterLoad; ++f) ratiosByFrame[f].push_back(l.steps[f] / l.steady);
         ratio.push_back(l.worst / l.steady);
         still.push_back(measure(n, 0).steady);
     }
     double worst = 0;
-    for (const auto& atFrame : stepsByFrame) worst = std::max(worst, median(atFrame));
-    std::printf("%9d %7.3f %7.3f %7.4f %7.4f %7.4f %7.3f %8.4f %8.4f %8.4f %5.2f [%.2f-%.2f]\n", n,
+    int worstAt = 0;
+    for (int f = 0; f < kFramesAfterLoad; ++f)
+        if (const double r = median(ratiosByFrame[f]); r > worst) worst = r, worstAt = f + 1;
+    std::printf("%9d %7.3f %7.3f %7.4f %7.4f %7.4f %7.3f %8.4f %8.4f %5.2f %4d [%.2f-%.2f]\n", n,
                 median(parse), median(build), median(first[0]), median(first[1]), median(first[2]),
-                median(teardown), median(steady), worst, median(still), worst / median(steady),
+                median(teardown), median(steady), median(still), worst, worstAt,
                 *std::min_element(ratio.begin(), ratio.end()), *std::max_element(ratio.begin(), ratio.end()));
 }
 
@@ -184,8 +190,8 @@ int main(int argc, char** argv) {
             usage();
     }
     std::printf("ms per 1,000 colliders (median of %d loads)           one step, ms\n", windows);
-    std::printf("%9s %7s %7s %7s %7s %7s %7s %8s %8s %8s %14s\n", "colliders", "parse", "build", "step 1",
-                "step 2", "step 3", "clear", "steady", "worst", "still", "worst/steady");
+    std::printf("%9s %7s %7s %7s %7s %7s %7s %8s %8s %12s %4s\n", "colliders", "parse", "build", "step 1",
+                "step 2", "step 3", "clear", "steady", "still", "worst/steady", "at");
     // Each size in a process of its own: the heap a larger scene leaves behind would shape the next.
     for (int n : counts) {
         std::fflush(stdout);
