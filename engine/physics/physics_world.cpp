@@ -11,6 +11,7 @@
 #include "engine/physics/contact_pairs.h"
 #include "engine/physics/scenery_broadphase.h"
 #include "engine/physics/shape_cache.h"
+#include "engine/physics/step_warmup.h"
 
 namespace barrage {
 
@@ -30,6 +31,9 @@ constexpr float kAngularDrag = 0.05f;
 // Continuous collision starts when a step moves a body by more than this share of its size.
 constexpr float kCcdThresholdShare = 0.5f;
 constexpr float kCcdSweptRadiusShare = 0.5f;
+
+// Loads of this many bodies and more push the step out of the caches (see step_warmup.h).
+constexpr std::size_t kWarmStepFromBodies = 2000;
 
 enum class Motion : std::uint8_t { Static, Kinematic, Dynamic };
 
@@ -346,6 +350,9 @@ void PhysicsWorld::findFirstContacts() {
     const btCollisionObjectArray& movers = m.world.getCollisionObjectArray();
     for (int i = 0; i < movers.size(); ++i)
         if (const btBroadphaseProxy* p = movers[i]->getBroadphaseHandle()) m.broadphase.readFixedTreeAround(p);
+    // A small level leaves the step's code in the caches, and warming it would only lengthen the
+    // start of the game.
+    if (m.count >= kWarmStepFromBodies) warmPhysicsStep();
 }
 
 // Scenery enters the broadphase only, straight into its fixed tree: Bullet's world walks every

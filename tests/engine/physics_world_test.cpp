@@ -1,5 +1,6 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/collision_config.h"
+#include "engine/physics/step_warmup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -363,7 +364,8 @@ TEST(PhysicsWorld, IdenticalWorldsStepIdentically) {
 }
 
 // Bodies that start out touching: a world whose contacts were found as it loaded plays bit for bit
-// as one that finds them in its first step, and reports each contact once, in that step.
+// as one that finds them in its first step, and reports each contact once, in that step. The
+// warm-up world a large load steps, stepping between its steps here, changes nothing either.
 TEST(PhysicsWorld, ContactsFoundAtLoadChangeNothingThatFollows) {
     auto build = [](PhysicsWorld& w) {
         w.add(groundBox(1));
@@ -390,6 +392,7 @@ TEST(PhysicsWorld, ContactsFoundAtLoadChangeNothingThatFollows) {
     loaded.findFirstContacts();
     Recorder early, late;
     for (int s = 0; s < 200; ++s) {
+        warmPhysicsStep();
         early.run(loaded, 1);
         late.run(plain, 1);
         if (s == 0) {
