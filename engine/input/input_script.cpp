@@ -77,10 +77,16 @@ bool validUtf8(std::string_view s) {
 
 // Quoted for a message, cut short (on a character boundary) so the message stays one line.
 std::string inQuotes(std::string_view s) {
-    if (s.size() <= kQuoteLimit) return "\"" + std::string(s) + "\"";
-    std::size_t cut = kQuoteLimit;
-    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
-    return "\"" + std::string(s.substr(0, cut)) + "\u2026\"";
+    std::size_t cut = s.size();
+    if (cut > kQuoteLimit) {
+        cut = kQuoteLimit;
+        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+    }
+    std::string quoted = "\"";
+    quoted.append(s.substr(0, cut));
+    if (cut < s.size()) quoted += "\u2026";
+    quoted += '"';
+    return quoted;
 }
 
 class LineReader {

@@ -71,7 +71,7 @@ TEST(Helocpter, EachHelpEntryTakesAPointAndOtherTagsNothing) {
 TEST(Helocpter, FourHelpEntriesBeforeItsNextFrameFromThreeEndAtMinusOne) {
     test::TestEngine t;
     std::string objects = helicopter("Helicopter", "panel") + "," + panel("panel");
-    for (int n = 0; n < 4; ++n) objects += "," + helpBall(n, true);
+    for (int n = 0; n < 4; ++n) objects.append(",").append(helpBall(n, true));
     t.loadSceneText(scene(objects));
     for (int i = 0; i < 5 && linesStarting(t, "Enemy Hleath") == 0; ++i) t.frames(1);
     EXPECT_EQ(linesStarting(t, "Enemy Hleath"), 4u) << "all four in one physics step";
