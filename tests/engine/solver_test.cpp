@@ -30,12 +30,7 @@ std::string readFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string shellQuoted(const fs::path& p) {
-    std::string quoted = "'";
-    quoted += p.string();
-    quoted += '\'';
-    return quoted;
-}
+using test::shellQuoted;
 
 class SolverRun : public testing::Test {
 protected:

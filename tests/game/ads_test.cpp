@@ -238,7 +238,7 @@ protected:
         err_.assign(std::istreambuf_iterator<char>(in), {});
         return WEXITSTATUS(status);
     }
-    std::string assets() const { return "'" + (dir_ / "assets").string() + "'"; }
+    std::string assets() const { return test::shellQuoted(dir_ / "assets"); }
     // The watch-ad script on level 1; the last dump line.
     std::string playWatchAd() {
         EXPECT_EQ(run("--headless --scene 1 --assets " + assets() + " --prefs '" + (dir_ / "p.sqlite").string() +

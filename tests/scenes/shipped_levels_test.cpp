@@ -33,7 +33,7 @@ std::string readShipped(const std::string& name) {
     return readFile(fs::path(test::assetsDir()) / "scenes" / name);
 }
 
-std::string shellQuoted(const fs::path& p) { return "'" + p.string() + "'"; }
+using test::shellQuoted;
 
 const nlohmann::json* objectAt(const nlohmann::json& dump, const std::string& path) {
     for (const auto& o : dump["objects"])

@@ -22,6 +22,18 @@ using namespace barrage::game;
 std::string assetsDir() { return std::string(BARRAGE_BINARY_DIR) + "/assets"; }
 std::string fixturePath(const std::string& name) { return std::string(BARRAGE_SOURCE_DIR) + "/tests/fixtures/" + name; }
 
+std::string shellQuoted(const std::filesystem::path& path) {
+    std::string quoted = "'";
+    for (char c : path.string()) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    quoted += '\'';
+    return quoted;
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;

@@ -1,6 +1,7 @@
 #pragma once
 // A small in-process harness: an engine with a memory log, scenes given as JSON text or taken
 // from the shipped assets, and frames run at the headless frame time.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@ std::string fixturePath(const std::string& name);
 std::string barrageBin();
 // A whole file as text (empty when it cannot be read).
 std::string readFile(const std::string& path);
+// A path as one word of a shell command, whatever characters it holds.
+std::string shellQuoted(const std::filesystem::path& path);
 // Runs a shell command with its output and errors into `outFile`: its exit code, -1 if it did not exit.
 int runCommand(const std::string& command, const std::string& outFile);
 // The source tree's shipped file of a level: "level07.json", "level07.solution", "level07.lose".

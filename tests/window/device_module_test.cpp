@@ -21,7 +21,7 @@ TEST(DeviceModule, AnInstalledCopyOpensItsWindowThroughItAndWithoutItSaysSoInOne
     const fs::path out = dir / "out.txt";
     ASSERT_EQ(test::runCommand("cmake --install '" BARRAGE_BINARY_DIR "' --prefix '" + (dir / "root").string() + "'", out), 0)
         << test::readFile(out.string());
-    const std::string game = "'" + (dir / "root/games/barrage").string() + "'";
+    const std::string game = test::shellQuoted(dir / "root/games/barrage");
     const std::string window = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + game +
                                " --no-interactive --scene 1 --frames 3 --prefs '" + (dir / "p.db").string() +
                                "' --screenshot '" + (dir / "s.png").string() + "'";
