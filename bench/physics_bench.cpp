@@ -72,9 +72,8 @@ struct Options {
 };
 
 Vec3 emitterPosition(int i) { return {float(i % 10) * 6.0f - 27.0f, 1.0f, float(i / 10) * 6.0f - 3.0f}; }
-// A seed tilts every emitter a little further: another pile of the same scene. Bullet's piles are
-// chaotic, so two sides that meet contacts in a different order build piles whose cost differs by
-// several per cent at a count; ratios over a few seeds average that luck out.
+// A seed tilts every emitter a little further: another pile of the same scene, for a ratio that does
+// not rest on one pile's luck.
 int gSeed = 0;
 // The CPU both sides time their frames on (they grow anywhere).
 int gCpu = -1;

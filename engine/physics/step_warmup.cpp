@@ -18,11 +18,6 @@ public:
         world_.addRigidBody(&ball_);
         world_.addRigidBody(&box_);
     }
-    ~WarmupWorld() {
-        world_.removeRigidBody(&box_);
-        world_.removeRigidBody(&ball_);
-        world_.removeRigidBody(&floor_);
-    }
     void step() {
         // Put back each time: left alone they would come to rest and fall asleep, and a world
         // asleep steps through none of the code this is for.

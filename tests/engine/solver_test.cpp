@@ -6,8 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -25,11 +23,7 @@ using test::lastDump;
 // too high to jump.
 std::string fixtureAssets() { return test::fixturePath("solver/assets"); }
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
+using test::readFile;
 using test::shellQuoted;
 
 class SolverRun : public testing::Test {

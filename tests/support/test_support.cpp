@@ -42,7 +42,7 @@ std::string readFile(const std::string& path) {
 }
 
 int runCommand(const std::string& command, const std::string& outFile) {
-    const int status = std::system((command + " >'" + outFile + "' 2>&1").c_str());
+    const int status = std::system((command + " >" + shellQuoted(outFile) + " 2>&1").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -19,12 +19,12 @@ TEST(DeviceModule, AnInstalledCopyOpensItsWindowThroughItAndWithoutItSaysSoInOne
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path out = dir / "out.txt";
-    ASSERT_EQ(test::runCommand("cmake --install '" BARRAGE_BINARY_DIR "' --prefix '" + (dir / "root").string() + "'", out), 0)
+    ASSERT_EQ(test::runCommand("cmake --install '" BARRAGE_BINARY_DIR "' --prefix " + test::shellQuoted(dir / "root"), out), 0)
         << test::readFile(out.string());
     const std::string game = test::shellQuoted(dir / "root/games/barrage");
     const std::string window = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + game +
-                               " --no-interactive --scene 1 --frames 3 --prefs '" + (dir / "p.db").string() +
-                               "' --screenshot '" + (dir / "s.png").string() + "'";
+                               " --no-interactive --scene 1 --frames 3 --prefs " + test::shellQuoted(dir / "p.db") +
+                               " --screenshot " + test::shellQuoted(dir / "s.png");
 
     ASSERT_EQ(test::runCommand(window, out), 0) << test::readFile(out.string());
     EXPECT_EQ(test::readFile(out.string()).find("headless"), std::string::npos) << test::readFile(out.string());
@@ -42,7 +42,7 @@ TEST(DeviceModule, AnInstalledCopyOpensItsWindowThroughItAndWithoutItSaysSoInOne
     EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
     EXPECT_FALSE(fs::exists(dir / "s.png"));
 
-    EXPECT_EQ(test::runCommand(game + " --headless --scene 1 --frames 3 --prefs '" + (dir / "p.db").string() + "'", out), 0)
+    EXPECT_EQ(test::runCommand(game + " --headless --scene 1 --frames 3 --prefs " + test::shellQuoted(dir / "p.db"), out), 0)
         << test::readFile(out.string());
     fs::remove_all(dir);
 }
