@@ -40,10 +40,10 @@ def call(target, operation, arg=None):
     return b
 
 
-def shipped_levels(root):
+def shipped_levels(scenes_dir):
     """Build indexes of the levels the scene list holds: levelNN.json at position NN (the scene after
     the last level ends the game and is not one)."""
-    with open(os.path.join(root, "assets", "scenes", "scenes.json"), encoding="utf-8") as f:
+    with open(os.path.join(scenes_dir, "scenes.json"), encoding="utf-8") as f:
         scenes = json.load(f)["scenes"]
     return {i for i, name in enumerate(scenes) if name == "level%02d.json" % i}
 
@@ -165,12 +165,13 @@ def write(value, indent, out):
         out.append(json.dumps(value, ensure_ascii=False))
 
 
-def main():
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    path = os.path.join(root, "assets", "scenes", "menu.json")
+def main(scenes_dir=None):
+    """Writes menu.json beside the scene list in `scenes_dir` (default: assets/scenes)."""
+    scenes_dir = scenes_dir or os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "assets",
+                                            "scenes")
     out = []
-    write(scene(shipped_levels(root)), 0, out)
-    with open(path, "w", encoding="utf-8") as f:
+    write(scene(shipped_levels(scenes_dir)), 0, out)
+    with open(os.path.join(scenes_dir, "menu.json"), "w", encoding="utf-8") as f:
         f.write("".join(out) + "\n")
 
 

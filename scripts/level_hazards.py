@@ -1,12 +1,13 @@
-"""The enemy levels: tanks patrolling trenches, and a helicopter brought down by the player's launcher
-pads. make_levels.py writes them with the others; they are built from its shared parts.
-
-FIRST is the build index of the first of them: renumbering them is a change of FIRST, the names of
-their .solution and .lose files, and the scene list.
+"""The hazards a level source places, and the things they need: tanks in their trenches, the
+helicopter with the launcher pads that bring it down, cannons of the three kinds with the shots
+they fire, launcher traps, and the "Finish" volumes that clean up stray shots.
 """
-import make_levels as m
+import level_parts as m
 
-FIRST = 5
+
+def ident_of(text):
+    return text.lower().replace(" ", "-").replace("(", "").replace(")", "")
+
 
 TANK = [0.36, 0.42, 0.24]
 TANK_DARK = [0.26, 0.3, 0.18]
@@ -20,10 +21,6 @@ RADIO = [0.8, 0.8, 0.85]
 # The trench floor: a tank's turret stands above the ground beside the trench, so a player who walks
 # on meets it, and one who jumps from the edge clears the whole trench.
 TRENCH_FLOOR = -1.2
-
-
-def name(index):
-    return "level%02d" % index
 
 
 def tank(label, x, floor, speed):
@@ -43,10 +40,6 @@ def tank(label, x, floor, speed):
                  "collider": {"trigger": True}}]}
 
 
-def trench(label, x0, x1):
-    return m.box(label, "Ground2", x0, x1, m.BOTTOM, TRENCH_FLOOR, TRENCH)
-
-
 def launcher(label, x, floor, elevation):
     """A pad that fires one "Help" shell at the helicopter each time anything enters it, toward +x at
     `elevation` degrees. The launch point sits behind the player's lane (z), so shells neither hit
@@ -58,10 +51,6 @@ def launcher(label, x, floor, elevation):
             # Rotated so its forward axis points along +x, tipped up by `elevation`.
             {"name": label + " point", "id": ident, "position": [x, floor + 1, 1.5],
              "rotation": [-elevation, 90, 0]}]
-
-
-def ident_of(text):
-    return text.lower().replace(" ", "-").replace("(", "").replace(")", "")
 
 
 # Cleaned up when it meets the helicopter ("Enemy"); one that misses comes down behind the lane.
@@ -112,35 +101,96 @@ def radio(x, floor):
             "behaviours": [{"type": "HelpP"}]}
 
 
-def tank_level():
-    return m.level("Level %d: tank trenches" % FIRST, [0.3, 0.42, 0.6], [0.88, 0.78, 0.62], -13, [
-        m.box("Ground", "Ground", -16, -4, m.BOTTOM, 0, m.GRASS),
-        trench("Trench", -4, 3),
-        m.box("Ground (2)", "Ground", 3, 12, m.BOTTOM, 0, m.GRASS2),
-        trench("Trench (2)", 12, 19),
-        m.box("Ground (3)", "Ground", 19, 30, m.BOTTOM, 0, m.GRASS),
-        m.box("Left wall", None, -17, -16, m.BOTTOM, 5, m.STONE),
-        m.box("Right wall", None, 30, 31, m.BOTTOM, 7, m.STONE),
-        m.goal(28, 0),
-        m.hill("Hill", -8, 12), m.hill("Hill (2)", 10, 10), m.hill("Hill (3)", 26, 14)],
-        extra=[tank("Tank", 0, TRENCH_FLOOR, 3), tank("Tank (2)", 15, TRENCH_FLOOR, 4.5)])
+IRON = [0.16, 0.17, 0.2]
+BRASS = [0.78, 0.62, 0.28]
+BALL = [0.12, 0.12, 0.14]
+DART = [0.95, 0.3, 0.55]
+PLATE = [0.9, 0.55, 0.2]
+
+# Where stray shots end: everything under the level, above it, and in front of the camera.
+FINISH_FLOOR = -14
+FINISH_CEILING = 16
+FINISH_FRONT = -4
 
 
-def helicopter_level():
-    lv = m.level("Level %d: the helicopter" % (FIRST + 1), [0.22, 0.4, 0.72], [0.95, 0.72, 0.56], -13, [
-        m.box("Ground", "Ground", -16, 14, m.BOTTOM, 0, m.GRASS),
-        m.lava(14, 18),
-        m.box("Ground (2)", "Ground2", 18, 30, m.BOTTOM, 0, m.GRASS2),
-        m.box("Left wall", None, -17, -16, m.BOTTOM, 5, m.STONE),
-        m.box("Right wall", None, 30, 31, m.BOTTOM, 7, m.STONE),
-        m.goal(28, 0),
-        m.hill("Hill", -9, 11), m.hill("Hill (2)", 6, 15), m.hill("Hill (3)", 24, 12)],
-        extra=[radio(-10.5, 0),
-               *launcher("Pad", -8, 0, 42), *launcher("Pad (2)", -6, 0, 33), *launcher("Pad (3)", -4, 0, 28),
-               helicopter(7, 2.3, "helipanel"), helicopter_panel("helipanel")])
-    lv["templates"] = {"Help shell": HELP_SHELL}
-    return lv
+def shot(ball_scale, mass, color, label="Cannonball"):
+    """A projectile template: an "Enemy" trigger that flies through whatever it meets, swept each
+    step so it never skips the player or a thin wall, and gone at the first "Finish"."""
+    return {"name": label, "tag": "Enemy", "scale": [ball_scale] * 3, "shape": "sphere", "color": color,
+            "collider": {"shape": "sphere", "trigger": True},
+            "body": {"mass": mass, "gravity": False, "ccd": True},
+            "behaviours": [{"type": "Destroy"}]}
 
 
-def levels():
-    return {name(FIRST) + ".json": tank_level(), name(FIRST + 1) + ".json": helicopter_level()}
+TEMPLATES = {
+    "Cannonball": shot(0.5, 1, BALL),
+    "Dart": shot(0.4, 0.5, DART, "Dart"),
+    # Switched on by the cannon, it plays its clip by itself, once.
+    "Cannon shot": {"name": "Cannon shot", "active": False, "audio": {"clip": "cannon_shot", "volume": 0.8}},
+}
+
+
+def cannon(label, cls, position, turn, power=None, wait=None, aim=None):
+    """A cannon at `position` whose muzzle (a child, turned by `turn`) pushes along its up axis
+    (`fire`, `fire1`) or forward axis (`Fire2`); the barrel is drawn along that axis. `aim` is
+    (class, target id): the muzzle then follows that object."""
+    muzzle = ident_of(label + " muzzle")
+    sound = "Cannon2" if cls == "Fire2" else "Cannons"
+    fields = {"type": cls, "Fire": "$Cannonball", "where": "@" + muzzle, sound: "$Cannon shot"}
+    if power is not None:
+        fields["power"] = power
+    if wait is not None:
+        fields["wait"] = wait
+    barrel = {"name": "Barrel", "position": [0, 0, 0], "rotation": [90, 0, 0] if cls == "Fire2" else [0, 0, 0],
+              "scale": [0.7, 1.6, 0.7], "shape": "cylinder", "color": IRON}
+    muzzle_object = {"name": "Muzzle", "id": muzzle, "rotation": turn, "children": [barrel]}
+    if aim:
+        aim_class, target = aim
+        muzzle_object["behaviours"] = [{"type": aim_class, ("treget" if aim_class == "Cannontreger" else "game"):
+                                        "@" + target}]
+    return {"name": label, "position": position, "scale": [1, 1, 1],
+            "behaviours": [fields],
+            "children": [{"name": "Mount", "position": [0, -0.5, 0], "scale": [1.2, 0.5, 1.2], "shape": "box",
+                          "color": BRASS},
+                         muzzle_object]}
+
+
+def tower(label, x, top, z=2.5):
+    """Scenery a cannon stands on, behind the player's lane."""
+    return {"name": label, "position": [x, (m.BOTTOM + top) / 2, z], "scale": [1.4, top - m.BOTTOM, 1.4],
+            "shape": "box", "color": m.STONE}
+
+
+def finish(label, position, scale, drawn=False):
+    """A "Finish" volume: shots that enter it are cleaned up."""
+    o = {"name": label, "tag": "Finish", "position": position, "scale": scale, "collider": {"trigger": True}}
+    if drawn:
+        o.update({"shape": "box", "color": [0.6, 0.8, 1, 0.25]})
+    return o
+
+
+def catchers(x0, x1):
+    """Finish volumes all round the level, out of the player's way."""
+    width = x1 - x0 + 40
+    middle = (x0 + x1) / 2
+    return [finish("Catcher floor", [middle, FINISH_FLOOR, 0], [width, 1, 60]),
+            finish("Catcher ceiling", [middle, FINISH_CEILING, 0], [width, 1, 60]),
+            finish("Catcher front", [middle, 0, FINISH_FRONT], [width, 40, 1]),
+            finish("Catcher back", [middle, 0, 30], [width, 40, 1]),
+            finish("Catcher left", [x0 - 20, 0, 0], [1, 40, 60]),
+            finish("Catcher right", [x1 + 20, 0, 0], [1, 40, 60])]
+
+
+def trap(label, x0, x1, launch_at, launch_turn):
+    """A launcher trap: a plate on the ground under a trigger taller than any jump, so walking or
+    jumping over it sets it off, and the launch point it fires a dart from."""
+    point = ident_of(label + " point")
+    return [{"name": label, "position": [(x0 + x1) / 2, 4, 0], "scale": [x1 - x0, 8, 2],
+             "collider": {"trigger": True},
+             "behaviours": [{"type": "hhhhh", "fireH": "$Dart", "trs": "@" + point}],
+             "children": [
+                 {"name": "Plate", "position": [0, -0.49, 0], "scale": [1, 0.02, 1], "shape": "box",
+                  "color": PLATE}]},
+            {"name": label + " point", "id": point, "position": launch_at, "rotation": launch_turn,
+             "children": [{"name": "Launcher", "rotation": [90, 0, 0], "scale": [0.5, 0.8, 0.5],
+                           "shape": "cylinder", "color": IRON}]}]
