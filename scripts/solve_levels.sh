@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Solves every level of the scene list with `barrage solve` and prints a table: level, name, solved?,
 # the solution's length in game time, the solver's time and the size of its search.
-# Usage: scripts/solve_levels.sh [--budget SECONDS] [--bin BARRAGE] [--assets DIR] [--out DIR] [LEVEL...]
-#   --budget  seconds of search per level (default 60)
+# Usage: scripts/solve_levels.sh [--budget-frames N] [--budget SECONDS] [--bin BARRAGE] [--assets DIR] [--out DIR] [LEVEL...]
+#   --budget-frames  frames simulated per level before giving up (default 2000000)
+#   --budget  outer limit in seconds per level (default 600)
 #   --bin     the barrage executable (default: build/release/barrage, else build/debug/barrage)
 #   --assets  the assets folder (default: the one beside the executable)
 #   --out     keep each level's script there as levelNN.solution (default: a temporary folder)
@@ -10,14 +11,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-budget=60 bin="" assets="" out="" levels=()
+budget=600 frames_budget=2000000 bin="" assets="" out="" levels=()
 while (($#)); do
     case "$1" in
         --budget) budget="$2"; shift 2 ;;
+        --budget-frames) frames_budget="$2"; shift 2 ;;
         --bin) bin="$2"; shift 2 ;;
         --assets) assets="$2"; shift 2 ;;
         --out) out="$2"; shift 2 ;;
-        -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         -*) echo "solve_levels.sh: unknown option $1" >&2; exit 2 ;;
         *) levels+=("$1"); shift ;;
     esac
@@ -59,7 +61,7 @@ for level in "${levels[@]}"; do
     name="$(awk -F'\t' -v n="$level" '$1 == n { print $2 }' <<<"$names")"
     script="$(printf '%s/level%02d.solution' "$out" "$level")"
     set +e
-    report="$("$bin" solve "$level" --budget "$budget" --assets "$assets" --out "$script" 2>&1 >/dev/null | tail -n 1)"
+    report="$("$bin" solve "$level" --budget-frames "$frames_budget" --budget "$budget" --assets "$assets" --out "$script" 2>&1 >/dev/null | tail -n 1)"
     code=$?
     set -e
     solved=no length="-"

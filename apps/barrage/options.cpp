@@ -116,7 +116,11 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     check->add_option("paths", o.checkPaths, "Scene files, scene lists or assets folders")->check(kNotEmpty);
     CLI::App* solve = app.add_subcommand("solve", "Search the player's inputs for a script that wins a level");
     solve->add_option("level", o.solveLevel, "Build index of the level")->required();
-    solve->add_option("--budget", o.solveBudget, "Seconds of search before giving up (default 60)")
+    solve->add_option("--budget-frames", o.solveBudgetFrames,
+                      "Frames simulated before giving up (default 2000000): the same answer on any machine")
+        ->check(kNotEmpty)
+        ->check(CLI::PositiveNumber);
+    solve->add_option("--budget", o.solveBudget, "Outer limit in seconds of search (default 600)")
         ->check(kNotEmpty)
         ->check(kBudget);
     solve->add_option("--out", o.solveOut, "Write the script here (default: the standard output)")->check(kNotEmpty);

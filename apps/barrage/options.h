@@ -26,7 +26,8 @@ struct Options {
     std::vector<std::string> checkPaths;
     bool solve = false;
     int solveLevel = 0;
-    double solveBudget = 60;
+    double solveBudget = 600;
+    std::uint64_t solveBudgetFrames = 2'000'000;
     std::string solveOut;
 };
 

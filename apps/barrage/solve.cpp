@@ -24,18 +24,18 @@ std::string losses(const SolverOutcome& o) {
 std::string header(int level, const SolverResult& r) {
     const double winSeconds = double(r.outcome.winFrame + 1) / 60.0;
     return fmt::format(
-        "# Level {}: found by barrage solve in {:.1f} s ({} frames in {} runs).\n"
+        "# Level {}: found by barrage solve in {} frames simulated in {} runs.\n"
         "# The goal is reached at frame {} ({:.2f} s of game time); the win still comes with {} of\n"
         "# {} single decisions moved 3 frames earlier or later.{}\n",
-        level, r.seconds, r.framesSimulated, r.runs, r.outcome.winFrame, winSeconds, r.robustShifts,
+        level, r.framesSimulated, r.runs, r.outcome.winFrame, winSeconds, r.robustShifts,
         r.shiftsTried, losses(r.outcome).empty() ? "" : "\n# It wins with " + losses(r.outcome) + ".");
 }
 
 std::string partialHeader(int level, const SolverResult& r) {
     return fmt::format(
-        "# Level {}: not solved by barrage solve in {:.1f} s ({} frames in {} runs).\n"
+        "# Level {}: not solved by barrage solve in {} frames simulated in {} runs.\n"
         "# The best partial plan: it reaches x {:.2f}, {:.2f} from the goal{}.\n",
-        level, r.seconds, r.framesSimulated, r.runs, r.outcome.x, r.outcome.distance,
+        level, r.framesSimulated, r.runs, r.outcome.x, r.outcome.distance,
         r.hasGoal ? fmt::format(" at x {:.2f}", r.goalX) : std::string());
 }
 }  // namespace
@@ -80,6 +80,7 @@ int runSolve(const Options& o) {
 
     SolverOptions options;
     options.budgetSeconds = o.solveBudget;
+    options.budgetFrames = o.solveBudgetFrames;
     SolverResult r = solveLevel(engine, o.solveLevel, controlsOf(engine), options);
 
     std::string text = (r.solved ? header(o.solveLevel, r) : partialHeader(o.solveLevel, r)) + r.script;

@@ -308,7 +308,9 @@ public:
     }
 
 private:
-    bool outOfTime() const { return seconds() >= options_.budgetSeconds; }
+    bool outOfTime() const {
+        return result_.framesSimulated >= options_.budgetFrames || seconds() >= options_.budgetSeconds;
+    }
     double seconds() const { return std::chrono::duration<double>(Clock::now() - started_).count(); }
     std::int64_t stepStart(std::size_t depth) const {
         return options_.firstFrame + std::int64_t(depth) * options_.stepFrames;
@@ -554,9 +556,11 @@ private:
                 std::vector<SolverMove> p = w.plan;
                 SolverMove& m = p[k];
                 const std::int8_t before = k ? p[k - 1].dir : 0;
-                // Standing on where the plan set off would only make the win later.
+                // Standing on where the plan set off would only make the win later; a step back
+                // that the win does not need becomes standing still.
                 if (m.jump) m.jump = false;
                 else if (m.dir != before && before != 0) m.dir = before;
+                else if (m.dir < 0) m.dir = 0;
                 else continue;
                 tries.push_back(std::move(p));
             }

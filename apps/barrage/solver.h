@@ -30,7 +30,10 @@ struct SolverControls {
 };
 
 struct SolverOptions {
-    double budgetSeconds = 60;
+    // The search stops once it has simulated this many frames, so its answer does not depend on
+    // how busy the machine is; the seconds are only an outer limit.
+    std::uint64_t budgetFrames = 2'000'000;
+    double budgetSeconds = 600;
     int stepFrames = 8;         // frames between decisions
     int firstFrame = 5;         // the first decision; the level's start hooks have run by then
     int maxGameSeconds = 120;   // a plan never grows longer than this

@@ -84,7 +84,9 @@ TEST_F(SolverRun, WritesTheScriptToTheStandardOutputWithoutOut) {
 
 TEST_F(SolverRun, ALevelItCannotWinIsReportedWithHowFarItGot) {
     fs::path script = dir_ / "partial.solution";
-    EXPECT_EQ(barrage("solve 2 --budget 1 --assets " + shellQuoted(fixtureAssets()) + " --out " + shellQuoted(script)), 1)
+    EXPECT_EQ(barrage("solve 2 --budget-frames 20000 --assets " + shellQuoted(fixtureAssets()) + " --out " +
+                      shellQuoted(script)),
+              1)
         << err_;
     EXPECT_NE(err_.find("level 2: not solved"), std::string::npos) << err_;
     EXPECT_NE(err_.find("furthest x"), std::string::npos) << err_;
@@ -92,6 +94,22 @@ TEST_F(SolverRun, ALevelItCannotWinIsReportedWithHowFarItGot) {
     std::string text = readFile(script);
     EXPECT_EQ(text.rfind("# Level 2: not solved by barrage solve", 0), 0u) << text;
     EXPECT_NE(text.find("at "), std::string::npos) << "the best partial plan is written" << text;
+}
+
+// The budget is counted in frames simulated: the same budget gives the same search, and so the
+// same script, however busy the machine is.
+TEST_F(SolverRun, TheSameBudgetOfFramesGivesTheSameScript) {
+    std::string scripts[2];
+    for (std::string& text : scripts) {
+        fs::path script = dir_ / "partial.solution";
+        EXPECT_EQ(barrage("solve 2 --budget-frames 20000 --assets " + shellQuoted(fixtureAssets()) + " --out " +
+                          shellQuoted(script)),
+                  1)
+            << err_;
+        text = readFile(script);
+    }
+    EXPECT_EQ(scripts[0], scripts[1]);
+    EXPECT_NE(scripts[0].find("frames simulated in"), std::string::npos) << scripts[0];
 }
 
 struct BadArgs {
@@ -123,6 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArgs{"theMainMenu", "0", "solve: no level 0 in the scene list"},
                     BadArgs{"negativeLevel", "-3", "solve: no level -3 in the scene list"},
                     BadArgs{"negativeBudget", "1 --budget -1", "--budget: must be 0 or more"},
+                    BadArgs{"noFrames", "1 --budget-frames 0", "--budget-frames"},
+                    BadArgs{"framesNotANumber", "1 --budget-frames lots", "--budget-frames"},
                     BadArgs{"levelNotANumber", "one", "level"}),
     [](const testing::TestParamInfo<BadArgs>& info) { return std::string(info.param.name); });
 
