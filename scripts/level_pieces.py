@@ -234,7 +234,7 @@ def sky(text):
 
 class Level:
     OPTIONS = {"start": (float, -12.0), "sky": (sky, SKIES["day"]), "music": (str, None), "keyboard": (str, None),
-               "last": (str, None), "title": (one_of("first", "line"), "first"), "linger": (float, 2.5),
+               "title": (one_of("first", "line"), "first"), "linger": (float, 2.5),
                "walls": (numbers, None)}
 
     def __init__(self, source, number, title, options):
@@ -245,7 +245,9 @@ class Level:
         o = {k: reader(options[k]) if k in options else default for k, (reader, default) in self.OPTIONS.items()}
         self.start, (self.sky_top, self.sky_bottom) = o["start"], o["sky"]
         self.music = o["music"] or "music0%d" % (1 + number % 4)
-        self.keyboard, self.last = o["keyboard"] is not None, o["last"] is not None
+        self.keyboard = o["keyboard"] is not None
+        # The level right before the end of the game, set by make_levels.py.
+        self.last = False
         # "line": the name in gold under the hints instead of their first line (the first world).
         self.title_line, self.linger, self.walls = o["title"] == "line", o["linger"], o["walls"]
         self.pieces, self.blocks, self.hints, self.lose, self.lose_note = [], [], [], None, None

@@ -46,6 +46,8 @@ def main(argv=None):
         if not os.path.isdir(folder):
             raise SystemExit("make_levels.py: no folder %s" % folder)
     levels = all_levels(args.sources)
+    # Its win panel leads to the end of the game, so it puts "Main menu" first.
+    levels[-1].last = True
     # Every scene is built before any is written, so a mistake leaves the files as they were.
     scenes = []
     for lv in levels:

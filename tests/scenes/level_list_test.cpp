@@ -54,6 +54,9 @@ std::set<std::string> classesIn(const nlohmann::json& node) {
     return out;
 }
 
+// The level whose win saves nothing, wherever the list ends.
+constexpr int kUnsaved = 65;
+
 // A solution's actions (its dumps left out) and its last frame, where the win panel is up.
 struct Solution {
     std::vector<std::pair<long, std::string>> actions;
@@ -75,12 +78,14 @@ Solution readSolution(int level) {
     return s;
 }
 
-TEST(SceneList, HoldsTheMainMenuSixtyFiveLevelsAndTheEnd) {
+// Levels may be added after 65 (the menu has buttons up to 75); build index 65 stays a level.
+TEST(SceneList, HoldsTheMainMenuTheLevelsAndTheEnd) {
     std::vector<std::string> scenes = sceneList();
-    ASSERT_EQ(scenes.size(), 67u);
+    ASSERT_GE(scenes.size(), std::size_t(kUnsaved + 2));
+    ASSERT_LE(scenes.size(), 77u);
     EXPECT_EQ(scenes[0], "menu.json");
-    EXPECT_EQ(scenes[66], "end.json");
-    for (int level = 1; level <= 65; ++level) {
+    EXPECT_EQ(scenes.back(), "end.json");
+    for (int level = 1; level < int(scenes.size()) - 1; ++level) {
         EXPECT_EQ(scenes[level], levelFile(level, "json"));
         EXPECT_TRUE(fs::exists(scenesDir() / levelFile(level, "solution"))) << level;
     }
@@ -141,8 +146,8 @@ TEST(ShippedGame, PlayedInOrderFromTheMenuUnlocksEveryLevelButtonUpToTheLast) {
         const nlohmann::json* panel = objectAt(d, "Canvas/WinPanel");
         ASSERT_NE(panel, nullptr) << level;
         EXPECT_TRUE((*panel)["active"]) << "level " << level << " is won";
-        // The last level is never written as passed.
-        EXPECT_EQ(d["prefs"]["LevelPassed"], std::min(level, levels - 1)) << level;
+        // Build index 65 is never written as passed; every other level is as it is won.
+        EXPECT_EQ(d["prefs"]["LevelPassed"], level == kUnsaved ? kUnsaved - 1 : level) << level;
     }
     const nlohmann::json& end = dumps[levels];
     EXPECT_EQ(end["scene"], levels + 1) << "Next after the last level shows the end of the game";
@@ -153,7 +158,8 @@ TEST(ShippedGame, PlayedInOrderFromTheMenuUnlocksEveryLevelButtonUpToTheLast) {
 
     const nlohmann::json& menu = dumps.back();
     EXPECT_EQ(menu["scene"], 0);
-    EXPECT_EQ(menu["prefs"]["LevelPassed"], levels - 1);
+    const int passed = levels == kUnsaved ? kUnsaved - 1 : levels;
+    EXPECT_EQ(menu["prefs"]["LevelPassed"], passed);
     int on = 0;
     for (int button = 2; button <= 75; ++button) {
         // Only the levels of the list are shown; the menu keeps the others' buttons out of view.
@@ -165,8 +171,8 @@ TEST(ShippedGame, PlayedInOrderFromTheMenuUnlocksEveryLevelButtonUpToTheLast) {
         ASSERT_NE(o, nullptr) << path;
         EXPECT_EQ((*o)["active"], listed) << path;
         EXPECT_EQ(o->value("interactable", false), listed) << path;
-        // Every level but the last is won on the way.
-        EXPECT_EQ(o->value("marked", false), listed && button < levels) << path;
+        // Every level up to the last one written as passed is marked.
+        EXPECT_EQ(o->value("marked", false), listed && button <= passed) << path;
         on += listed;
     }
     EXPECT_EQ(on, levels - 1);
