@@ -125,6 +125,12 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
         ->check(kBudget);
     solve->add_option("--out", o.solveOut, "Write the script here (default: the standard output)")->check(kNotEmpty);
     solve->add_option("--assets", o.assets, "Assets folder (default: the one beside the executable)")->check(kNotEmpty);
+    CLI::App* preview = app.add_subcommand("preview", "Draw a whole level, its hazards and its solution's path");
+    preview->add_option("level", o.previewLevel, "Build index of the level")->required();
+    preview->add_option("--out", o.previewOut, "The PNG file to write")->required()->check(kNotEmpty);
+    preview->add_option("--input", o.input, "The script whose path is drawn (default: the level's .solution)")
+        ->check(kNotEmpty);
+    preview->add_option("--assets", o.assets, "Assets folder (default: the one beside the executable)")->check(kNotEmpty);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -133,6 +139,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     }
     o.check = check->parsed();
     o.solve = solve->parsed();
+    o.preview = preview->parsed();
     if (!windowSize.empty()) std::sscanf(windowSize.c_str(), "%dx%d", &o.windowWidth, &o.windowHeight);
     if (!insets.empty())
         std::sscanf(insets.c_str(), "%f,%f,%f,%f", &o.safeInsets[0], &o.safeInsets[1], &o.safeInsets[2],

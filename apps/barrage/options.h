@@ -29,6 +29,9 @@ struct Options {
     double solveBudget = 600;
     std::uint64_t solveBudgetFrames = 2'000'000;
     std::string solveOut;
+    bool preview = false;
+    int previewLevel = 0;
+    std::string previewOut;
 };
 
 // Parses argv; on --help or a bad option prints to the console and returns the exit code.

@@ -38,5 +38,6 @@ int runHeadlessSession(const Options& options);
 int runWindowSession(const Options& options, bool& fellBack);
 int runCheck(const Options& options);
 int runSolve(const Options& options);
+int runPreview(const Options& options);
 
 }  // namespace barrage
