@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
         if (options.check) return runCheck(options);
         if (options.solve) return runSolve(options);
         if (options.preview) return runPreview(options);
+        if (options.report) return runLevelReport(options);
         if (!options.headless) {
             bool fellBack = false;
             int code = runWindowSession(options, fellBack);

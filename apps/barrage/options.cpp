@@ -131,6 +131,21 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     preview->add_option("--input", o.input, "The script whose path is drawn (default: the level's .solution)")
         ->check(kNotEmpty);
     preview->add_option("--assets", o.assets, "Assets folder (default: the one beside the executable)")->check(kNotEmpty);
+    CLI::App* report = app.add_subcommand("level-report", "Play levels as a random player, simple strategies and a shaky hand would");
+    report->add_option("levels", o.reportLevels, "Build indices of the levels (default: every level)")
+        ->check(CLI::PositiveNumber);
+    report->add_option("--random", o.reportRandom, "Random input scripts a level (default 200)")->check(CLI::Range(0, 100000));
+    report->add_option("--jitter", o.reportJitter, "Trials of the solution with its decisions moved (default 40)")
+        ->check(CLI::Range(0, 100000));
+    report->add_option("--seed", o.reportSeed, "Seed of the random player and of the moves (default 1)");
+    report->add_option("--seconds", o.reportSeconds, "Game time a run may take (default 40)")->check(CLI::Range(1, 3600));
+    report->add_option("--jobs", o.reportJobs, "Runs at a time (default 4)")->check(CLI::Range(1, 64));
+    report->add_flag("--no-window", o.reportNoWindow, "Leave out the narrowest decision window of the solution");
+    report->add_flag("--only-right", o.reportOnlyRight, "Of the simple strategies, only holding right");
+    report->add_flag("--strict", o.reportStrict,
+                     "Exit 1 when a keyboard level can be left, a level after the first world is won by holding "
+                     "right, or a solution loses more than a tenth of its trials");
+    report->add_option("--assets", o.assets, "Assets folder (default: the one beside the executable)")->check(kNotEmpty);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -140,6 +155,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     o.check = check->parsed();
     o.solve = solve->parsed();
     o.preview = preview->parsed();
+    o.report = report->parsed();
     if (!windowSize.empty()) std::sscanf(windowSize.c_str(), "%dx%d", &o.windowWidth, &o.windowHeight);
     if (!insets.empty())
         std::sscanf(insets.c_str(), "%f,%f,%f,%f", &o.safeInsets[0], &o.safeInsets[1], &o.safeInsets[2],

@@ -32,6 +32,16 @@ struct Options {
     bool preview = false;
     int previewLevel = 0;
     std::string previewOut;
+    bool report = false;
+    std::vector<int> reportLevels;  // empty: every level
+    int reportRandom = 200;
+    int reportJitter = 40;
+    std::uint32_t reportSeed = 1;
+    int reportSeconds = 40;
+    int reportJobs = 4;
+    bool reportNoWindow = false;
+    bool reportOnlyRight = false;
+    bool reportStrict = false;
 };
 
 // Parses argv; on --help or a bad option prints to the console and returns the exit code.

@@ -39,5 +39,6 @@ int runWindowSession(const Options& options, bool& fellBack);
 int runCheck(const Options& options);
 int runSolve(const Options& options);
 int runPreview(const Options& options);
+int runLevelReport(const Options& options);
 
 }  // namespace barrage
