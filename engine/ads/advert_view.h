@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/ads/ad_service.h"
-#include "engine/render/render_frame.h"
+#include "engine/ui/ui_frame.h"
 
 namespace barrage {
 

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/json_writer.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/ui/layout.h"
 #include "platform/platform.h"
 
 namespace barrage {
@@ -45,52 +46,32 @@ void writeValue(JsonWriter& j, const World& w, const ClassWideInfo& info) {
         v);
 }
 
-struct Placed {
-    std::map<std::pair<std::uint32_t, std::uint32_t>, UiPlacement> at;  // by object handle
-    Handle<GameObject> focus;
-    const UiPlacement* find(const GameObject& o) const {
-        auto it = at.find({o.handle().raw().index, o.handle().raw().generation});
-        return it == at.end() ? nullptr : &it->second;
-    }
-};
-
 void writeRect(JsonWriter& j, const PixelRect& r) {
     j.beginArray().value(r.x).value(r.y).value(r.w).value(r.h).endArray();
 }
 
 void writeObjects(JsonWriter& j, const World& w, const std::vector<Handle<GameObject>>& list,
-                  const DumpOptions& options, const Placed& placed) {
+                  const UiSystem::DumpView& ui) {
     for (const auto& h : list) {
         const GameObject* o = w.object(h);
         if (!o) continue;
         j.beginObject();
         j.key("active").value(o->activeInHierarchy());
-        const UiPlacement* place = options.withRects ? placed.find(*o) : nullptr;
+        const UiPlacement* place = ui.placement(*o);
         if (place && place->clip) writeRect(j.key("clip"), *place->clip);
         if (const Renderer* r = w.part<Renderer>(*o)) writeColor(j.key("color"), r->color());
-        if (o->handle() == placed.focus) j.key("focused").value(true);
+        if (ui.focused(*o)) j.key("focused").value(true);
         const Button* button = w.part<Button>(*o);
         if (button) j.key("interactable").value(button->interactable());
         if (button && button->marked()) j.key("marked").value(true);
         j.key("path").value(w.path(*o));
         writeVec(j.key("position"), o->position());
-        const UiElement* ui = nullptr;
-        if (button) ui = button;
-        else if (const Label* l = w.part<Label>(*o)) ui = l;
-        else if (const Slider* s = w.part<Slider>(*o)) ui = s;
-        else if (const Panel* p = w.part<Panel>(*o)) ui = p;
-        if (ui && options.withRects) {
-            // Hidden elements have no place of their own in the layout: where they would go alone.
-            PixelRect r = place ? place->rect
-                                : layoutRect(ui->layout(), options.windowWidth, options.windowHeight,
-                                             button || w.part<Slider>(*o) ? options.minButtonPx : 0);
-            writeRect(j.key("rect"), r);
-        }
+        if (const auto r = ui.rect(*o)) writeRect(j.key("rect"), *r);
         if (const Label* l = w.part<Label>(*o)) j.key("text").value(l->text());
         if (const Slider* s = w.part<Slider>(*o)) j.key("value").value(s->value());
         if (const RigidBody* b = w.part<RigidBody>(*o)) writeVec(j.key("velocity"), b->velocity());
         j.endObject();
-        writeObjects(j, w, o->children(), options, placed);
+        writeObjects(j, w, o->children(), ui);
     }
 }
 }  // namespace
@@ -131,19 +112,8 @@ std::string Engine::dump(const DumpOptions& options) const {
     // Only while a write waits, so a run whose saves all land dumps what it always did.
     if (saves_.pending()) j.key("notice").value(std::string_view(saves_.notice()));
     j.key("objects").beginArray();
-    Placed placed;
-    placed.focus = focus_;
-    if (options.withRects) {
-        UiScreen screen = uiScreen_;
-        screen.width = options.windowWidth;
-        screen.height = options.windowHeight;
-        screen.minButtonPx = options.minButtonPx;
-        UiBuild ui;
-        buildUi(screen, ui);
-        for (std::size_t i = 0; i < ui.objects.size(); ++i)
-            placed.at[{ui.objects[i].raw().index, ui.objects[i].raw().generation}] = ui.placed[i];
-    }
-    writeObjects(j, world_, world_.roots(), options, placed);
+    writeObjects(j, world_, world_.roots(),
+                 ui_.dumpView(options.withRects, options.windowWidth, options.windowHeight, options.minButtonPx));
     j.endArray();
     auto prefs = saves_.all();
     for (const std::string& key : registry_.prefKeys()) prefs.try_emplace(key, 0);

@@ -126,12 +126,7 @@ void Engine::replaceScene(int index, std::shared_ptr<const SceneDef> def) {
     fixedStep_ = def->physics.fixedStep;
     maxSteps_ = def->physics.maxStepsPerFrame;
     physicsAccumulator_ = 0;
-    pressedButtons_.clear();
-    keyButtons_.clear();
-    uiWidgetObjects_.clear();
-    uiWidgetBlocked_.clear();
-    focus_ = {};
-    steeringRead_ = false;
+    ui_.sceneReplaced();
     registry_.sceneReplaced();
     activeDef_ = std::move(def);
     activeIndex_ = index;
@@ -159,8 +154,8 @@ void Engine::runFrame(const FrameInput& in) {
     for (const InputChange& c : in.input) input_.apply(c);
     if (in.background) enterBackground();
     input_.updateAxes(dt_);
-    if (in.screen) uiScreen_ = *in.screen;
-    applyUiActions(in);
+    if (in.screen) ui_.setScreen(*in.screen);
+    ui_.applyInput(in.uiActions, in.uiEvents);
     runStarts();
     advanceClock();
     stepPhysics();

@@ -19,7 +19,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input_state.h"
 #include "engine/render/render_frame.h"
-#include "engine/ui/ui_placement.h"
+#include "engine/ui/ui_system.h"
 #include "engine/scene/scene_def.h"
 #include "platform/registry.h"
 
@@ -41,11 +41,11 @@ struct DumpOptions {
     float minButtonPx = 0;   // buttons are drawn at least this large
 };
 
-class Engine {
+class Engine : private UiHost {
 public:
     Engine(const Registry& registry, LogSystem& log, std::unique_ptr<PrefsStore> prefs,
            std::unique_ptr<AudioDevice> audio, EngineOptions options = {});
-    ~Engine();
+    ~Engine() override;
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
@@ -138,42 +138,34 @@ public:
     // Visible UI elements; events the window reports for them come back in the next frame input.
     void fillUiFrame(UiFrame& frame);
     // The object path behind a widget id of the last UI frame (empty when there is none).
-    std::string uiWidgetPath(std::uint32_t id) const;
+    std::string uiWidgetPath(std::uint32_t id) const { return ui_.widgetPath(id); }
     // What the UI is laid out for: the window's screen, or 1280 x 720 headless.
-    const UiScreen& uiScreen() const { return uiScreen_; }
-    // A behaviour read the arrows' axis or the jump button: in this scene the arrows steer, so
-    // outside a panel they do not move the UI focus.
-    void noteSteeringRead() { steeringRead_ = true; }
-    // The control the arrows, Enter and the pad work (none while the arrows belong to the game).
-    Handle<GameObject> uiFocus() const { return focus_; }
+    const UiScreen& uiScreen() const { return ui_.screen(); }
+    void noteSteeringRead() { ui_.noteSteeringRead(); }
+    Handle<GameObject> uiFocus() const { return ui_.focus(); }
+    UiSystem& ui() { return ui_; }
+    const UiSystem& ui() const { return ui_; }
     std::string dump(const DumpOptions& options) const;
 
 private:
     // The game went to the background (FrameInput::background): every held key lets go, and each
     // hidden panel with a background key has that key tapped (a pause panel opens behind it).
     void enterBackground();
-    void applyUiActions(const FrameInput& in);
-    // Tap: a click with no press before it (scripts), so it sounds like a press too.
-    enum class Press : std::uint8_t { Down, Up, Click, Tap, UpAndClick };
-    void pressButton(GameObject& object, Press press, const std::string& where);
-    void applyButtonKeys();
-    void clickButton(const Button& button);
-    void advertClicked(std::uint32_t widget);
-    // The visible UI elements placed on `screen`, with the object behind each.
-    struct UiBuild {
-        std::vector<UiWidget> widgets;
-        std::vector<Handle<GameObject>> objects;
-        std::vector<UiNode> nodes;
-        std::vector<UiPlacement> placed;
-    };
-    void buildUi(const UiScreen& screen, UiBuild& out) const;
-    const UiElement* uiElementOf(const GameObject& o) const;
-    // Arrows move the focus among the controls in reach, Enter presses it (engine/core/ui_focus.cpp).
-    void navigateUi();
-    // The topmost shown panel (not a grid) that holds a control in reach, or -1.
-    int focusScope(const UiBuild& ui) const;
-    // The arrows steer in this scene: a behaviour read the axis or a shown button answers an arrow.
-    bool arrowsSteer(const UiBuild& ui) const;
+    // The UI system's host (engine/core/ui_bridge.cpp).
+    GameObject* uiObject(Handle<GameObject> h) const override;
+    UiPart uiPart(const GameObject& o) const override;
+    void forEachUiObject(const std::function<void(const GameObject&)>& f) const override;
+    const std::vector<Handle<GameObject>>& uiRoots() const override;
+    std::string uiPath(const GameObject& o) const override;
+    Handle<GameObject> uiFindPath(std::string_view path) const override;
+    bool uiKeyDown(Key k) const override;
+    bool uiKeyUp(Key k) const override;
+    void uiTapKey(Key k) override;
+    void uiCall(const UiBinding& binding, const char* control) override;
+    void uiSound(Handle<AudioClip> clip) override;
+    void uiLog(LogLevel level, std::string_view text) override;
+    void uiScriptFault(const std::string& what) override;
+    bool uiOwnEvent(const UiEvent& e) override;
     void pushMovedToPhysics();
     void pullFromPhysics();
     template <class F>
@@ -204,16 +196,8 @@ private:
     SceneListDef sceneList_;
     std::vector<std::shared_ptr<const SceneDef>> sceneDefs_;
     std::shared_ptr<const SceneDef> activeDef_;
-    std::vector<Handle<GameObject>> uiWidgetObjects_;  // behind each widget id of the last UI frame
-    std::vector<bool> uiWidgetBlocked_;                 // ... and which of them take no pointer
-    UiScreen uiScreen_;
-    Handle<GameObject> focus_;
-    bool steeringRead_ = false;
-    // Celebrating UI elements on screen in the last UI frame, and when each appeared.
-    std::vector<std::pair<Handle<GameObject>, double>> celebrations_;
+    UiSystem ui_{*this};
     double runSeconds_ = 0;  // the frames' own time since the run began
-    std::vector<Handle<GameObject>> pressedButtons_;
-    std::vector<Handle<GameObject>> keyButtons_;  // buttons worked by keys too
     std::vector<std::function<void()>> notifications_;
     AdService ads_{*this};
     std::string adsGameId_;
@@ -233,8 +217,6 @@ private:
     Behaviour* running_ = nullptr;
     std::set<std::string, std::less<>> missingClips_;
     std::uint32_t uiVoice_ = 0;
-
-    friend class World::SceneBuilder;
 };
 
 }  // namespace barrage

@@ -8,19 +8,11 @@
 #include <vector>
 
 #include "engine/ads/ad_service.h"
-#include "engine/render/render_frame.h"
+#include "engine/ui/ui_frame.h"
 #include "engine/ui/ui_placement.h"
 #include "platform/services.h"
 
 namespace barrage {
-
-// A UI action addressed by object path (input scripts, tests).
-struct UiAction {
-    enum class Kind : std::uint8_t { Click, Down, Up, Slide } kind = Kind::Click;
-    std::string path;
-    float value = 0;
-    int scriptLine = 0;
-};
 
 // One change to the keys and pads, applied in the order it came.
 struct InputChange {

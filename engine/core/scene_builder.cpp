@@ -139,7 +139,7 @@ Handle<GameObject> SceneBuilder::buildObject(const ObjectDef& def, Handle<GameOb
                 b.keys_ = ui.keys;
                 if (!ui.sound.empty()) b.sound_ = engine_.loadClip(ui.sound);
                 b.tapKey_ = ui.tapKey;
-                if (!b.keys_.empty() && !build.isTemplate) engine_.keyButtons_.push_back(h);
+                if (!b.keys_.empty() && !build.isTemplate) engine_.ui().addKeyButton(h);
                 break;
             }
             case UiDef::Kind::Slider: {

@@ -186,6 +186,41 @@ void World::playDestroySounds(const GameObject& o) {
         if (const GameObject* child = object(c)) playDestroySounds(*child);
 }
 
+namespace {
+// A component of pool `Type` as a UI element, or null when the kind is none.
+template <class Type>
+UiElement* asUiElement(Type* c) {
+    if constexpr (std::is_base_of_v<UiElement, Type>)
+        return c;
+    else
+        return nullptr;
+}
+template <class Type, class Pool, class F>
+void forEachIfUi(const Pool& pool, F& f) {
+    if constexpr (std::is_base_of_v<UiElement, Type>) pool.forEach(f);
+}
+}  // namespace
+
+UiElement* World::uiElement(PoolKind kind, RawHandle h) const {
+    switch (kind) {
+#define BARRAGE_UI_ELEMENT(Kind, Type, ...) \
+    case PoolKind::Kind: return asUiElement(pool<Type>().get(h));
+        BARRAGE_COMPONENT_KINDS(BARRAGE_UI_ELEMENT)
+#undef BARRAGE_UI_ELEMENT
+        default: break;
+    }
+    return nullptr;
+}
+
+void World::forEachUiObject(const std::function<void(const GameObject&)>& f) const {
+    auto owner = [&](const Component& c) {
+        if (const GameObject* o = object(c.gameObject())) f(*o);
+    };
+#define BARRAGE_UI_POOL(Kind, Type, ...) forEachIfUi<Type>(pool<Type>(), owner);
+    BARRAGE_COMPONENT_KINDS(BARRAGE_UI_POOL)
+#undef BARRAGE_UI_POOL
+}
+
 void World::destroyComponentNow(PoolKind kind, RawHandle h) {
     auto* c = static_cast<Component*>(kind == PoolKind::Behaviour ? nullptr : resolve(kind, h));
     if (kind == PoolKind::Behaviour) {

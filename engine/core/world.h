@@ -1,15 +1,18 @@
 #pragma once
 // The objects of the running scene and every component attached to them.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/component_kinds.h"
 #include "engine/core/pool.h"
+#include "engine/ui/ui_host.h"
 #include "platform/audio.h"
 #include "platform/behaviour.h"
 #include "platform/components.h"
@@ -58,6 +61,16 @@ public:
     void forEachComponent(F&& f) const {
         pool<C>().forEach(f);
     }
+    // The object's UI element, whichever kind it is: one lookup, so a new kind of element needs
+    // no change here.
+    UiPart uiPart(const GameObject& o) const {
+        const PoolKind kind = stateOf(o).uiKind;
+        if (kind == PoolKind::Count) return {};
+        UiElement* e = uiElement(kind, componentOf(o, kind));
+        return e ? UiPart{kind, e} : UiPart{};
+    }
+    // Every object that holds a UI element, in no particular order.
+    void forEachUiObject(const std::function<void(const GameObject&)>& f) const;
     // The object's scale times its parents' scales.
     Vec3 worldScale(const GameObject& o) const;
 
@@ -78,6 +91,7 @@ public:
         C* raw = item.get();
         RawHandle h = pool<C>().add(std::move(item));
         owner.components_[static_cast<std::size_t>(PoolOf<C>::kind)] = h;
+        if constexpr (std::is_base_of_v<UiElement, C>) stateOf(owner).uiKind = PoolOf<C>::kind;
         return *raw;
     }
     Behaviour& addBehaviour(GameObject& owner, std::unique_ptr<Behaviour> behaviour, const ClassInfo& info);
@@ -150,7 +164,9 @@ private:
         std::uint32_t bodyId = 0;    // its rigid body in physics
         std::uint32_t staticId = 0;  // its static collider in physics, when it has no body
         bool moved = false;          // moved by the game since physics last saw it
+        PoolKind uiKind = PoolKind::Count;  // the kind of its UI element, if it has one
     };
+    UiElement* uiElement(PoolKind kind, RawHandle h) const;
     ObjectState& stateOf(const GameObject& o) { return objectStates_[o.handle().raw().index]; }
     const ObjectState& stateOf(const GameObject& o) const { return objectStates_[o.handle().raw().index]; }
 

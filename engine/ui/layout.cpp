@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "engine/render/render_frame.h"
+#include "engine/ui/layout.h"
 
 namespace barrage {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/render/render_frame.h"
+#include "engine/ui/layout.h"
 
 namespace barrage {
 

@@ -6,7 +6,7 @@
 #include <deque>
 #include <vector>
 
-#include "engine/render/render_frame.h"
+#include "engine/ui/layout.h"
 #include "engine/window/ui_widgets.h"
 
 namespace barrage {

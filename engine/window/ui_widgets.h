@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/render/render_frame.h"
+#include "engine/ui/layout.h"
 
 struct ImFont;
 

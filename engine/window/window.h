@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/render_frame.h"
+#include "engine/ui/layout.h"
 
 namespace barrage {
 

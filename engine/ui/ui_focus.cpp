@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/engine.h"
+#include "engine/ui/ui_system.h"
 
 namespace barrage {
 
@@ -31,7 +31,7 @@ bool isArrow(Key k) { return k == Key::Left || k == Key::Right || k == Key::Up |
 
 }  // namespace
 
-int Engine::focusScope(const UiBuild& ui) const {
+int UiSystem::focusScope(const Build& ui) const {
     for (std::size_t j = ui.widgets.size(); j-- > 0;) {
         if (ui.widgets[j].kind != UiWidget::Kind::Panel || ui.nodes[j].grid) continue;
         for (std::size_t i = j + 1; i < ui.widgets.size(); ++i)
@@ -43,25 +43,25 @@ int Engine::focusScope(const UiBuild& ui) const {
 namespace {
 // A shown button that the scene works with one of these keys itself.
 template <class Pred>
-bool shownButtonAnswers(const World& world, const std::vector<UiWidget>& widgets,
+bool shownButtonAnswers(const UiHost& host, const std::vector<UiWidget>& widgets,
                         const std::vector<Handle<GameObject>>& objects, Pred&& pred) {
     for (std::size_t i = 0; i < widgets.size(); ++i)
         if (widgets[i].kind == UiWidget::Kind::Button)
-            if (const GameObject* o = world.object(objects[i]))
-                if (const Button* b = world.part<Button>(*o))
+            if (const GameObject* o = host.uiObject(objects[i]))
+                if (const Button* b = host.uiPart(*o).as<Button>())
                     for (Key k : b->keys())
                         if (pred(k)) return true;
     return false;
 }
 }  // namespace
 
-bool Engine::arrowsSteer(const UiBuild& ui) const {
-    return steeringRead_ || shownButtonAnswers(world_, ui.widgets, ui.objects, isArrow);
+bool UiSystem::arrowsSteer(const Build& ui) const {
+    return steeringRead_ || shownButtonAnswers(host_, ui.widgets, ui.objects, isArrow);
 }
 
-void Engine::navigateUi() {
-    UiBuild ui;
-    buildUi(uiScreen_, ui);
+void UiSystem::navigate() {
+    Build ui;
+    build(screen_, ui);
     const int scope = focusScope(ui);
     std::vector<std::size_t> reach;
     if (scope >= 0 || !arrowsSteer(ui))
@@ -110,18 +110,18 @@ void Engine::navigateUi() {
         return best;
     };
     std::size_t next = at;
-    if (input_.keyDown(Key::Up)) next = move(0, -1);
-    if (input_.keyDown(Key::Down)) next = move(0, 1);
-    if (!slider && input_.keyDown(Key::Left)) next = move(-1, 0);
-    if (!slider && input_.keyDown(Key::Right)) next = move(1, 0);
+    if (host_.uiKeyDown(Key::Up)) next = move(0, -1);
+    if (host_.uiKeyDown(Key::Down)) next = move(0, 1);
+    if (!slider && host_.uiKeyDown(Key::Left)) next = move(-1, 0);
+    if (!slider && host_.uiKeyDown(Key::Right)) next = move(1, 0);
     if (next != at) {
         at = next;
         focus_ = ui.objects[at];
         // Scroll the grid it lies in so the whole control shows.
         const int grid = ui.nodes[at].parent;
         if (grid >= 0 && ui.nodes[static_cast<std::size_t>(grid)].grid)
-            if (GameObject* g = world_.object(ui.objects[static_cast<std::size_t>(grid)]))
-                if (Panel* p = world_.part<Panel>(*g)) {
+            if (GameObject* g = host_.uiObject(ui.objects[static_cast<std::size_t>(grid)]))
+                if (Panel* p = host_.uiPart(*g).as<Panel>()) {
                     const PixelRect& view = ui.placed[static_cast<std::size_t>(grid)].rect;
                     const PixelRect& r = ui.placed[at].rect;
                     float scroll = ui.placed[static_cast<std::size_t>(grid)].scroll;
@@ -130,17 +130,17 @@ void Engine::navigateUi() {
                     p->setScrollPx(scroll);
                 }
     }
-    GameObject* o = world_.object(focus_);
+    GameObject* o = host_.uiObject(focus_);
     if (!o) return;
     if (slider) {
-        const int steps = (input_.keyDown(Key::Right) ? 1 : 0) - (input_.keyDown(Key::Left) ? 1 : 0);
+        const int steps = (host_.uiKeyDown(Key::Right) ? 1 : 0) - (host_.uiKeyDown(Key::Left) ? 1 : 0);
         if (steps != 0)
-            if (Slider* s = world_.part<Slider>(*o))
+            if (Slider* s = host_.uiPart(*o).as<Slider>())
                 s->setValue(s->value() + steps * (s->maxValue() - s->minValue()) / 10);
     }
     // Where the scene gave Enter to a button of its own, that button answers it alone.
-    if (input_.keyDown(Key::Enter) && !slider &&
-        !shownButtonAnswers(world_, ui.widgets, ui.objects, [](Key k) { return k == Key::Enter; }))
+    if (host_.uiKeyDown(Key::Enter) && !slider &&
+        !shownButtonAnswers(host_, ui.widgets, ui.objects, [](Key k) { return k == Key::Enter; }))
         pressButton(*o, Press::Tap, "Enter");
 }
 
