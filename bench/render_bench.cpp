@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/blob_shadows.h"
-#include "engine/core/frame_input.h"
+#include "engine/input/frame_input.h"
+#include "engine/render/blob_shadows.h"
 #include "engine/window/window.h"
 
 namespace {

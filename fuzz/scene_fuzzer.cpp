@@ -7,7 +7,7 @@
 
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
-#include "engine/core/frame_input.h"
+#include "engine/input/frame_input.h"
 #include "engine/log/log_system.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/scene/scene_loader.h"

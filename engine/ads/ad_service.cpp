@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
 #include "engine/log/log_system.h"
 #include "platform/errors.h"
 
@@ -31,16 +30,16 @@ bool AdService::validGameId(std::string_view id) {
 void AdService::initialize(const std::string& gameId, bool testMode) {
     // An empty identifier is what bad settings give; they were reported when they were read.
     if (!validGameId(gameId) && !gameId.empty())
-        engine_.logLine(LogLevel::Error, "ad service: the game identifier must be seven decimal digits, got \"" +
-                                             gameId.substr(0, 16) + "\"");
+        host_.adLog(LogLevel::Error, "ad service: the game identifier must be seven decimal digits, got \"" +
+                                         gameId.substr(0, 16) + "\"");
     initialized_ = validGameId(gameId);
     gameId_ = initialized_ ? gameId : std::string();
     testMode_ = testMode;
 }
 
 void AdService::addListener(RawHandle behaviour) {
-    std::erase_if(listeners_, [this](RawHandle h) { return !engine_.world().behaviour(h); });
-    if (!engine_.world().behaviour(behaviour)) return;
+    std::erase_if(listeners_, [this](RawHandle h) { return !host_.adListener(h); });
+    if (!host_.adListener(behaviour)) return;
     if (std::find(listeners_.begin(), listeners_.end(), behaviour) == listeners_.end())
         listeners_.push_back(behaviour);
 }
@@ -57,7 +56,7 @@ void AdService::show(const std::string& placementId) {
 }
 
 void AdService::fail(const std::string& placementId, const std::string& why) {
-    engine_.logLine(LogLevel::Warn, "ad service: advert \"" + placementId.substr(0, 64) + "\" failed: " + why);
+    host_.adLog(LogLevel::Warn, "ad service: advert \"" + placementId.substr(0, 64) + "\" failed: " + why);
     queue({Kind::Error, why});
     queue({Kind::Finished, placementId, ShowResult::Failed});
 }
@@ -70,8 +69,8 @@ void AdService::end(ShowResult result) {
 
 void AdService::decide(AdOutcome outcome, std::string_view from) {
     if (!onScreen_) {
-        engine_.logLine(LogLevel::Warn, std::string(from) + ": ad " + adOutcomeName(outcome) +
-                                            ": no advert is on screen; ignored");
+        host_.adLog(LogLevel::Warn, std::string(from) + ": ad " + adOutcomeName(outcome) +
+                                        ": no advert is on screen; ignored");
         return;
     }
     switch (outcome) {
@@ -87,7 +86,7 @@ void AdService::step(float unscaledDt, const std::vector<AdOutcome>& scripted) {
 }
 
 void AdService::queue(Notification n) {
-    engine_.queueNotification([this, n = std::move(n)] { deliver(n); });
+    host_.adQueue([this, n = std::move(n)] { deliver(n); });
 }
 
 void AdService::deliver(const Notification& n) {
@@ -96,10 +95,10 @@ void AdService::deliver(const Notification& n) {
     // Copied: a listener may register another one while it hears this.
     const std::vector<RawHandle> listeners = listeners_;
     for (RawHandle h : listeners) {
-        Behaviour* b = engine_.world().behaviour(h);
+        Behaviour* b = host_.adListener(h);
         auto* listener = dynamic_cast<AdsListener*>(b);
         if (!listener) continue;  // destroyed: it hears nothing
-        engine_.guarded(b, hook, [&] {
+        host_.adGuarded(b, hook, [&] {
             try {
                 switch (n.kind) {
                     case Kind::Ready: listener->onAdsReady(n.text); break;
@@ -110,11 +109,11 @@ void AdService::deliver(const Notification& n) {
             } catch (const NotImplemented& e) {
                 // Sent back to the service: noted, and nothing else changes.
                 ++declined_;
-                engine_.logLine(LogLevel::Info, std::string("ad service: a listener sent back ") + e.what());
+                host_.adLog(LogLevel::Info, std::string("ad service: a listener sent back ") + e.what());
             }
         });
     }
-    std::erase_if(listeners_, [this](RawHandle h) { return !engine_.world().behaviour(h); });
+    std::erase_if(listeners_, [this](RawHandle h) { return !host_.adListener(h); });
 }
 
 }  // namespace barrage

@@ -4,6 +4,7 @@
 // once its countdown has run out) or by the input script (`ad finish|skip|fail`). Notifications
 // go out in the frame's ad step, through the hook boundary, to listeners that still exist.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,20 @@
 
 namespace barrage {
 
-class Engine;
+class Behaviour;
+enum class LogLevel;
+
+// What the ad service needs of the engine it runs in: its listeners, the frame's notification
+// step, the hook boundary and the log. The service sees the engine only through this.
+class AdHost {
+public:
+    virtual ~AdHost() = default;
+    // The listener's behaviour, or null once it is destroyed.
+    virtual Behaviour* adListener(RawHandle behaviour) const = 0;
+    virtual void adQueue(std::function<void()> notification) = 0;
+    virtual void adGuarded(Behaviour* listener, std::string_view hook, const std::function<void()>& fn) = 0;
+    virtual void adLog(LogLevel level, std::string_view text) = 0;
+};
 
 enum class AdOutcome : std::uint8_t { Finish, Skip, Fail };
 // "finish", "skip", "fail" as input scripts write them.
@@ -31,7 +45,7 @@ public:
     // How long a test advert runs before it may be closed, in real seconds.
     static constexpr float kCountdownSeconds = 5;
 
-    explicit AdService(Engine& engine) : engine_(engine) {}
+    explicit AdService(AdHost& host) : host_(host) {}
 
     void initialize(const std::string& gameId, bool testMode);
     void addListener(RawHandle behaviour);
@@ -65,7 +79,7 @@ private:
     void fail(const std::string& placementId, const std::string& why);
     void end(ShowResult result);
 
-    Engine& engine_;
+    AdHost& host_;
     bool initialized_ = false;
     bool testMode_ = false;
     std::string gameId_;

@@ -5,7 +5,7 @@
 
 #include "engine/ads/advert_view.h"
 #include "engine/core/engine.h"
-#include "engine/core/json_writer.h"
+#include "engine/dump/json_writer.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/ui/layout.h"
 #include "platform/platform.h"

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "engine/ads/ad_service.h"
-#include "engine/core/frame_input.h"
-#include "engine/prefs/pending_saves.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/world.h"
+#include "engine/input/frame_input.h"
 #include "engine/input/input_state.h"
+#include "engine/prefs/pending_saves.h"
 #include "engine/render/render_frame.h"
-#include "engine/ui/ui_system.h"
 #include "engine/scene/scene_def.h"
+#include "engine/ui/ui_system.h"
 #include "platform/registry.h"
 
 namespace barrage {
@@ -41,7 +41,7 @@ struct DumpOptions {
     float minButtonPx = 0;   // buttons are drawn at least this large
 };
 
-class Engine : private UiHost {
+class Engine : private UiHost, private AdHost {
 public:
     Engine(const Registry& registry, LogSystem& log, std::unique_ptr<PrefsStore> prefs,
            std::unique_ptr<AudioDevice> audio, EngineOptions options = {});
@@ -166,6 +166,11 @@ private:
     void uiLog(LogLevel level, std::string_view text) override;
     void uiScriptFault(const std::string& what) override;
     bool uiOwnEvent(const UiEvent& e) override;
+    // The ad service's host (engine/core/ads_bridge.cpp).
+    Behaviour* adListener(RawHandle behaviour) const override;
+    void adQueue(std::function<void()> notification) override;
+    void adGuarded(Behaviour* listener, std::string_view hook, const std::function<void()>& fn) override;
+    void adLog(LogLevel level, std::string_view text) override;
     void pushMovedToPhysics();
     void pullFromPhysics();
     template <class F>

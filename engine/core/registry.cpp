@@ -1,6 +1,6 @@
 #include "platform/registry.h"
 
-#include "engine/core/component_kinds.h"
+#include "engine/scene/component_kinds.h"
 
 namespace barrage {
 

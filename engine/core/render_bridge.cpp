@@ -1,6 +1,6 @@
 // The scene as drawing sees it: the plain frame handed to the window each frame.
-#include "engine/core/blob_shadows.h"
 #include "engine/core/engine.h"
+#include "engine/render/blob_shadows.h"
 
 namespace barrage {
 

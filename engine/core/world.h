@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/component_kinds.h"
 #include "engine/core/pool.h"
+#include "engine/scene/component_kinds.h"
 #include "engine/ui/ui_host.h"
 #include "platform/audio.h"
 #include "platform/behaviour.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/frame_input.h"
+#include "engine/input/frame_input.h"
 #include "engine/input/input_script.h"
 
 namespace barrage {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/frame_input.h"
+#include "engine/input/frame_input.h"
 
 namespace barrage {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/frame_input.h"
+#include "engine/input/frame_input.h"
 #include "engine/input/input_script.h"
 
 namespace barrage {

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/component_kinds.h"
+#include "engine/scene/component_kinds.h"
 #include "engine/scene/scene_ids.h"
 #include "engine/scene/scene_messages.h"
 #include "platform/behaviour.h"

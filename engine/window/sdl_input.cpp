@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/frame_input.h"
+#include "engine/input/frame_input.h"
 
 namespace barrage {
 

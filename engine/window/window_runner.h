@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/frame_input.h"
+#include "engine/input/frame_input.h"
 #include "engine/input/input_recorder.h"
 #include "engine/render/render_frame.h"
 #include "engine/window/window.h"

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "engine/core/blob_shadows.h"
+#include "engine/render/blob_shadows.h"
 #include "tests/support/test_support.h"
 
 namespace barrage {

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
-#include "engine/core/frame_input.h"
+#include "engine/input/frame_input.h"
 #include "engine/window/window.h"
 
 namespace barrage {

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
-#include "engine/core/frame_input.h"
+#include "engine/input/frame_input.h"
 #include "engine/input/input_state.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/render_math.h"

@@ -1,4 +1,4 @@
-#include "engine/core/blob_shadows.h"
+#include "engine/render/blob_shadows.h"
 
 #include <algorithm>
 #include <cmath>
