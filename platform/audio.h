@@ -43,6 +43,8 @@ public:
     // Plays the clip once over whatever the source already plays. A none clip plays nothing and
     // logs a warning.
     void playOneShot(const Handle<AudioClip>& clip, float volumeScale = 1);
+    // How many plays (looped or one-shot) of a clip this source has started.
+    std::uint32_t plays() const { return plays_; }
 
 private:
     friend class World;
@@ -54,6 +56,7 @@ private:
     bool playOnDestroy_ = false;
     std::string enterTag_;
     std::uint32_t voiceId_ = 0;
+    std::uint32_t plays_ = 0;
 };
 
 BARRAGE_POOL_OF(AudioClip, AudioClip);

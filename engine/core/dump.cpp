@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "engine/ads/advert_view.h"
+#include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/dump/json_writer.h"
 #include "engine/prefs/prefs_store.h"
@@ -46,17 +47,30 @@ void writeValue(JsonWriter& j, const World& w, const ClassWideInfo& info) {
         v);
 }
 
+void writeAudio(JsonWriter& j, const World& w, const AudioDevice& device, const AudioSource& a) {
+    j.beginObject();
+    if (const void* c = w.resolve(PoolKind::AudioClip, a.clip().raw()))
+        j.key("clip").value(static_cast<const AudioClip*>(c)->name());
+    else
+        j.key("clip").null();
+    j.key("playing").value(World::voiceOf(a) != 0 && device.isPlaying(World::voiceOf(a)));
+    j.key("plays").value(std::int64_t(a.plays()));
+    j.key("volume").value(a.volume());
+    j.endObject();
+}
+
 void writeRect(JsonWriter& j, const PixelRect& r) {
     j.beginArray().value(r.x).value(r.y).value(r.w).value(r.h).endArray();
 }
 
 void writeObjects(JsonWriter& j, const World& w, const std::vector<Handle<GameObject>>& list,
-                  const UiSystem::DumpView& ui) {
+                  const UiSystem::DumpView& ui, const AudioDevice& device) {
     for (const auto& h : list) {
         const GameObject* o = w.object(h);
         if (!o) continue;
         j.beginObject();
         j.key("active").value(o->activeInHierarchy());
+        if (const AudioSource* a = w.part<AudioSource>(*o)) writeAudio(j.key("audio"), w, device, *a);
         const UiPlacement* place = ui.placement(*o);
         if (place && place->clip) writeRect(j.key("clip"), *place->clip);
         if (const Renderer* r = w.part<Renderer>(*o)) writeColor(j.key("color"), r->color());
@@ -71,7 +85,7 @@ void writeObjects(JsonWriter& j, const World& w, const std::vector<Handle<GameOb
         if (const Slider* s = w.part<Slider>(*o)) j.key("value").value(s->value());
         if (const RigidBody* b = w.part<RigidBody>(*o)) writeVec(j.key("velocity"), b->velocity());
         j.endObject();
-        writeObjects(j, w, o->children(), ui);
+        writeObjects(j, w, o->children(), ui, device);
     }
 }
 }  // namespace
@@ -113,7 +127,8 @@ std::string Engine::dump(const DumpOptions& options) const {
     if (saves_.pending()) j.key("notice").value(std::string_view(saves_.notice()));
     j.key("objects").beginArray();
     writeObjects(j, world_, world_.roots(),
-                 ui_.dumpView(options.withRects, options.windowWidth, options.windowHeight, options.minButtonPx));
+                 ui_.dumpView(options.withRects, options.windowWidth, options.windowHeight, options.minButtonPx),
+                 *audio_);
     j.endArray();
     auto prefs = saves_.all();
     for (const std::string& key : registry_.prefKeys()) prefs.try_emplace(key, 0);
@@ -121,6 +136,7 @@ std::string Engine::dump(const DumpOptions& options) const {
     for (const auto& [k, v] : prefs) j.key(k).value(std::int64_t(v));
     j.endObject();
     j.key("scene").value(activeIndex_);
+    j.key("soundPaused").value(audio_->paused());
     j.key("timeScale").value(timeScale_);
     // The keys of "prefs" that hold the run's value but not (yet) the file's.
     if (saves_.pending()) {

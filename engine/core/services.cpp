@@ -208,6 +208,7 @@ std::uint32_t ensureVoice(std::uint32_t& voice, const AudioSource& s) {
 void AudioSource::play() {
     const AudioClip* c = clip_.get();
     if (!c) return;
+    ++plays_;
     engine().audio().play(ensureVoice(voiceId_, *this), World::clipData(*c), loop_);
 }
 
@@ -226,6 +227,7 @@ void AudioSource::playOneShot(const Handle<AudioClip>& clip, float volumeScale) 
                                       " on \"" + gameObject()->name() + "\" plays nothing");
         return;
     }
+    ++plays_;
     engine().audio().playOneShot(ensureVoice(voiceId_, *this), World::clipData(*c), volumeScale);
 }
 
