@@ -160,6 +160,7 @@ private:
     Handle<GameObject> uiFindPath(std::string_view path) const override;
     bool uiKeyDown(Key k) const override;
     bool uiKeyUp(Key k) const override;
+    bool uiKeyHeld(Key k) const override;
     void uiTapKey(Key k) override;
     void uiCall(const UiBinding& binding, const char* control) override;
     void uiSound(Handle<AudioClip> clip) override;

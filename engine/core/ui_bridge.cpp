@@ -14,6 +14,7 @@ std::string Engine::uiPath(const GameObject& o) const { return world_.path(o); }
 Handle<GameObject> Engine::uiFindPath(std::string_view path) const { return world_.findPath(path); }
 bool Engine::uiKeyDown(Key k) const { return input_.keyDown(k); }
 bool Engine::uiKeyUp(Key k) const { return input_.keyUp(k); }
+bool Engine::uiKeyHeld(Key k) const { return input_.key(k); }
 void Engine::uiTapKey(Key k) { input_.tapKey(k); }
 void Engine::uiCall(const UiBinding& binding, const char* control) { callBinding(binding, control); }
 void Engine::uiSound(Handle<AudioClip> clip) { playUiSound(clip); }

@@ -12,6 +12,7 @@ void UiSystem::sceneReplaced() {
     widgetObjects_.clear();
     widgetBlocked_.clear();
     focus_ = {};
+    focusPanel_.reset();
     steeringRead_ = false;
 }
 

@@ -29,6 +29,8 @@ Centre centre(const PixelRect& r) { return {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
 
 bool isArrow(Key k) { return k == Key::Left || k == Key::Right || k == Key::Up || k == Key::Down; }
 
+constexpr Key kNavKeys[] = {Key::Left, Key::Right, Key::Up, Key::Down, Key::Enter};
+
 }  // namespace
 
 int UiSystem::focusScope(const Build& ui) const {
@@ -63,6 +65,19 @@ void UiSystem::navigate() {
     Build ui;
     build(screen_, ui);
     const int scope = focusScope(ui);
+    // A key held as a panel comes (an arrow that walked the player into the goal, or X's
+    // autorepeat letting it go and pressing it again) is not meant for the panel's controls.
+    const Handle<GameObject> panel = scope >= 0 ? ui.objects[static_cast<std::size_t>(scope)] : Handle<GameObject>{};
+    for (std::size_t k = 0; k < std::size(kNavKeys); ++k) {
+        if (!focusPanel_ || *focusPanel_ != panel) staleNavKeys_[k] = host_.uiKeyHeld(kNavKeys[k]);
+        else if (!host_.uiKeyHeld(kNavKeys[k])) staleNavKeys_[k] = false;
+    }
+    focusPanel_ = panel;
+    auto pressed = [&](Key key) {
+        for (std::size_t k = 0; k < std::size(kNavKeys); ++k)
+            if (kNavKeys[k] == key) return host_.uiKeyDown(key) && !staleNavKeys_[k];
+        return host_.uiKeyDown(key);
+    };
     std::vector<std::size_t> reach;
     if (scope >= 0 || !arrowsSteer(ui))
         for (std::size_t i = 0; i < ui.widgets.size(); ++i)
@@ -110,10 +125,10 @@ void UiSystem::navigate() {
         return best;
     };
     std::size_t next = at;
-    if (host_.uiKeyDown(Key::Up)) next = move(0, -1);
-    if (host_.uiKeyDown(Key::Down)) next = move(0, 1);
-    if (!slider && host_.uiKeyDown(Key::Left)) next = move(-1, 0);
-    if (!slider && host_.uiKeyDown(Key::Right)) next = move(1, 0);
+    if (pressed(Key::Up)) next = move(0, -1);
+    if (pressed(Key::Down)) next = move(0, 1);
+    if (!slider && pressed(Key::Left)) next = move(-1, 0);
+    if (!slider && pressed(Key::Right)) next = move(1, 0);
     if (next != at) {
         at = next;
         focus_ = ui.objects[at];
@@ -133,13 +148,13 @@ void UiSystem::navigate() {
     GameObject* o = host_.uiObject(focus_);
     if (!o) return;
     if (slider) {
-        const int steps = (host_.uiKeyDown(Key::Right) ? 1 : 0) - (host_.uiKeyDown(Key::Left) ? 1 : 0);
+        const int steps = (pressed(Key::Right) ? 1 : 0) - (pressed(Key::Left) ? 1 : 0);
         if (steps != 0)
             if (Slider* s = host_.uiPart(*o).as<Slider>())
                 s->setValue(s->value() + steps * (s->maxValue() - s->minValue()) / 10);
     }
     // Where the scene gave Enter to a button of its own, that button answers it alone.
-    if (host_.uiKeyDown(Key::Enter) && !slider &&
+    if (pressed(Key::Enter) && !slider &&
         !shownButtonAnswers(host_, ui.widgets, ui.objects, [](Key k) { return k == Key::Enter; }))
         pressButton(*o, Press::Tap, "Enter");
 }

@@ -41,6 +41,7 @@ public:
 
     virtual bool uiKeyDown(Key k) const = 0;
     virtual bool uiKeyUp(Key k) const = 0;
+    virtual bool uiKeyHeld(Key k) const = 0;
     virtual void uiTapKey(Key k) = 0;
 
     virtual void uiCall(const UiBinding& binding, const char* control) = 0;

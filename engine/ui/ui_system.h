@@ -2,6 +2,7 @@
 // The scene's UI as the engine runs it: what the keys, the pointer and scripts do to its controls,
 // the keyboard and pad focus, the frames handed to the window and the rectangles the dump shows.
 // It holds the UI's own state; the scene's objects it reaches through its host.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -91,6 +92,10 @@ private:
     UiHost& host_;
     UiScreen screen_;
     Handle<GameObject> focus_;
+    // The panel the focus last moved in (none: the whole screen; unset after a scene load), and the
+    // keys held when it came, which move nothing until they are let go.
+    std::optional<Handle<GameObject>> focusPanel_;
+    std::array<bool, 5> staleNavKeys_{};
     bool steeringRead_ = false;
     std::vector<Handle<GameObject>> widgetObjects_;  // behind each widget id of the last UI frame
     std::vector<bool> widgetBlocked_;                // ... and which of them take no pointer

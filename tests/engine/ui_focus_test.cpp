@@ -121,6 +121,41 @@ TEST(UiFocus, AShownPanelTakesTheFocusAndTheKeysWhileItIsUp) {
     EXPECT_TRUE(t.object("Seen behind").activeSelf());
 }
 
+// A panel that comes while Right or Enter is held (the player walking into the goal) answers only
+// presses that start after it came: not the key still held, nor X's autorepeat letting the key go
+// and pressing it again within one frame.
+TEST(UiFocus, APanelAnswersOnlyKeysPressedAfterItCame) {
+    constexpr const char* kLate = R"({"format": 1, "name": "late panel", "objects": [
+      {"name": "Panel", "active": false, "ui": {"type": "panel", "size": [600, 300]}, "children": [
+        {"name": "Next", "ui": {"type": "button", "offset": [-150, 0], "opens": "@seenNext"}},
+        {"name": "Leave", "ui": {"type": "button", "offset": [150, 0], "opens": "@seenLeave"}}]},
+      {"name": "Seen next", "id": "seenNext", "active": false},
+      {"name": "Seen leave", "id": "seenLeave", "active": false}
+    ]})";
+    for (Key held : {Key::Right, Key::Enter}) {
+        SCOPED_TRACE(held == Key::Right ? "Right" : "Enter");
+        test::TestEngine t;
+        t.loadSceneText(kLate, 0);
+        FrameInput hold;
+        hold.setKey(held, true);
+        t.frame(hold);
+        t.object("Panel").setActive(true);
+        t.frames(2);
+        FrameInput repeat;
+        repeat.setKey(held, false);
+        repeat.setKey(held, true);
+        t.frame(repeat);
+        EXPECT_EQ(focused(t), "Panel/Next");
+        EXPECT_FALSE(t.object("Seen next").activeSelf());
+        FrameInput release;
+        release.setKey(held, false);
+        t.frame(release);
+        tap(t, {held});
+        EXPECT_EQ(focused(t), held == Key::Right ? "Panel/Leave" : "Panel/Next") << "a new press counts";
+        EXPECT_EQ(t.object("Seen next").activeSelf(), held == Key::Enter);
+    }
+}
+
 TEST(UiFocus, InAScreenThatSteersWithTheArrowsTheyStayTheGames) {
     // A move button worked by an arrow: the arrows walk the player, Enter presses nothing.
     constexpr const char* kLevel = R"({"format": 1, "name": "level", "objects": [
