@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "apps/barrage/executable_path.h"
 #include "apps/barrage/output_paths.h"
 #include "engine/log/one_line.h"
 #include "engine/prefs/prefs_store.h"
@@ -50,8 +51,8 @@ int finishSession(Session& s) {
 // otherwise, so an installed copy still runs after its whole tree is moved.
 std::string defaultAssetsDir() {
     std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
+    const auto exe = executablePath();
+    if (!exe.empty()) {
         for (const char* relative : {"assets", BARRAGE_ASSETS_FROM_BIN}) {
             auto dir = (exe.parent_path() / relative).lexically_normal();
             if (std::filesystem::exists(dir / "scenes" / "scenes.json", ec)) return dir.string();
