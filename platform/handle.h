@@ -1,6 +1,8 @@
 #pragma once
 // Generational handles: the only way the game refers to engine-owned things. Generation 0 means
-// none; a handle whose thing was destroyed resolves to nothing and counts as none.
+// none; a handle whose thing was destroyed resolves to nothing and counts as none. Each handle
+// carries the serial of the engine that made it, so it finds its own engine's thing whichever
+// engine runs, and another engine given it finds nothing.
 #include <cstdint>
 #include <type_traits>
 
@@ -34,6 +36,7 @@ struct PoolOf {
 struct RawHandle {
     std::uint32_t index = 0;
     std::uint32_t generation = 0;
+    std::uint32_t world = 0;  // the serial of the engine whose world made it; 0 for none
     friend bool operator==(RawHandle, RawHandle) = default;
     bool isNull() const { return generation == 0; }
 };
@@ -46,6 +49,7 @@ template <class T>
 inline constexpr bool kIsBehaviourClass = PoolOf<T>::kind == PoolKind::Behaviour;
 
 namespace detail {
+// In the engine the handle belongs to; null when its thing or that engine is gone.
 void* resolve(PoolKind kind, RawHandle handle) noexcept;
 [[noreturn]] void throwMissingReference(const void* handleAddress, PoolKind kind);
 // A typed handle from a raw one, for the engine and platform/'s own code only: the caller vouches

@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "engine/core/engine.h"
+#include "engine/log/log_system.h"
 #include "platform/ads.h"
 
 namespace barrage {
@@ -15,7 +16,14 @@ Engine& engine() {
 }  // namespace
 
 namespace detail {
-void addAdsListener(RawHandle behaviour) { engine().ads().addListener(behaviour); }
+void addAdsListener(RawHandle behaviour) {
+    Engine& e = engine();
+    if (e.world().isForeign(behaviour)) {
+        e.logLine(LogLevel::Error, "Ads.addListener refused: the listener is another engine's; it hears nothing");
+        return;
+    }
+    e.ads().addListener(behaviour);
+}
 }  // namespace detail
 
 std::string Ads::gameIdSetting() { return engine().adsGameIdSetting(); }

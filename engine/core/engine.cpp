@@ -20,19 +20,11 @@
 namespace barrage {
 
 namespace {
-// Engines alive, in construction order; the last one is current. An engine leaves the list wherever
-// it stands, so destroying engines out of order never leaves a dangling current one.
-std::vector<Engine*>& liveEngines() {
-    static std::vector<Engine*> engines;
-    return engines;
-}
-
 GameObject* objectOfKey(const World& w, std::uint64_t key) {
-    return w.object(detail::typedHandle<GameObject>(RawHandle{std::uint32_t(key >> 32), std::uint32_t(key & 0xffffffffu)}));
+    return w.object(detail::typedHandle<GameObject>(
+        RawHandle{std::uint32_t(key >> 32), std::uint32_t(key & 0xffffffffu), w.serial()}));
 }
 }  // namespace
-
-Engine* Engine::current() { return liveEngines().empty() ? nullptr : liveEngines().back(); }
 
 Engine::Engine(const Registry& registry, LogSystem& log, std::unique_ptr<PrefsStore> prefs,
                std::unique_ptr<AudioDevice> audio, EngineOptions options)
@@ -42,16 +34,15 @@ Engine::Engine(const Registry& registry, LogSystem& log, std::unique_ptr<PrefsSt
       audio_(audio ? std::move(audio) : makeNullAudioDevice()),
       options_(std::move(options)),
       physics_(std::make_unique<PhysicsWorld>(PhysicsDef{}.gravity)) {
-    liveEngines().push_back(this);
     registry_.resetClassWide();  // every run starts from program-start state
     world_.attach(physics_.get(), audio_.get());
 }
 
 Engine::~Engine() {
+    CurrentEngineScope current(*this);  // routines and behaviours end in their own engine
     scheduler_.clear();
     dropPhysics();
     world_.clearScene();
-    std::erase(liveEngines(), this);
 }
 
 bool Engine::loadSceneList(std::string& error) {
@@ -106,6 +97,7 @@ std::shared_ptr<const SceneDef> Engine::sceneDef(int index, std::string& error) 
 }
 
 bool Engine::startScene(int buildIndex, std::string& error) {
+    CurrentEngineScope current(*this);
     auto def = sceneDef(buildIndex, error);
     if (!def) return false;
     replaceScene(buildIndex, std::move(def));
@@ -113,6 +105,7 @@ bool Engine::startScene(int buildIndex, std::string& error) {
 }
 
 void Engine::startSceneDef(std::shared_ptr<const SceneDef> def, int buildIndex) {
+    CurrentEngineScope current(*this);
     replaceScene(buildIndex, std::move(def));
 }
 
@@ -142,6 +135,7 @@ void Engine::dropPhysics() {
 }
 
 void Engine::runFrame(const FrameInput& in) {
+    CurrentEngineScope current(*this);
     dt_ = in.dt;
     if (!std::isfinite(dt_) || dt_ < 0) {
         // The runners refuse such times; one that slips through must not poison game time.
@@ -355,6 +349,7 @@ void Engine::endOfFrame() {
 }
 
 void Engine::notifyApplicationQuit() {
+    CurrentEngineScope current(*this);
     forEachActiveBehaviour([this](Behaviour& b) { guarded(&b, "onApplicationQuit", [&b] { b.onApplicationQuit(); }); });
 }
 
@@ -415,6 +410,10 @@ void Engine::callBinding(const UiBinding& binding, const char* control) {
 }
 
 RawHandle Engine::spawn(PoolKind kind, RawHandle part, const void* handleAddress, Vec3 position, Quat rotation) {
+    CurrentEngineScope current(*this);
+    if (world_.isForeign(part))
+        throw MissingReference(handleAddress, std::string("expected ") + detail::poolName(kind) +
+                                                  " of this engine; the handle is another engine's");
     void* p = world_.resolve(kind, part);
     GameObject* owner = world_.ownerOf(kind, part);
     if (!owner) detail::throwMissingReference(handleAddress, kind);
@@ -434,6 +433,10 @@ RawHandle Engine::spawn(PoolKind kind, RawHandle part, const void* handleAddress
 }
 
 void Engine::destroyLater(PoolKind kind, RawHandle thing, float delaySeconds) {
+    if (world_.isForeign(thing)) {
+        logLine(LogLevel::Error, "Objects.destroy refused: the handle is another engine's; nothing is destroyed");
+        return;
+    }
     if (delaySeconds > 0)
         scheduler_.addDelayedDestroy(kind, thing, gameTime_ + delaySeconds);
     else

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/ads/ad_service.h"
+#include "engine/core/live_engines.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/world.h"
 #include "engine/input/frame_input.h"
@@ -49,8 +50,11 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine behaviours' services act on: the most recently constructed one still alive, or null.
-    static Engine* current();
+    // The engine behaviours' services act on: the one whose frame, start or spawn is running, else
+    // the most recently constructed one still alive, or null.
+    static Engine* current() { return currentEngine(); }
+    // The serial in every handle this engine's world makes.
+    std::uint32_t serial() const { return live_.serial(); }
 
     // The scene list from `<assetsDir>/scenes/scenes.json`, or given directly (tests).
     bool loadSceneList(std::string& error);
@@ -188,6 +192,7 @@ private:
 
     static constexpr std::uint64_t kSaveRetryFrames = 60;
 
+    LiveEngine live_{*this};  // first in, last out: the world's handles name this engine throughout
     const Registry& registry_;
     LogSystem& log_;
     std::unique_ptr<PrefsStore> prefs_;
@@ -195,7 +200,7 @@ private:
     PendingSaves saves_{*prefs_};
     std::unique_ptr<AudioDevice> audio_;
     EngineOptions options_;
-    World world_;
+    World world_{live_.serial()};
     std::unique_ptr<PhysicsWorld> physics_;
     Scheduler scheduler_;
     InputState input_;

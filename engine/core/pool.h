@@ -1,6 +1,7 @@
 #pragma once
 // A generational slot pool. Freed slots are reused last-freed-first, so the same sequence of
-// creations and removals always gives the same handles.
+// creations and removals always gives the same handles. Its handles carry its world's serial, and
+// a handle of another world finds nothing here.
 #include <cassert>
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,8 @@ namespace barrage {
 template <class T>
 class Pool {
 public:
+    void setWorld(std::uint32_t serial) { world_ = serial; }
+
     RawHandle add(std::unique_ptr<T> item) {
         std::uint32_t index;
         if (!free_.empty()) {
@@ -27,11 +30,11 @@ public:
         s.item = std::move(item);
         ++live_;
         checkCounts();
-        return {index, s.generation};
+        return {index, s.generation, world_};
     }
 
     T* get(RawHandle h) const {
-        if (h.generation == 0 || h.index >= slots_.size()) return nullptr;
+        if (h.generation == 0 || h.world != world_ || h.index >= slots_.size()) return nullptr;
         const Slot& s = slots_[h.index];
         return s.generation == h.generation ? s.item.get() : nullptr;
     }
@@ -48,7 +51,7 @@ public:
 
     void clear() {
         for (std::uint32_t i = 0; i < slots_.size(); ++i)
-            if (slots_[i].item) remove({i, slots_[i].generation});
+            if (slots_[i].item) remove({i, slots_[i].generation, world_});
     }
 
     std::size_t size() const { return live_; }
@@ -85,6 +88,7 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
     std::size_t live_ = 0;
+    std::uint32_t world_ = 0;
 };
 
 }  // namespace barrage

@@ -11,16 +11,24 @@
 namespace barrage {
 
 namespace {
+// Services named by no handle (time, scenes, prefs, log, input) act on the current engine.
 Engine& engine() {
     Engine* e = Engine::current();
     if (!e) throw std::logic_error("no engine is running");
+    return *e;
+}
+
+// An object, component or behaviour acts on its own engine, whichever engine is current.
+Engine& engineOf(Handle<GameObject> object) {
+    Engine* e = engineOfSerial(object.raw().world);
+    if (!e) throw std::logic_error("a scene object outlived its engine");
     return *e;
 }
 }  // namespace
 
 namespace detail {
 void* resolve(PoolKind kind, RawHandle handle) noexcept {
-    Engine* e = Engine::current();
+    Engine* e = engineOfSerial(handle.world);
     return e ? e->world().resolve(kind, handle) : nullptr;
 }
 
@@ -101,14 +109,19 @@ Handle<GameObject> Objects::find(std::string_view name) { return engine().world(
 
 // A routine's failed step is logged as the routine's own ("fire.Cannon: where is none"), never
 // as a failure of the hook that started it: that hook goes on with its next step.
-void Behaviour::startRoutine(Routine routine) { engine().scheduler().start(engine(), *this, std::move(routine), nullptr); }
+void Behaviour::startRoutine(Routine routine) {
+    Engine& e = engineOf(object_);
+    e.scheduler().start(e, *this, std::move(routine), nullptr);
+}
 
 void Behaviour::startRoutine(std::string_view name) {
-    if (const RoutineInfo* r = class_->routine(name)) engine().scheduler().start(engine(), *this, r->make(*this), r);
+    Engine& e = engineOf(object_);
+    if (const RoutineInfo* r = class_->routine(name)) e.scheduler().start(e, *this, r->make(*this), r);
 }
 
 void Behaviour::invoke(std::string_view operation, float delaySeconds) {
-    engine().scheduler().addDelayedCall(engine(), self_, std::string(operation), delaySeconds);
+    Engine& e = engineOf(object_);
+    e.scheduler().addDelayedCall(e, self_, std::string(operation), delaySeconds);
 }
 
 // GameObject
@@ -122,7 +135,7 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::setActive(bool active) {
     bool was = activeInHierarchy();
     active_ = active;
-    if (was != activeInHierarchy()) engine().world().markActiveChanged(*this);
+    if (was != activeInHierarchy()) engineOf(self_).world().markActiveChanged(*this);
     if (!was && activeInHierarchy())
         if (AudioSource* s = getComponent<AudioSource>().get(); s && s->playOnAwake()) s->play();
 }
@@ -148,13 +161,13 @@ void GameObject::setPosition(Vec3 position) {
     } else {
         localPosition_ = position;
     }
-    engine().world().markMoved(*this);
+    engineOf(self_).world().markMoved(*this);
 }
 
 void GameObject::setRotation(Quat rotation) {
     const GameObject* p = parent_.get();
     localRotation_ = p ? p->rotation().usable().conjugate() * rotation : rotation;
-    engine().world().markMoved(*this);
+    engineOf(self_).world().markMoved(*this);
 }
 
 void GameObject::lookAt(Vec3 target, Vec3 worldUp) {
@@ -167,35 +180,35 @@ void GameObject::lookAt(Vec3 target, Vec3 worldUp) {
 
 // A template's body has no physics body yet: it reads still and takes nothing.
 Vec3 RigidBody::velocity() const {
-    Engine& e = engine();
+    Engine& e = engineOf(gameObject());
     std::uint32_t id = e.world().bodyId(*this);
     return e.physics() && id ? e.physics()->velocity(id) : Vec3{};
 }
 
 void RigidBody::setVelocity(Vec3 v) {
-    Engine& e = engine();
+    Engine& e = engineOf(gameObject());
     if (std::uint32_t id = e.world().bodyId(*this); e.physics() && id) e.physics()->setVelocity(id, v);
 }
 
 Vec3 RigidBody::angularVelocity() const {
-    Engine& e = engine();
+    Engine& e = engineOf(gameObject());
     std::uint32_t id = e.world().bodyId(*this);
     return e.physics() && id ? e.physics()->angularVelocity(id) : Vec3{};
 }
 
 void RigidBody::addForce(Vec3 force) {
-    Engine& e = engine();
+    Engine& e = engineOf(gameObject());
     if (std::uint32_t id = e.world().bodyId(*this); e.physics() && id) e.physics()->addForce(id, force);
 }
 
 void AudioSource::setVolume(float volume) {
     volume_ = volume;
-    if (voiceId_) engine().audio().setVoiceVolume(voiceId_, volume);
+    if (voiceId_) engineOf(gameObject()).audio().setVoiceVolume(voiceId_, volume);
 }
 
 namespace {
 std::uint32_t ensureVoice(std::uint32_t& voice, const AudioSource& s) {
-    AudioDevice& a = engine().audio();
+    AudioDevice& a = engineOf(s.gameObject()).audio();
     if (!voice) {
         voice = a.createVoice();
         a.setVoiceVolume(voice, s.volume());
@@ -209,26 +222,26 @@ void AudioSource::play() {
     const AudioClip* c = clip_.get();
     if (!c) return;
     ++plays_;
-    engine().audio().play(ensureVoice(voiceId_, *this), World::clipData(*c), loop_);
+    engineOf(gameObject()).audio().play(ensureVoice(voiceId_, *this), World::clipData(*c), loop_);
 }
 
 void AudioSource::stop() {
-    if (voiceId_) engine().audio().stop(voiceId_);
+    if (voiceId_) engineOf(gameObject()).audio().stop(voiceId_);
 }
 
-bool AudioSource::isPlaying() const { return voiceId_ && engine().audio().isPlaying(voiceId_); }
+bool AudioSource::isPlaying() const { return voiceId_ && engineOf(gameObject()).audio().isPlaying(voiceId_); }
 
 void AudioSource::playOneShot(const Handle<AudioClip>& clip, float volumeScale) {
     const AudioClip* c = clip.get();
     if (!c) {
-        Engine& e = engine();
+        Engine& e = engine();  // the hook that asked names the field
         std::string field = e.fieldName(e.runningBehaviour(), &clip);
         e.logLine(LogLevel::Warn, "one-shot play of " + (field.empty() ? "no clip" : field + ", which is none,") +
                                       " on \"" + gameObject()->name() + "\" plays nothing");
         return;
     }
     ++plays_;
-    engine().audio().playOneShot(ensureVoice(voiceId_, *this), World::clipData(*c), volumeScale);
+    engineOf(gameObject()).audio().playOneShot(ensureVoice(voiceId_, *this), World::clipData(*c), volumeScale);
 }
 
 }  // namespace barrage

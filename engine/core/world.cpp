@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <tuple>
 
 #include "engine/audio/audio_device.h"
 #include "engine/physics/physics_world.h"
@@ -9,7 +10,12 @@
 
 namespace barrage {
 
-World::World() = default;
+World::World(std::uint32_t serial) : serial_(serial) {
+    objects_.setWorld(serial);
+    behaviours_.setWorld(serial);
+    std::apply([serial](auto&... pools) { (pools.setWorld(serial), ...); }, pools_);
+}
+
 namespace {
 // Handles are unique in their list; searching from the back makes taking the last one free.
 void eraseFromBack(std::vector<Handle<GameObject>>& list, Handle<GameObject> h) {

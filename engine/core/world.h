@@ -32,7 +32,8 @@ public:
     // the one engine access point to the platform types' engine-side state.
     class SceneBuilder;
 
-    World();
+    // `serial` goes into every handle the world makes (see live_engines.h).
+    explicit World(std::uint32_t serial);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -45,6 +46,10 @@ public:
     }
     PhysicsWorld* physics() const { return physics_; }
     AudioDevice* audio() const { return audio_; }
+
+    std::uint32_t serial() const { return serial_; }
+    // A handle another engine's world made: this world resolves it to nothing.
+    bool isForeign(RawHandle h) const { return !h.isNull() && h.world != serial_; }
 
     void* resolve(PoolKind kind, RawHandle h) const;
     // The object a thing of any pool belongs to (an object is its own); null for clips and none.
@@ -187,6 +192,7 @@ private:
     void release(GameObject* owner, Collider& collider);
     void release(GameObject* owner, AudioSource& source);
 
+    std::uint32_t serial_;
     Pool<GameObject> objects_;
     std::vector<ObjectState> objectStates_;
     Pool<Behaviour> behaviours_;
