@@ -11,9 +11,14 @@
 //
 // Members may belong to a base class of T, so a family of classes can share one implementation
 // (c.field("Fire", &CannonBase::Fire) in the describe of each class of the family).
+//
+// A name is the scene data's way to a member, so each is given once: a second class of a name, a
+// second field (class-wide ones included), operation or routine of a name in one class is refused
+// with a RegistryError, before the game runs anything.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -88,7 +93,17 @@ struct ClassInfo {
     const RoutineInfo* routine(std::string_view n) const;
 };
 
+// A class declared against the rules above; the game cannot start with it.
+class RegistryError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
 namespace detail {
+// Throws RegistryError when `info` already has a member of that name among those `kind` shares
+// names with ("field": fields and class-wide fields; "operation"; "routine").
+void refuseTakenName(const ClassInfo& info, std::string_view kind, std::string_view name);
+
 template <class M>
 struct FieldTraits;
 template <>
@@ -193,6 +208,7 @@ public:
     // A class-wide field, reset to its zero value (0, false, none) at every run start.
     template <class M>
     ClassBuilder& classWide(std::string name, M* variable) {
+        detail::refuseTakenName(info_, "field", name);
         ClassWideInfo w;
         w.name = std::move(name);
         w.type = detail::fieldTypeOf<M>();
@@ -231,6 +247,7 @@ public:
     template <class B>
         requires kMemberOfT<B>
     ClassBuilder& routine(std::string name, Routine (B::*make)()) {
+        detail::refuseTakenName(info_, "routine", name);
         info_.routines.push_back({std::move(name), [make](Behaviour& b) { return (static_cast<T&>(b).*make)(); }});
         return *this;
     }
@@ -243,6 +260,7 @@ public:
 private:
     template <class M, class B>
     void add(std::string name, M B::*member, bool settable) {
+        detail::refuseTakenName(info_, "field", name);
         FieldInfo f;
         f.name = std::move(name);
         f.type = detail::fieldTypeOf<M>();
@@ -253,6 +271,7 @@ private:
         info_.fields.push_back(std::move(f));
     }
     void push(std::string name, ValueKind arg, bool classWide, std::function<void(Behaviour*, const Value&)> call) {
+        detail::refuseTakenName(info_, "operation", name);
         info_.operations.push_back({std::move(name), info_.name, arg, classWide, std::move(call)});
     }
     ClassInfo& info_;
@@ -262,6 +281,7 @@ class Registry {
 public:
     template <class T>
     void add(std::string name) {
+        refuseTakenClass(name);
         auto info = std::make_unique<ClassInfo>();
         info->name = std::move(name);
         info->create = [] { return std::unique_ptr<Behaviour>(new T()); };
@@ -280,6 +300,7 @@ public:
     void sceneReplaced() const;
 
 private:
+    void refuseTakenClass(std::string_view name) const;
     // A hook named through T has T's (or a base's) class in its member type unless only Behaviour
     // declares it.
     template <class T>

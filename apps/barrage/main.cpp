@@ -3,6 +3,7 @@
 
 #include "apps/barrage/options.h"
 #include "apps/barrage/session.h"
+#include "platform/registry.h"
 
 int main(int argc, char** argv) {
     using namespace barrage;
@@ -19,6 +20,9 @@ int main(int argc, char** argv) {
             if (!fellBack) return code;
         }
         return runHeadlessSession(options);
+    } catch (const RegistryError& e) {
+        printError(std::string("the game's classes cannot be registered: ") + e.what());
+        return 3;
     } catch (const std::exception& e) {
         printError(std::string("unexpected failure: ") + e.what());
         return 3;

@@ -17,6 +17,10 @@ const FieldInfo* ClassInfo::field(std::string_view n) const { return findByName(
 const OperationInfo* ClassInfo::operation(std::string_view n) const { return findByName(operations, n); }
 const RoutineInfo* ClassInfo::routine(std::string_view n) const { return findByName(routines, n); }
 
+void Registry::refuseTakenClass(std::string_view name) const {
+    if (find(name)) throw RegistryError("the class \"" + std::string(name) + "\" is registered twice");
+}
+
 const ClassInfo* Registry::find(std::string_view name) const {
     for (const auto& c : classes_)
         if (c->name == name) return c.get();
@@ -40,6 +44,15 @@ void Registry::sceneReplaced() const {
 }
 
 namespace detail {
+void refuseTakenName(const ClassInfo& info, std::string_view kind, std::string_view name) {
+    const bool taken = kind == "field"       ? info.field(name) || findByName(info.classWide, name)
+                       : kind == "operation" ? info.operation(name) != nullptr
+                                             : info.routine(name) != nullptr;
+    if (taken)
+        throw RegistryError("the class \"" + info.name + "\" declares the " + std::string(kind) + " \"" +
+                            std::string(name) + "\" twice");
+}
+
 const char* poolName(PoolKind kind) {
     switch (kind) {
         case PoolKind::Object: return "an object";
