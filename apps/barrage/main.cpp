@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
         if (options.solve) return runSolve(options);
         if (options.preview) return runPreview(options);
         if (options.report) return runLevelReport(options);
+        if (options.classes) return runClasses(options);
         if (!options.headless) {
             bool fellBack = false;
             int code = runWindowSession(options, fellBack);

@@ -125,6 +125,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
         ->check(kBudget);
     solve->add_option("--out", o.solveOut, "Write the script here (default: the standard output)")->check(kNotEmpty);
     solve->add_option("--assets", o.assets, "Assets folder (default: the one beside the executable)")->check(kNotEmpty);
+    CLI::App* classes = app.add_subcommand("classes", "List every game class: its fields (type, default, whether "
+                                                      "scene data may set it), operations and routines");
+    classes->add_flag("--markdown", o.classesMarkdown, "The table of docs/scenes.md instead");
     CLI::App* preview = app.add_subcommand("preview", "Draw a whole level, its hazards and its solution's path");
     preview->add_option("level", o.previewLevel, "Build index of the level")->required();
     preview->add_option("--out", o.previewOut, "The PNG file to write")->required()->check(kNotEmpty);
@@ -156,6 +159,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     o.solve = solve->parsed();
     o.preview = preview->parsed();
     o.report = report->parsed();
+    o.classes = classes->parsed();
     if (!windowSize.empty()) std::sscanf(windowSize.c_str(), "%dx%d", &o.windowWidth, &o.windowHeight);
     if (!insets.empty())
         std::sscanf(insets.c_str(), "%f,%f,%f,%f", &o.safeInsets[0], &o.safeInsets[1], &o.safeInsets[2],

@@ -29,6 +29,8 @@ struct Options {
     double solveBudget = 600;
     std::uint64_t solveBudgetFrames = 2'000'000;
     std::string solveOut;
+    bool classes = false;
+    bool classesMarkdown = false;
     bool preview = false;
     int previewLevel = 0;
     std::string previewOut;

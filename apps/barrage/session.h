@@ -38,6 +38,7 @@ int runHeadlessSession(const Options& options);
 int runWindowSession(const Options& options, bool& fellBack);
 int runCheck(const Options& options);
 int runSolve(const Options& options);
+int runClasses(const Options& options);
 int runPreview(const Options& options);
 int runLevelReport(const Options& options);
 
