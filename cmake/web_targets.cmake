@@ -3,6 +3,9 @@
 target_include_directories(barrage_engine BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/compat/libcxx13)
 # clang 14 finds the coroutine library that the shim maps into std where it lives, and says so.
 target_compile_options(barrage_engine PUBLIC -Wno-deprecated-experimental-coroutine)
+# The game takes none of the engine's paths (the door), so it is given the shim on its own.
+target_include_directories(barrage_game BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/compat/libcxx13)
+target_compile_options(barrage_game PRIVATE -Wno-deprecated-experimental-coroutine)
 
 set(web_out "${CMAKE_SOURCE_DIR}/build/web")
 if(BARRAGE_WEB_OUT)
