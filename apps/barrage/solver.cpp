@@ -2,7 +2,10 @@
 // a frame of the search: each beam node is replayed in a forked child from that state, and the
 // child forks once more for each move tried from there. A forked copy continues the exact run (the
 // engine is single-threaded and deterministic), and every copy starts with the class-wide fields
-// as they were, which a second run in one process would not.
+// as they were, which a second run in one process would not. Handles name their engine, so engines
+// could share a process, but a running engine has no copy but a fork: in one process each move
+// would rebuild the level and replay its plan, two to three and a half times the time of a forked
+// step on one CPU, one run at a time (bench/solver_branch_bench); so the search keeps forking.
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
