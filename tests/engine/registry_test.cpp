@@ -81,9 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"two routines",
              [](ClassBuilder<Twice>& c) { c.routine("run", &Twice::run).routine("run", &Twice::runAgain); },
              "the class \"Twice\" declares the routine \"run\" twice"}),
-    [](const testing::TestParamInfo<Case>& info) {
+    [](const testing::TestParamInfo<Case>& param) {
         std::string name;
-        for (const char* p = info.param.what; *p; ++p)
+        for (const char* p = param.param.what; *p; ++p)
             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
         return name;
     });
