@@ -15,7 +15,8 @@ int runHeadlessSession(const Options& o) {
                                      "headless run ignores them");
     HeadlessRun run;
     run.script = s.script ? &*s.script : nullptr;
-    run.frames = o.frames ? o.frames : (run.script ? 0 : 600);
+    run.frames = o.frames;
+    if (!run.frames && !run.script) run.frames = 600;
     run.dump = dumpFile.is_open() ? &dumpFile : nullptr;
     runHeadless(*s.engine, run);
     int code = finishSession(s);

@@ -72,7 +72,11 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
         ->check(wholeNumber(1'000'000));
     app.add_option("--input", o.input, "Input script to play")->check(kNotEmpty);
     app.add_option("--record", o.record, "Write what the player does as an input script")->check(kNotEmpty);
-    app.add_option("--frames", o.frames, "Stop after this many frames")->check(kNotEmpty)->check(wholeNumber(kMaxFrame));
+    std::uint64_t frames = 0;
+    CLI::Option* framesOption = app.add_option("--frames", frames, "Stop after this many frames (0: none, only the "
+                                                                   "final dump)")
+                                    ->check(kNotEmpty)
+                                    ->check(wholeNumber(kMaxFrame));
     app.add_option("--prefs", o.prefs, "Preference store file (default: the per-user data folder)")
         ->check(kNotEmpty);
     app.add_option("--assets", o.assets, "Assets folder (default: the one beside the executable)")->check(kNotEmpty);
@@ -115,7 +119,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     CLI::App* check = app.add_subcommand("check", "Validate scene files or an assets folder");
     check->add_option("paths", o.checkPaths, "Scene files, scene lists or assets folders")->check(kNotEmpty);
     CLI::App* solve = app.add_subcommand("solve", "Search the player's inputs for a script that wins a level");
-    solve->add_option("level", o.solveLevel, "Build index of the level")->required();
+    solve->add_option("level", o.solveLevel, "Build index of the level")
+        ->required()
+        ->check(kNotEmpty)
+        ->check(wholeNumber(1'000'000));
     solve->add_option("--budget-frames", o.solveBudgetFrames,
                       "Frames simulated before giving up (default 2000000): the same answer on any machine")
         ->check(kNotEmpty)
@@ -155,6 +162,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
         int code = app.exit(e);
         return code == 0 ? 0 : 2;
     }
+    if (framesOption->count() > 0) o.frames = frames;
     o.check = check->parsed();
     o.solve = solve->parsed();
     o.preview = preview->parsed();

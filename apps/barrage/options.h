@@ -12,7 +12,7 @@ struct Options {
     int scene = 0;
     std::string input;
     std::string record;
-    std::uint64_t frames = 0;
+    std::optional<std::uint64_t> frames;
     std::string prefs;
     std::string assets;
     std::string logFile;

@@ -63,6 +63,20 @@ bool looksLike(Kind kind, const std::string& path) {
     return false;
 }
 
+// What a path that exists is when it is not a plain file, or nothing.
+const char* specialKind(const std::string& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    switch (status.type()) {
+        case fs::file_type::directory: return "a folder";
+        case fs::file_type::fifo: return "a FIFO";
+        case fs::file_type::character:
+        case fs::file_type::block: return "a device";
+        case fs::file_type::socket: return "a socket";
+        default: return nullptr;
+    }
+}
+
 std::vector<std::pair<std::string, std::string>> scenesOf(const std::string& assetsDir) {
     std::vector<std::pair<std::string, std::string>> found;
     std::error_code ec;
@@ -107,6 +121,23 @@ std::optional<std::string> refusedOutput(const Options& o, const std::string& pr
     if (!o.input.empty()) inputs.emplace_back(o.input, "the input script");
     for (auto& scene : scenesOf(assetsDir)) inputs.push_back(std::move(scene));
     return refused(outputs, inputs);
+}
+
+std::optional<std::string> refusedPrefs(const Options& o, const std::string& prefsPath,
+                                        const std::string& assetsDir) {
+    const std::string head = (o.prefs.empty() ? "preference store " : "--prefs ") + prefsPath + ": ";
+    for (const char* s : {"", "-wal", "-shm", "-journal"}) {
+        const char* kind = specialKind(prefsPath + s);
+        if (kind == nullptr) continue;
+        if (*s == '\0') return head + "it is " + kind + ", expected a store file";
+        return head + "its " + s + " file is " + kind + ", expected a plain file";
+    }
+    std::vector<std::pair<std::string, std::string>> inputs = scenesOf(assetsDir);
+    if (!o.input.empty()) inputs.emplace_back(o.input, "the input script");
+    inputs.emplace_back((fs::path(assetsDir) / "settings.json").string(), "the settings");
+    for (const auto& [path, what] : inputs)
+        if (samePlace(prefsPath, path)) return head + "that is " + what + ", not a store; refusing to use it";
+    return std::nullopt;
 }
 
 std::optional<std::string> refusedScriptOutput(const std::string& path, const std::string& assetsDir) {

@@ -17,6 +17,13 @@ constexpr const char* kRecordingHeader = "# barrage input recording";
 std::optional<std::string> refusedOutput(const Options& options, const std::string& prefsPath,
                                          const std::string& assetsDir);
 
+// The refusal line when the store's path (or a sidecar beside it) is a folder, a FIFO, a device
+// or a socket (SQLite would block on a FIFO or write into the device), or names one of the run's
+// own inputs (the input script, the settings, the scene list or a scene): a file that is not a
+// store is moved aside, and an input must never be.
+std::optional<std::string> refusedPrefs(const Options& options, const std::string& prefsPath,
+                                        const std::string& assetsDir);
+
 // The same for a script written by `barrage solve --out`: an earlier script (a comment or an
 // action first) may be written over, a scene or anything else may not.
 std::optional<std::string> refusedScriptOutput(const std::string& path, const std::string& assetsDir);

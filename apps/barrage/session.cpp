@@ -48,31 +48,29 @@ int finishSession(Session& s) {
 }
 
 // Beside the executable in a build tree; where the install put them relative to the executable
-// otherwise, so an installed copy still runs after its whole tree is moved.
+// otherwise, so an installed copy still runs after its whole tree is moved. When neither is there,
+// the installed folder, so the run fails naming it: never an "assets" folder of the working folder,
+// which belongs to someone else.
 std::string defaultAssetsDir() {
     std::error_code ec;
     const auto exe = executablePath();
-    if (!exe.empty()) {
-        for (const char* relative : {"assets", BARRAGE_ASSETS_FROM_BIN}) {
-            auto dir = (exe.parent_path() / relative).lexically_normal();
-            if (std::filesystem::exists(dir / "scenes" / "scenes.json", ec)) return dir.string();
-        }
+    if (exe.empty()) return "assets";  // the game cannot tell where it is
+    for (const char* relative : {"assets", BARRAGE_ASSETS_FROM_BIN}) {
+        auto dir = (exe.parent_path() / relative).lexically_normal();
+        if (std::filesystem::exists(dir / "scenes" / "scenes.json", ec)) return dir.string();
     }
-    return "assets";
+    return (exe.parent_path() / BARRAGE_ASSETS_FROM_BIN).lexically_normal().string();
 }
 
 std::optional<int> openSession(const Options& o, std::unique_ptr<AudioDevice> audio, Session& s) {
     game::registerGameClasses(s.registry);
     const std::string prefsPath = o.prefs.empty() ? defaultPrefsPath() : o.prefs;
-    std::error_code ec;
-    if (std::filesystem::is_directory(prefsPath, ec)) {
-        printError("--prefs " + prefsPath + ": it is a folder, expected a store file");
-        return 2;
-    }
     const std::string assetsDir = o.assets.empty() ? defaultAssetsDir() : o.assets;
-    if (auto refusal = refusedOutput(o, prefsPath, assetsDir)) {
-        printError(*refusal);
-        return 2;
+    for (auto refusal : {refusedPrefs(o, prefsPath, assetsDir), refusedOutput(o, prefsPath, assetsDir)}) {
+        if (refusal) {
+            printError(*refusal);
+            return 2;
+        }
     }
     LogConfig logConfig;
     logConfig.file = o.logFile;
@@ -108,7 +106,6 @@ std::optional<int> openSession(const Options& o, std::unique_ptr<AudioDevice> au
         printError(why);
         return 2;
     }
-    s.engine->loadSettings();  // bad settings: one logged error, and adverts fail
     if (!s.engine->startScene(o.scene, why)) {
         printError("--scene " + std::to_string(o.scene) + ": " + why);
         return 2;

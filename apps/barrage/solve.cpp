@@ -71,6 +71,11 @@ int runSolve(const Options& o) {
         printError(fmt::format("solve: level {}: {}", o.solveLevel, why));
         return 2;
     }
+    // Such as the scene after the last level, which ends the game: there is nothing to win.
+    if (!hasGoal(engine)) {
+        printError(fmt::format("solve: scene {} is not a level: it has no object tagged \"Win\"", o.solveLevel));
+        return 2;
+    }
     if (auto refusal = refusedScriptOutput(o.solveOut, engineOptions.assetsDir)) {
         printError(*refusal);
         return 2;
@@ -82,6 +87,10 @@ int runSolve(const Options& o) {
     options.budgetSeconds = o.solveBudget;
     options.budgetFrames = o.solveBudgetFrames;
     SolverResult r = solveLevel(engine, o.solveLevel, controlsOf(engine), options);
+    if (!r.startFailure.empty()) {
+        printError("solve: cannot start a search process: " + r.startFailure);
+        return 3;
+    }
 
     std::string text = (r.solved ? header(o.solveLevel, r) : partialHeader(o.solveLevel, r)) + r.script;
     if (out.is_open()) {

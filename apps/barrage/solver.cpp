@@ -126,7 +126,7 @@ public:
             winners.insert(winners.end(), found.begin(), found.end());
             // A win that costs health or bonus is kept, but a wider search may find a clean one.
             if (std::any_of(winners.begin(), winners.end(), [](const Node& n) { return clean(n.outcome); }) ||
-                outOfTime())
+                outOfTime() || !result_.startFailure.empty())
                 break;
         }
         if (!winners.empty()) choose(winners);
@@ -195,12 +195,13 @@ private:
                         writeRecord(fd, std::int32_t(i), play(engine_, probe_, step, to), move);
                     });
                     // The grandchild writes straight to `fd`; nothing comes back on its own pipe.
+                    if (c.pid < 0) writeRecord(fd, kCannotStart, cannotStart(c.error).outcome);
                     collect(c);
                 }
             });
         }
         std::vector<Node> out;
-        for (const Record& r : runAll(tasks, options_.jobs)) {
+        for (const Record& r : runTasks(tasks)) {
             ++result_.runs;
             result_.framesSimulated += r.outcome.frames;
             if (r.index < 0 || std::size_t(r.index) >= nodes.size()) continue;
@@ -343,7 +344,7 @@ private:
                 writeRecord(fd, std::int32_t(v), play(engine_, probe_, script, until));
             });
         std::vector<SolverOutcome> outcomes(variants.size());
-        for (const Record& r : runAll(tasks, options_.jobs)) {
+        for (const Record& r : runTasks(tasks)) {
             ++result_.runs;
             result_.framesSimulated += r.outcome.frames;
             if (r.index >= 0 && std::size_t(r.index) < outcomes.size()) outcomes[std::size_t(r.index)] = r.outcome;
@@ -360,7 +361,7 @@ private:
                 writeRecord(fd, std::int32_t(v), play(engine_, probe_, script, until));
             });
         std::vector<SolverOutcome> outcomes(plans.size());
-        for (const Record& r : runAll(tasks, options_.jobs)) {
+        for (const Record& r : runTasks(tasks)) {
             ++result_.runs;
             result_.framesSimulated += r.outcome.frames;
             if (r.index >= 0 && std::size_t(r.index) < outcomes.size()) outcomes[std::size_t(r.index)] = r.outcome;
@@ -418,6 +419,18 @@ private:
         w.plan.resize(keep);
     }
 
+    // What the tasks reported, less the processes that could not be started (kept as the failure).
+    std::vector<Record> runTasks(const std::vector<std::function<void(int)>>& tasks) {
+        std::vector<Record> records = runAll(tasks, options_.jobs);
+        std::erase_if(records, [&](const Record& r) {
+            if (r.index != kCannotStart) return false;
+            if (result_.startFailure.empty())
+                result_.startFailure = std::strerror(static_cast<int>(r.outcome.frames));
+            return true;
+        });
+        return records;
+    }
+
     SolverResult finish() {
         if (!result_.solved && bestPartial_) {
             result_.plan = bestPartial_->plan;
@@ -440,6 +453,8 @@ private:
 };
 
 }  // namespace
+
+bool hasGoal(Engine& engine) { return makeProbe(engine, 0).goal.alive(); }
 
 SolverResult solveLevel(Engine& engine, int level, const SolverControls& controls, const SolverOptions& options) {
     // The start hooks run first; every run forks from the frame where decisions begin.

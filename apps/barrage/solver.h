@@ -71,10 +71,13 @@ struct SolverResult {
     double seconds = 0;
     int robustShifts = 0, shiftsTried = 0;  // replays with one action moved by ±3 frames that still win
     std::string notes;
+    std::string startFailure;  // why a search process could not be started; the search is void
 };
 
 // Searches from the level the engine has just started. Forks; the engine is left untouched.
 SolverResult solveLevel(Engine& engine, int level, const SolverControls& controls, const SolverOptions& options);
+// True when the running scene has a goal to reach (an object tagged "Win").
+bool hasGoal(Engine& engine);
 // The controls the running level offers (keyboard player, advert button).
 SolverControls controlsOf(Engine& engine);
 // The input script of a plan; `winFrame` >= 0 closes it after the win.

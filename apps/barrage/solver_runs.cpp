@@ -109,16 +109,24 @@ void writeRecord(int fd, std::int32_t index, const SolverOutcome& outcome, Solve
     }
 }
 
+Record cannotStart(int error) {
+    Record r;
+    r.index = kCannotStart;
+    r.outcome.frames = static_cast<std::uint64_t>(error);
+    return r;
+}
+
 Child fork(const std::function<void(int)>& work) {
     int fds[2];
-    if (::pipe(fds) != 0) return {};
+    if (::pipe(fds) != 0) return {-1, -1, errno};
     std::cout.flush();
     std::cerr.flush();
     pid_t pid = ::fork();
     if (pid < 0) {
+        const int error = errno;
         ::close(fds[0]);
         ::close(fds[1]);
-        return {};
+        return {-1, -1, error};
     }
     if (pid == 0) {
         ::close(fds[0]);
@@ -130,7 +138,7 @@ Child fork(const std::function<void(int)>& work) {
         ::_exit(0);
     }
     ::close(fds[1]);
-    return {pid, fds[0]};
+    return {pid, fds[0], 0};
 }
 
 std::vector<Record> collect(Child c) {
@@ -162,6 +170,7 @@ std::vector<Record> runAll(const std::vector<std::function<void(int)>>& tasks, i
         for (std::size_t i = at; i < std::min(tasks.size(), at + std::size_t(jobs)); ++i)
             running.push_back(fork(tasks[i]));
         for (Child c : running) {
+            if (c.pid < 0) all.push_back(cannotStart(c.error));
             auto records = collect(c);
             all.insert(all.end(), records.begin(), records.end());
         }

@@ -55,7 +55,12 @@ void writeRecord(int fd, std::int32_t index, const SolverOutcome& outcome, Solve
 struct Child {
     pid_t pid = -1;
     int fd = -1;
+    int error = 0;  // why it could not be started
 };
+
+// The record of a search process that could not be started; its outcome's frames hold errno.
+constexpr std::int32_t kCannotStart = -2;
+Record cannotStart(int error);
 
 // Runs `work(fd)` in a forked copy, which ends with _exit so nothing of the parent's is flushed or
 // torn down twice.

@@ -60,6 +60,7 @@ bool Engine::loadSettings() {
     GameSettings settings;
     LoadErrors errors;
     adsGameId_.clear();
+    settingsRead_ = true;
     if (!barrage::loadSettings(options_.assetsDir, settings, errors)) {
         logLine(LogLevel::Error, (errors.lines.empty() ? std::string("settings.json: not valid settings")
                                                        : errors.lines.front()) +

@@ -63,8 +63,15 @@ public:
     // `<assetsDir>/settings.json`. Bad settings log one error and leave the game identifier
     // empty, so the game runs with every advert failing.
     bool loadSettings();
-    const std::string& adsGameIdSetting() const { return adsGameId_; }
-    void setAdsGameIdSetting(std::string id) { adsGameId_ = std::move(id); }
+    // Read on first use: a run that never asks for an advert never reports missing settings.
+    const std::string& adsGameIdSetting() {
+        if (!settingsRead_) loadSettings();
+        return adsGameId_;
+    }
+    void setAdsGameIdSetting(std::string id) {
+        adsGameId_ = std::move(id);
+        settingsRead_ = true;
+    }
     // Replaces the scene now (start of a run, tests). False with a reason when it cannot.
     bool startScene(int buildIndex, std::string& error);
     // Builds a scene straight from a definition (tests), as build index `buildIndex`.
@@ -212,6 +219,7 @@ private:
     std::vector<std::function<void()>> notifications_;
     AdService ads_{*this};
     std::string adsGameId_;
+    bool settingsRead_ = false;
 
     float timeScale_ = 1;
     float dt_ = 0;

@@ -16,7 +16,7 @@ FrameRequests runHeadlessFrame(Engine& engine, ScriptPlayer* script, float frame
 std::uint64_t runHeadless(Engine& engine, const HeadlessRun& run) {
     std::uint64_t frame = 0;
     for (;;) {
-        if (run.frames && frame >= run.frames) break;
+        if (run.frames && frame >= *run.frames) break;
         FrameRequests requests = runHeadlessFrame(engine, run.script, run.frameTime);
         ++frame;
         if (requests.dump && run.dump) *run.dump << engine.dump({}) << '\n';

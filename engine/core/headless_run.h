@@ -2,6 +2,7 @@
 // A run with no window: a fixed frame time (or the frame times a recording gives), so a run is a
 // pure function of its scene, its input script and its starting preference store.
 #include <cstdint>
+#include <optional>
 #include <ostream>
 
 #include "engine/input/script_player.h"
@@ -12,7 +13,8 @@ class Engine;
 
 struct HeadlessRun {
     ScriptPlayer* script = nullptr;  // may be null
-    std::uint64_t frames = 0;        // 0: until the script ends (or quit), at least one frame
+    // None: until the script ends (or quit), at least one frame; 0 runs none (only the last dump).
+    std::optional<std::uint64_t> frames;
     float frameTime = FrameInput::kHeadlessFrameTime;  // for frames the script gives no time
     std::ostream* dump = nullptr;    // one line per dump action, and one after the last frame
 };

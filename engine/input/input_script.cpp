@@ -7,11 +7,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <utility>
+
+#include "engine/log/one_line.h"
 
 namespace barrage {
 
@@ -43,34 +46,10 @@ std::string_view withoutComment(std::string_view line) {
 }
 
 bool validUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        // Lead byte: how many continuation bytes follow, its payload bits, the least code point
-        // that needs this length (anything lower is an overlong form).
-        std::size_t extra = 0;
-        char32_t cp = 0, min = 0;
-        if ((b & 0xE0) == 0xC0) {
-            extra = 1, cp = b & 0x1F, min = 0x80;
-        } else if ((b & 0xF0) == 0xE0) {
-            extra = 2, cp = b & 0x0F, min = 0x800;
-        } else if ((b & 0xF8) == 0xF0) {
-            extra = 3, cp = b & 0x07, min = 0x10000;
-        } else {
-            return false;
-        }
-        if (i + extra >= s.size()) return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto c = static_cast<unsigned char>(s[i + k]);
-            if ((c & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += extra + 1;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t length = utf8SequenceLength(s, i);
+        if (length == 0) return false;
+        i += length;
     }
     return true;
 }
@@ -110,7 +89,17 @@ private:
 bool parseFloat(std::string_view t, float& out) {
     float v = 0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) return false;
+    if (t.empty() || end != t.data() + t.size()) return false;
+    if (ec == std::errc::result_out_of_range) {
+        // Nearer 0 than the least float is 0, not out of range. The text is a well-formed number
+        // here, so strtod reads it as from_chars did.
+        const std::string copy(t);
+        const double near = std::strtod(copy.c_str(), nullptr);
+        if (!(std::fabs(near) < 1)) return false;
+        v = std::signbit(near) ? -0.0f : 0.0f;
+    } else if (ec != std::errc() || !std::isfinite(v)) {
+        return false;
+    }
     out = v;
     return true;
 }
@@ -122,7 +111,8 @@ public:
     LineParser(const std::string& name, int line) : name_(name), line_(line) {}
 
     [[noreturn]] void fail(const std::string& what) const {
-        throw ScriptError(name_ + ":" + std::to_string(line_) + ": " + what);
+        // Escaped here: a NUL in the line would end the message wherever it is read as C text.
+        throw ScriptError(oneLine(name_ + ":" + std::to_string(line_) + ": " + what));
     }
 
     // False for a blank or comment-only line.

@@ -23,7 +23,7 @@ WindowRunner::WindowRunner(Engine& engine, Window& window, WindowRunOptions opti
     : engine_(engine), window_(window), options_(std::move(options)), last_(now()) {}
 
 bool WindowRunner::frame() {
-    if (options_.frames && frames_ >= options_.frames) return false;
+    if (options_.frames && frames_ >= *options_.frames) return false;
     // Input that comes in the background (keys let go on the way out) waits for the next frame.
     WindowEvents we = window_.poll(pending_);
     if (we.quit) return false;

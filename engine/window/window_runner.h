@@ -23,7 +23,7 @@ struct WindowRunOptions {
     // whatever has the focus (tests, scripted runs on a shared display) says so here.
     bool interactive = true;
     std::optional<float> fixedDt;   // real frame times otherwise (or a script's recorded ones)
-    std::uint64_t frames = 0;       // 0: until quit (or the script's end)
+    std::optional<std::uint64_t> frames;  // none: until quit (or the script's end)
     ScriptPlayer* script = nullptr;
     std::ostream* dump = nullptr;
     InputRecorder* recorder = nullptr;

@@ -2,6 +2,7 @@
 // does something other than what was asked.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +56,7 @@ TEST_P(BadOptions, AreRefusedWithOneLineThatNamesTheFaultAndLoseNothing) {
     fs::path dir = fs::temp_directory_path() / ("barrage-options-" + std::to_string(::getpid()) + "-" + c.name);
     fs::remove_all(dir);
     fs::create_directories(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
     for (const auto& [name, text] : kGiven) std::ofstream(dir / name, std::ios::binary) << text;
     // A store that holds progress: whatever the run is refused for, it must be left as it was.
     const std::string prefs = (dir / "prefs.sqlite").string();
@@ -82,6 +84,7 @@ TEST_P(BadOptions, AreRefusedWithOneLineThatNamesTheFaultAndLoseNothing) {
     for (const auto& [name, text] : kGiven) EXPECT_EQ(readAll(dir / name), text) << name;
     EXPECT_EQ(readAll(prefs), storeBytes) << "the store was changed";
     EXPECT_EQ(readAll(test::assetsDir() + "/scenes/scenes.json").substr(0, 1), "{");
+    EXPECT_EQ(readAll(test::assetsDir() + "/scenes/level01.json").substr(0, 1), "{");
     fs::remove_all(dir);
 }
 
@@ -109,6 +112,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadOption{"emptyFrames", "--frames ''", "--frames: must not be empty"},
         BadOption{"emptyInput", "--input ''", "--input: must not be empty"},
         BadOption{"prefsIsAFolder", "--prefs folder", "--prefs folder: it is a folder"},
+        // What SQLite would block on, write into, or move aside as "not a store".
+        BadOption{"prefsIsAFifo", "--frames 2 --prefs pipe", "--prefs pipe: it is a FIFO, expected a store file"},
+        BadOption{"prefsIsADevice", "--frames 2 --prefs /dev/null", "--prefs /dev/null: it is a device"},
+        BadOption{"prefsIsTheScript", "--input script.txt --prefs ./script.txt",
+                  "--prefs ./script.txt: that is the input script, not a store; refusing to use it"},
+        BadOption{"prefsIsAScene", "--frames 2 --prefs {assets}/scenes/level01.json",
+                  "level01.json: that is a scene, not a store"},
+        BadOption{"emptySolveLevel", "solve ''", "level: must not be empty"},
+        BadOption{"solveTheEndScene", "solve 66 --budget 1", "solve: scene 66 is not a level"},
         BadOption{"dumpOverTheStore", "--frames 2 --dump prefs.sqlite", "that is the preference store"},
         BadOption{"logOverTheStoreLog", "--frames 2 --log-file prefs.sqlite-wal", "that is the preference store"},
         BadOption{"dumpOverTheScript", "--input script.txt --dump script.txt", "that is the input script"},
@@ -164,6 +176,42 @@ TEST(HeadlessRun, ProgressThatCouldNotBeSavedFailsTheRunAndSaysWhy) {
     EXPECT_NE(last.find(R"("notice":"Progress could not be saved: another copy of the game holds the save")"),
               std::string::npos);
     EXPECT_NE(last.find(R"("unsaved":["LevelPassed"])"), std::string::npos);
+    fs::remove_all(dir);
+}
+
+// "--frames 0" runs no frame: the run is its start and the dump after it.
+TEST(HeadlessRun, ZeroFramesRunsNoFrame) {
+    const fs::path dir = fs::temp_directory_path() / ("barrage-zero-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path out = dir / "out.txt";
+    EXPECT_EQ(test::runCommand(test::shellQuoted(test::barrageBin()) + " --headless --frames 0 --assets " +
+                                   test::shellQuoted(test::assetsDir()) + " --prefs " +
+                                   test::shellQuoted(dir / "prefs.sqlite") + " --dump " + test::shellQuoted(dir / "d"),
+                               out),
+              0)
+        << test::readFile(out);
+    const std::string dump = test::readFile((dir / "d").string());
+    EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 1);
+    EXPECT_NE(dump.find("\"frame\":0,"), std::string::npos) << dump.substr(0, 200);
+    fs::remove_all(dir);
+}
+
+// A solver that cannot start its search processes (here: no file descriptor left for a pipe)
+// says so, with the code of an unexpected failure, not "not solved".
+TEST(SolveCommand, ASearchThatCannotStartItsProcessesSaysSo) {
+    const fs::path dir = fs::temp_directory_path() / ("barrage-solve-fds-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path out = dir / "out.txt";
+    // What the test itself has open is closed first, so the game has the same few descriptors.
+    EXPECT_EQ(test::runCommand("exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; (ulimit -n 7 && exec " +
+                                   test::shellQuoted(test::barrageBin()) + " solve 1 --budget 5 --assets " +
+                                   test::shellQuoted(test::assetsDir()) + ")",
+                               out),
+              3)
+        << test::readFile(out);
+    EXPECT_NE(test::readFile(out).find("barrage: solve: cannot start a search process: Too many open files"),
+              std::string::npos)
+        << test::readFile(out);
     fs::remove_all(dir);
 }
 

@@ -75,6 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"at 10 dt 0.016666668", action(10, Kind::FrameTime, "", 1.0f / 60.0f)},
         GoodLine{"at 10 dt 0", action(10, Kind::FrameTime)}, GoodLine{"at 10 dt -0", action(10, Kind::FrameTime)},
         GoodLine{"at 10 dt 1", action(10, Kind::FrameTime, "", 1)},
+        // Nearer 0 than any float: 0, not out of the range.
+        GoodLine{"at 10 dt 1e-300", action(10, Kind::FrameTime)},
+        GoodLine{"at 5 axis Horizontal 1e-400", action(5, Kind::Axis, "Horizontal", 0)},
         GoodLine{"at 10 dt 3.5e-3 # a fast frame", action(10, Kind::FrameTime, "", 0.0035f)},
         GoodLine{"at 11 background", action(11, Kind::Background)},
         GoodLine{"at 11 dump", action(11, Kind::Dump)}, GoodLine{"at 11 quit # done", action(11, Kind::Quit)},
@@ -174,6 +177,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"at 1 click Canvas/\xff\xfe", "level01.solution:1: the line is not valid UTF-8 text"},
         BadScript{"at 1 click \xed\xa0\x80", "level01.solution:1: the line is not valid UTF-8 text"}));
 #undef KEYS
+
+// The message is read as C text on its way out: what follows a NUL must still be in it.
+TEST(InputScriptTest, ANulInALineIsShownAsAnEscapeAndKeepsTheRestOfTheMessage) {
+    try {
+        InputScript::parse(std::string_view("at 3 ju\0mp", 10), "level01.solution");
+        ADD_FAILURE() << "accepted";
+    } catch (const ScriptError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "level01.solution:1: unknown action \"ju\\x00mp\" (actions: press, hold, release, axis, click, "
+                  "down, up, slide, ad, dt, background, dump, quit)");
+    }
+}
 
 TEST(InputScriptTest, LongTextIsCutShortInMessagesAndOverlongLinesRefused) {
     const std::string word(60, 'x');

@@ -35,6 +35,18 @@ TEST(InstalledLayout, AMovedInstallFindsItsAssetsChecksThemAndWinsALevel) {
               0)
         << test::readFile(out);
     EXPECT_NE(test::readFile(dir / "d.dump").find("\"LevelPassed\":1"), std::string::npos);
+
+    // With its own assets gone it refuses to run, naming the folder it looked in, even from a
+    // folder that holds someone else's "assets".
+    fs::rename(assets, dir / "elsewhere");
+    fs::create_directories(dir / "work");
+    fs::create_directory_symlink(dir / "elsewhere", dir / "work/assets");
+    const std::string run = " --headless --frames 1 --prefs " + test::shellQuoted(dir / "prefs.sqlite");
+    for (const std::string& args : {run, std::string(" check")}) {
+        SCOPED_TRACE(args);
+        EXPECT_NE(test::runCommand("cd " + test::shellQuoted(dir / "work") + " && " + game + args, out), 0);
+        EXPECT_NE(test::readFile(out).find(assets.string()), std::string::npos) << test::readFile(out);
+    }
     fs::remove_all(dir);
 }
 

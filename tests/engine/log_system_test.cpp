@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "engine/log/log_system.h"
+#include "engine/log/one_line.h"
 
 namespace barrage {
 namespace {
@@ -80,6 +81,29 @@ std::string withoutTimes(const std::string& text) {
         out += line.substr(std::min<std::size_t>(26, line.size())) + "\n";
     }
     return out;
+}
+
+// A problem line is printable UTF-8 whatever it quotes: a stray byte 0x9B or the code point U+009B
+// starts a control sequence on some terminals.
+TEST(LogSystemTest, ProblemLinesEscapeControlsAndBytesThatAreNotUtf8) {
+    const struct {
+        std::string given, shown;
+    } cases[] = {
+        {"table \"x\x9b[2J\"", "table \"x\\x9B[2J\""},
+        {"c1 \xc2\x9b[2J", "c1 \\u009B[2J"},
+        {"esc \x1b[2J nul " + std::string(1, '\0'), "esc \\x1B[2J nul \\x00"},
+        {"kept: \xc3\xa9 \xe2\x80\xa6 \xf0\x9f\x99\x82 \xc2\xa0", "kept: \xc3\xa9 \xe2\x80\xa6 \xf0\x9f\x99\x82 \xc2\xa0"},
+        {"cut \xe2\x80", "cut \\xE2\\x80"},
+        {"surrogate \xed\xa0\x80 overlong \xc0\xaf", "surrogate \\xED\\xA0\\x80 overlong \\xC0\\xAF"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(oneLine(c.given), c.shown) << c.shown;
+
+    StderrCapture capture;
+    {
+        LogSystem log({.console = true, .file = "", .memory = false});
+        log.write(LogLevel::Warn, "it holds other data: table \"\x9b\"");
+    }
+    EXPECT_EQ(capture.finish(), "warning: it holds other data: table \"\\x9B\"\n");
 }
 
 TEST(LogSystemTest, MemoryKeepsEveryLineAndCountsExactText) {

@@ -297,6 +297,13 @@ TEST_F(AdsCommandLine, BadSettingsFailTheCheckInOneLineAndTheGameRunsWithAdverts
         EXPECT_NE(dump.find("Canvas/Watch ad"), std::string::npos) << dump;
         EXPECT_EQ(lines(err_, "error:"), 1) << err_;
         EXPECT_NE(err_.find("adverts fail in this run"), std::string::npos) << err_;
+
+        // A scene that asks for no advert never reads the settings, so it has nothing to report.
+        EXPECT_EQ(run("--headless --scene 0 --frames 30 --assets " + assets() + " --prefs '" +
+                      (dir_ / "p.sqlite").string() + "'"),
+                  0)
+            << err_;
+        EXPECT_EQ(err_, "");
     }
 }
 
