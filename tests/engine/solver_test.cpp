@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SolverBadArgs,
     testing::Values(BadArgs{"levelPastTheList", "7", "solve: no level 7 in the scene list (levels are 1 to 2)"},
                     BadArgs{"theMainMenu", "0", "solve: no level 0 in the scene list"},
-                    BadArgs{"negativeLevel", "-3", "solve: no level -3 in the scene list"},
+                    BadArgs{"negativeLevel", "-3", "level: must be 0 or more"},
                     BadArgs{"negativeBudget", "1 --budget -1", "--budget: must be 0 or more"},
                     BadArgs{"noFrames", "1 --budget-frames 0", "--budget-frames"},
                     BadArgs{"framesNotANumber", "1 --budget-frames lots", "--budget-frames"},
