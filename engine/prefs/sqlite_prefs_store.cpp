@@ -262,6 +262,11 @@ void SqlitePrefsStore::prepareWrites() {
     };
     run("PRAGMA query_only = 0");
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // A new store turns to WAL through a rollback journal. Where a file system does not order its
+    // metadata, that journal's removal is lost to a power cut unless its folder is synced, and a
+    // journal back from the dead rolls the store back to empty over the win in its log: EXTRA
+    // syncs the folder as the journal goes.
+    run("PRAGMA synchronous = EXTRA");
     run("PRAGMA journal_mode = WAL");
     run("PRAGMA synchronous = FULL");
     run("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, value INTEGER)");

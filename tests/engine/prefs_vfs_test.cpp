@@ -1,6 +1,7 @@
 // The store under a failing disk and a power cut, through a VFS of our own wrapped around the
 // default one: each write, sync and lock fails in turn, and a "crash" at every write point drops
-// everything the store had not yet synced.
+// everything the store had not yet synced; under the strict model also every removal whose folder
+// was not synced for it.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -24,12 +26,13 @@ namespace {
 namespace fs = std::filesystem;
 using Values = std::map<std::string, std::int32_t>;
 
-enum class Op { Write, Truncate, Sync, Lock, ShmLock, ShmMap, Delete };
+enum class Op { Open, Write, Truncate, Sync, Lock, ShmLock, ShmMap, Delete };
 
 // Asked before each operation: SQLITE_OK lets it through, anything else is what it returns.
 std::function<int(Op)> gBefore;
-// Told after a sync or delete that went through, with the file's name.
-std::function<void(Op, const std::string&)> gAfter;
+// Told after an open, sync or delete that went through, with the file's name; `folderSynced` when
+// a delete was asked to sync its folder too.
+std::function<void(Op, const std::string&, bool folderSynced)> gAfter;
 
 struct HookFile {
     sqlite3_file base;
@@ -61,7 +64,7 @@ int hSync(sqlite3_file* f, int flags) {
     if (int rc = ask(Op::Sync)) return rc;
     const int rc = real(f)->pMethods->xSync(real(f), flags);
     auto* h = reinterpret_cast<HookFile*>(f);
-    if (rc == SQLITE_OK && gAfter && h->path) gAfter(Op::Sync, *h->path);
+    if (rc == SQLITE_OK && gAfter && h->path) gAfter(Op::Sync, *h->path, false);
     return rc;
 }
 int hFileSize(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); }
@@ -104,12 +107,13 @@ int vOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
     }
     h->path = name != nullptr ? new std::string(name) : nullptr;
     f->pMethods = &kMethods;
+    if (rc == SQLITE_OK && gAfter && h->path) gAfter(Op::Open, *h->path, false);
     return rc;
 }
 int vDelete(sqlite3_vfs*, const char* name, int syncDir) {
     if (int rc = ask(Op::Delete)) return rc;
     const int rc = gReal->xDelete(gReal, name, syncDir);
-    if (rc == SQLITE_OK && gAfter) gAfter(Op::Delete, name);
+    if (rc == SQLITE_OK && gAfter) gAfter(Op::Delete, name, syncDir != 0);
     return rc;
 }
 int vAccess(sqlite3_vfs*, const char* n, int flags, int* out) { return gReal->xAccess(gReal, n, flags, out); }
@@ -225,7 +229,9 @@ std::vector<Saving> savings() {
     return {
         {"first win on a new store", {}, [](PrefsStore& s) { s.raiseInt("LevelPassed", 1); }, {{"LevelPassed", 1}}},
         {"win", kOld, [](PrefsStore& s) { s.raiseInt("LevelPassed", 5); }, {{"LevelPassed", 5}, {"SavedScane", 4}}},
-        {"unlock", kOld, [](PrefsStore& s) { s.setInt("SavedScane", 6); }, {{"LevelPassed", 3}, {"SavedScane", 6}}},
+        {"first saved scene on a new store", {}, [](PrefsStore& s) { s.setInt("SavedScane", 2); }, {{"SavedScane", 2}}},
+        {"saved scene", kOld, [](PrefsStore& s) { s.setInt("SavedScane", 6); },
+         {{"LevelPassed", 3}, {"SavedScane", 6}}},
         {"reset", kOld, [](PrefsStore& s) { s.deleteAll(); }, {}},
     };
 }
@@ -281,56 +287,96 @@ TEST_F(PrefsVfsTest, EachFailedWriteSyncOrLockKeepsTheOldValueAndIsReported) {
     EXPECT_GT(reported, 0);
 }
 
-// Power loss the way SQLite's own crash tests do it: what was written but not synced is gone at
-// the crash. The folder is rolled back to each file's content at its last sync.
-TEST_F(PrefsVfsTest, APowerLossAtEveryWritePointLosesNothingAcknowledged) {
-    int points = 0, acknowledged = 0, notices = 0;
-    for (const Saving& saving : savings()) {
-        for (int k = 1;; ++k) {
-            seed(saving.before);
-            std::map<std::string, std::string> durable;
-            for (const auto& e : fs::directory_iterator(dir_)) durable[e.path().string()] = readBytes(e.path());
-            int writes = 0;
-            bool crashed = false;
-            gBefore = [&](Op op) {
-                if (crashed) return op == Op::Lock || op == Op::ShmLock ? SQLITE_OK : SQLITE_IOERR;
-                if ((op == Op::Write || op == Op::Truncate) && ++writes == k) crashed = true;
-                return crashed ? SQLITE_IOERR : SQLITE_OK;
-            };
-            gAfter = [&](Op op, const std::string& name) {
-                if (op == Op::Sync)
-                    durable[name] = readBytes(name);
-                else
-                    durable.erase(name);
-            };
-            const bool ok = runSaving(path_, saving);
-            gBefore = nullptr;
-            gAfter = nullptr;
-            if (!crashed) {
-                EXPECT_TRUE(ok);
-                EXPECT_EQ(reopen(), saving.after) << saving.name << " with no crash";
-                break;
-            }
-            ++points;
-            if (ok) ++acknowledged;
-            for (const auto& e : fs::directory_iterator(dir_))
-                if (!durable.count(e.path().string())) fs::remove(e.path());
-            for (const auto& [name, bytes] : durable) std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
-            const Values found = reopenAsTheGame(notices);
-            SCOPED_TRACE(std::string(saving.name) + ", crash at write " + std::to_string(k) +
-                         (ok ? " (acknowledged)" : " (not acknowledged)"));
-            if (ok)
-                EXPECT_EQ(found, saving.after);
-            else
-                EXPECT_TRUE(found == saving.before || found == saving.after)
-                    << "neither the old nor the new values: " << found.size() << " keys";
+// What survives a power cut: each file what it held at its last sync. Under the ordered model
+// (ext4's default) a removal is on the disk at once; under the strict one (where the file system
+// does not order its metadata) only once its folder is synced for it, so a log removed without
+// that is back after the cut.
+class Disk {
+public:
+    Disk(const fs::path& dir, bool strict) : dir_(dir), strict_(strict) {
+        for (const auto& e : fs::directory_iterator(dir)) {
+            const std::string name = e.path().string();
+            live_[name] = durableFolder_[name] = next_;
+            synced_[next_++] = readBytes(e.path());
         }
     }
-    // A cut during the very first save can keep the synced log of a file that never reached the
-    // disk: the next run moves the log aside, having lost nothing that was acknowledged.
-    std::printf("power loss: %d crash points tried, %d after the write was acknowledged, %d stray logs moved "
-                "aside, 0 values lost\n", points, acknowledged, notices);
-    EXPECT_GT(points, 10);
+
+    void seen(Op op, const std::string& name, bool folderSynced) {
+        if (op == Op::Open && !live_.count(name)) {
+            live_[name] = durableFolder_[name] = next_++;
+        } else if (op == Op::Sync && live_.count(name)) {
+            synced_[live_[name]] = readBytes(name);
+        } else if (op == Op::Delete) {
+            live_.erase(name);
+            if (!strict_ || folderSynced) durableFolder_.erase(name);
+        }
+    }
+
+    // The folder as the next start finds it.
+    void cut() {
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+        for (const auto& [name, file] : durableFolder_) {
+            auto it = synced_.find(file);
+            std::ofstream(name, std::ios::binary | std::ios::trunc) << (it == synced_.end() ? "" : it->second);
+        }
+    }
+
+private:
+    fs::path dir_;
+    bool strict_;
+    int next_ = 0;
+    std::map<std::string, int> live_, durableFolder_;  // name -> file
+    std::map<int, std::string> synced_;                 // file -> bytes at its last sync
+};
+
+// Power loss the way SQLite's own crash tests do it: what was written but not synced is gone at
+// the crash, and under the strict model so is every change to the folder not yet synced.
+TEST_F(PrefsVfsTest, APowerLossAtEveryWritePointLosesNothingAcknowledged) {
+    for (const bool strict : {false, true}) {
+        SCOPED_TRACE(strict ? "strict model" : "ordered model");
+        int points = 0, acknowledged = 0, notices = 0;
+        for (const Saving& saving : savings()) {
+            for (int k = 1;; ++k) {
+                seed(saving.before);
+                Disk disk(dir_, strict);
+                int writes = 0;
+                bool crashed = false;
+                gBefore = [&](Op op) {
+                    if (crashed) return op == Op::Lock || op == Op::ShmLock ? SQLITE_OK : SQLITE_IOERR;
+                    if ((op == Op::Write || op == Op::Truncate) && ++writes == k) crashed = true;
+                    return crashed ? SQLITE_IOERR : SQLITE_OK;
+                };
+                gAfter = [&](Op op, const std::string& name, bool folderSynced) {
+                    if (!crashed) disk.seen(op, name, folderSynced);
+                };
+                const bool ok = runSaving(path_, saving);
+                gBefore = nullptr;
+                gAfter = nullptr;
+                if (!crashed) {
+                    EXPECT_TRUE(ok);
+                    EXPECT_EQ(reopen(), saving.after) << saving.name << " with no crash";
+                    break;
+                }
+                ++points;
+                if (ok) ++acknowledged;
+                disk.cut();
+                const Values found = reopenAsTheGame(notices);
+                SCOPED_TRACE(std::string(saving.name) + ", crash at write " + std::to_string(k) +
+                             (ok ? " (acknowledged)" : " (not acknowledged)"));
+                if (ok)
+                    EXPECT_EQ(found, saving.after);
+                else
+                    EXPECT_TRUE(found == saving.before || found == saving.after)
+                        << "neither the old nor the new values: " << found.size() << " keys";
+            }
+        }
+        // A cut during the very first save can keep the synced log of a file that never reached
+        // the disk: the next run moves the log aside, having lost nothing that was acknowledged.
+        std::printf("power loss, %s model: %d crash points tried, %d after the write was acknowledged, %d stray "
+                    "logs moved aside, 0 values lost\n",
+                    strict ? "strict" : "ordered", points, acknowledged, notices);
+        EXPECT_GT(points, 10);
+    }
 }
 
 // A win on a full disk: the game plays on to its win panel, holds the level for the rest of the run
