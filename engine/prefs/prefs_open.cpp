@@ -105,8 +105,9 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path, std::strin
         return SqlitePrefsStore::attach(path);
     } catch (const PrefsFileUnavailable& e) {
         error = "cannot open preference store " + path + ": " + e.what();
-        // Whatever could be read still counts for this run; room on the disk may come back.
-        if (e.failure == PrefsFailure::DiskFull)
+        // Whatever could be read still counts for this run; room on the disk may come back, and
+        // another copy lets go of the file.
+        if (e.failure == PrefsFailure::DiskFull || e.failure == PrefsFailure::HeldByAnotherCopy)
             return std::make_unique<ReopeningPrefsStore>(path, e.values, error, e.failure);
         return MemoryPrefsStore::unwritable(e.values, error, e.failure);
     } catch (const PrefsFileFault& e) {

@@ -1,7 +1,7 @@
 #pragma once
-// A store file that could not be opened for a passing reason (the disk was full): what could be
-// read holds for the run, and each write first tries to open the file again, so a win lands once
-// there is room instead of never in this run.
+// A store file that could not be opened for a passing reason (the disk was full, another copy of
+// the game held it): what could be read holds for the run, and each write first tries to open the
+// file again, so a win lands once there is room or the other copy lets go, not never in this run.
 #include <memory>
 #include <string>
 

@@ -40,8 +40,12 @@ bool isFault(int code) {
 [[noreturn]] void fail(sqlite3* db, int code) {
     const std::string why = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     if (isFault(code)) throw PrefsFileFault(why);
-    // Reading a store on a full disk fails where its -shm cannot grow, as a plain I/O error.
     const int primary = code & 0xff;
+    // Past the busy wait: a passing hold, tried again like a held write.
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        throw PrefsFileUnavailable(failureWords(PrefsFailure::HeldByAnotherCopy), {},
+                                   PrefsFailure::HeldByAnotherCopy);
+    // Reading a store on a full disk fails where its -shm cannot grow, as a plain I/O error.
     const bool full = primary == SQLITE_FULL ||
                       (primary == SQLITE_IOERR && db != nullptr && sqlite3_system_errno(db) == ENOSPC);
     if (full)

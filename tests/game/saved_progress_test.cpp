@@ -114,5 +114,37 @@ TEST_F(SharedStoreTest, WritesThatWaitLandInTheOrderTheyWereAskedFor) {
     EXPECT_EQ(stored("LevelPassed"), 3);
 }
 
+// Held by another copy as this one starts, for longer than a write waits: what the file holds still
+// counts, the player is told another copy holds it, and the win lands once the other copy lets go.
+TEST_F(SharedStoreTest, AStoreHeldAtStartIsNamedAsHeldAndTheWinLandsOnceItIsFree) {
+    open()->setInt("LevelPassed", 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT * FROM prefs", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    std::string notice, error;
+    auto store = PrefsStore::open(path_, notice, error);
+    EXPECT_EQ(error, "cannot open preference store " + path_ + ": another copy of the game holds the save");
+    EXPECT_TRUE(store->waitsForTheFile());
+    EXPECT_EQ(store->getInt("LevelPassed"), 1);
+
+    test::TestEngine t({}, std::move(store));
+    t.loadSceneText(winLevelJson(), 2);
+    t.frames(kFramesToWin);
+    ASSERT_TRUE(YouWinText::YWG);
+    EXPECT_TRUE(t.logContains("another copy of the game holds the save; the value holds and saving is tried again"));
+    UiFrame ui;
+    t.engine().fillUiFrame(ui);
+    EXPECT_EQ(ui.notice, "Progress could not be saved: another copy of the game holds the save");
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    t.frames(61);  // the engine tries again about once a second
+    EXPECT_TRUE(t.logContains("progress saved after all"));
+    EXPECT_FALSE(t.engine().saves().pending());
+    EXPECT_EQ(stored("LevelPassed"), 2);
+}
+
 }  // namespace
 }  // namespace barrage
