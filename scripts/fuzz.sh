@@ -3,7 +3,8 @@
 # test fixtures, the shipped scenes and solutions, a valid store and fuzz/seeds. Builds the `fuzz`
 # preset first (installing clang when it is missing). Findings go to build/fuzz/findings/TARGET.
 # Targets: scene (scene files loaded, built and run), script (input scripts parsed), run (input
-# scripts played in a short headless run of the shipped game), store (the store file).
+# scripts played in a short headless run of the shipped game), store (the store file and its -wal
+# and -journal beside it).
 # Usage: scripts/fuzz.sh scene|script|run|store SECONDS
 set -euo pipefail
 cd "$(dirname "$0")/.."
