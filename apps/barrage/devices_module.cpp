@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "apps/barrage/devices.h"
+#include "apps/barrage/module_check.h"
 #include "engine/window/device_module.h"
 
 #ifndef BARRAGE_MODULE_FROM_BIN
@@ -41,9 +42,13 @@ const DeviceModule* loadModule(std::string& why) {
         why = failure;
         return nullptr;
     }
+    std::string fault = moduleFormFault(path);
+    if (fault.empty()) fault = moduleTrialFault(path);
     // Bound now, as the game itself is: a missing library is found here, not half-way into a frame.
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
+    void* handle = fault.empty() ? dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
+    if (!fault.empty()) {
+        failure = "cannot load the window and sound module " + path + ": " + fault;
+    } else if (!handle) {
         const char* error = dlerror();
         failure = "cannot load the window and sound module: " + std::string(error ? error : path);
     } else if (auto entry = reinterpret_cast<const DeviceModule* (*)()>(dlsym(handle, "barrageDeviceModule"));
