@@ -9,8 +9,14 @@
 // triggers with `Destroy` and continuous collision; every shot spawns a sound copy that plays the
 // shipped 0.9 s clip and is removed after it.
 //
-//   cannon_bench               the table, then the summary
-//   cannon_bench MINUTES       a shorter or longer run
+// Runaway: the same 36 cannons with `wait` 0.0001 (a shot every frame) and no `Destroy` in the
+// shot template, so nothing is ever removed but the sound copies: the scene fills to its limit of
+// spawned objects, where objects and memory must stay flat, each refused kind of spawn logs one
+// line, and a keyboard player on a floor of its own still walks when Right is held at the end.
+//
+//   cannon_bench                       the table, then the summary
+//   cannon_bench MINUTES               a shorter or longer run
+//   cannon_bench --runaway [MINUTES]   the runaway level
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -55,6 +61,8 @@ long residentKb() {
     return -1;
 }
 
+bool gRunaway = false;
+
 std::string cannonJson(const char* cls, int i, float x, float z) {
     const bool aimed = std::string(cls) == "Fire2";
     const char* sound = aimed ? "Cannon2" : "Cannons";
@@ -63,10 +71,10 @@ std::string cannonJson(const char* cls, int i, float x, float z) {
     char buf[768];
     std::snprintf(buf, sizeof buf,
                   R"(, {"name": "%s %d", "position": [%g, 0.5, %g],)"
-                  R"( "behaviours": [{"type": "%s", "Fire": "$Shot", "where": "@m-%s-%d", "%s": "$Sound"}],)"
+                  R"( "behaviours": [{"type": "%s", "Fire": "$Shot", "where": "@m-%s-%d", "%s": "$Sound"%s}],)"
                   R"( "children": [{"name": "Muzzle", "id": "m-%s-%d", "position": [0, 1, 0],)"
                   R"( "rotation": [%g, 0, %g]%s}]})",
-                  cls, i, x, z, cls, cls, i, sound, cls, i, aimed ? 0.0f : tiltX, aimed ? 0.0f : tiltZ,
+                  cls, i, x, z, cls, cls, i, sound, gRunaway ? R"(, "wait": 0.0001)" : "", cls, i, aimed ? 0.0f : tiltX, aimed ? 0.0f : tiltZ,
                   !aimed          ? ""
                   : i % 2 == 0 ? R"(, "behaviours": [{"type": "Look", "game": "@target"}])"
                                : R"(, "behaviours": [{"type": "Cannontreger", "treget": "@target"}])");
@@ -74,11 +82,12 @@ std::string cannonJson(const char* cls, int i, float x, float z) {
 }
 
 std::string sceneJson() {
-    std::string s = R"({"format": 1, "name": "cannon bench",
+    std::string s = std::string(R"({"format": 1, "name": "cannon bench",
       "templates": {
         "Shot": {"name": "Shot", "tag": "Enemy", "shape": "sphere", "scale": [0.5, 0.5, 0.5],
                  "collider": {"shape": "sphere", "trigger": true},
-                 "body": {"mass": 1, "gravity": false, "ccd": true}, "behaviours": [{"type": "Destroy"}]},
+                 "body": {"mass": 1, "gravity": false, "ccd": true}, "behaviours": [)") +
+                    (gRunaway ? "" : R"({"type": "Destroy"})") + R"(]},
         "Sound": {"name": "Sound", "active": false, "audio": {"clip": "cannon_shot"}}},
       "objects": [
         {"name": "Ground", "tag": "Ground", "position": [0, -0.5, 0], "scale": [60, 1, 60], "shape": "box",
@@ -89,7 +98,12 @@ std::string sceneJson() {
         {"name": "Finish left", "tag": "Finish", "position": [-30, 5, 0], "scale": [1, 60, 200], "collider": {"trigger": true}},
         {"name": "Finish right", "tag": "Finish", "position": [30, 5, 0], "scale": [1, 60, 200], "collider": {"trigger": true}},
         {"name": "Finish back", "tag": "Finish", "position": [0, 5, 30], "scale": [200, 60, 1], "collider": {"trigger": true}},
-        {"name": "Finish front", "tag": "Finish", "position": [0, 5, -30], "scale": [200, 60, 1], "collider": {"trigger": true}})";
+        {"name": "Finish front", "tag": "Finish", "position": [0, 5, -30], "scale": [200, 60, 1], "collider": {"trigger": true}},
+        {"name": "Far floor", "tag": "Ground", "position": [0, -0.5, 400], "scale": [40, 1, 4], "shape": "box", "collider": {}},
+        {"name": "Player", "position": [0, 1.02, 400], "shape": "capsule", "collider": {"shape": "capsule"},
+         "body": {"mass": 1, "friction": 0, "lockRotation": [true, true, true]},
+         "behaviours": [{"type": "movePc", "ht": "@health"}]},
+        {"name": "Health", "id": "health", "ui": {"type": "label"}})";
     const char* kinds[] = {"fire1", "fire", "Fire2"};
     for (int k = 0; k < 3; ++k)
         for (int i = 0; i < kPerKind; ++i) {
@@ -102,9 +116,11 @@ std::string sceneJson() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double minutes = argc > 1 ? std::atof(argv[1]) : 10;
-    if (!(minutes > 0)) {
-        std::fprintf(stderr, "usage: cannon_bench [MINUTES]  (a positive number)\n");
+    int arg = 1;
+    if (argc > arg && std::string(argv[arg]) == "--runaway") gRunaway = true, ++arg;
+    const double minutes = argc > arg ? std::atof(argv[arg]) : 10;
+    if (!(minutes > 0) || argc > arg + 1) {
+        std::fprintf(stderr, "usage: cannon_bench [--runaway] [MINUTES]  (a positive number)\n");
         return 2;
     }
     Registry registry;
@@ -155,5 +171,31 @@ int main(int argc, char** argv) {
     std::printf("\nmost objects at once: %zu (at 60 s: %zu); RSS at 60 s: %ld KiB, highest: %ld KiB\n", mostObjects,
                 objectsAt60, rssAt60, rssMost);
     std::printf("errors logged: %zu\n", log.count("is none"));
+    if (!gRunaway) return 0;
+
+    std::size_t refusals = 0;
+    for (const LogLine& l : log.lines())
+        if (l.text.find("cannot spawn") != std::string::npos) ++refusals, std::printf("  %s\n", l.text.c_str());
+    std::printf("spawn refusals logged: %zu lines; spawned objects now: %zu (the limit: %zu)\n", refusals,
+                engine.spawnedObjects(), kMaxSpawnedObjects);
+    // Still playable: the player walks while Right is held.
+    GameObject* player = nullptr;
+    for (const Handle<GameObject>& h : engine.world().roots())
+        if (GameObject* o = engine.world().object(h); o && o->name() == "Player") player = o;
+    if (!player) {
+        std::printf("the player is gone\n");
+        return 1;
+    }
+    const float x0 = player->position().x;
+    auto w0 = Clock::now();
+    for (int f = 0; f < 60; ++f) {
+        FrameInput held;
+        held.dt = kFrame;
+        if (f == 0) held.setKey(Key::Right, true);
+        engine.runFrame(held);
+    }
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - w0).count() / 60;
+    std::printf("the player walked %.2f units in 1 s of holding Right, at %.3f ms a frame\n",
+                player->position().x - x0, ms);
     return 0;
 }

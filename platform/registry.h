@@ -62,6 +62,11 @@ struct RoutineInfo {
     std::function<Routine(Behaviour&)> make;
 };
 
+// A template a class spawns again and again, once every `periodField` seconds.
+struct RepeatInfo {
+    std::string templateField, periodField;
+};
+
 struct ClassWideInfo {
     std::string name;
     FieldType type;
@@ -87,6 +92,8 @@ struct ClassInfo {
     std::vector<RoutineInfo> routines;
     std::vector<ClassWideInfo> classWide;
     std::vector<std::function<void()>> onSceneReplaced;
+    std::vector<RepeatInfo> repeats;
+    bool removesItsObject = false;
 
     const FieldInfo* field(std::string_view n) const;
     const OperationInfo* operation(std::string_view n) const;
@@ -249,6 +256,17 @@ public:
     ClassBuilder& routine(std::string name, Routine (B::*make)()) {
         detail::refuseTakenName(info_, "routine", name);
         info_.routines.push_back({std::move(name), [make](Behaviour& b) { return (static_cast<T&>(b).*make)(); }});
+        return *this;
+    }
+    // Spawns the template in `templateField` every `periodField` seconds: `barrage check` warns
+    // when nothing removes its copies, or when they come more often than frames do.
+    ClassBuilder& repeats(std::string templateField, std::string periodField) {
+        info_.repeats.push_back({std::move(templateField), std::move(periodField)});
+        return *this;
+    }
+    // Removes its own object (on meeting some tag): copies that carry it do not pile up.
+    ClassBuilder& removesItsObject() {
+        info_.removesItsObject = true;
         return *this;
     }
     // Runs when the scene is replaced, after the old scene's objects are gone.

@@ -15,6 +15,7 @@ int runCheck(const Options& o) {
     LoadErrors errors;
     bool ok = checkScenes(paths, registry, errors);
     for (const std::string& line : errors.lines) std::cerr << oneLine(line) << '\n';
+    for (const std::string& line : errors.warnings) std::cerr << "warning: " << oneLine(line) << '\n';
     if (ok) std::cout << "all scenes are valid\n";
     return ok ? 0 : 1;
 }

@@ -125,6 +125,8 @@ void Engine::replaceScene(int index, std::shared_ptr<const SceneDef> def) {
     activeDef_ = std::move(def);
     activeIndex_ = index;
     SceneBuilder(*this).buildScene(*activeDef_);
+    builtObjects_ = world_.objectCount();
+    refusedSpawns_.clear();
     physics_->findFirstContacts();
 }
 
@@ -388,6 +390,8 @@ void Engine::guarded(Behaviour* b, std::string_view hook, const std::function<vo
         std::string field = fieldName(b, e.handleAddress());
         logLine(LogLevel::Error, where() + ": " + (field.empty() ? "a reference" : field) + " is none (" +
                                      e.what() + ")");
+    } catch (const SpawnRefused& e) {
+        if (e.told()) logLine(LogLevel::Error, where() + ": " + e.what());
     } catch (const GameError& e) {
         logLine(LogLevel::Error, where() + ": " + e.what());
     }
@@ -418,6 +422,15 @@ RawHandle Engine::spawn(PoolKind kind, RawHandle part, const void* handleAddress
     void* p = world_.resolve(kind, part);
     GameObject* owner = world_.ownerOf(kind, part);
     if (!owner) detail::throwMissingReference(handleAddress, kind);
+    if (spawnedObjects() >= kMaxSpawnedObjects) {
+        const std::string spawner = running_ ? running_->classInfo().name : std::string("the game");
+        const bool told = refusedSpawns_.insert(owner->name() + '\0' + spawner).second;
+        throw SpawnRefused(fmt::format("cannot spawn a copy of \"{}\"{}: the scene already holds {} spawned "
+                                       "objects, the most it may (further refusals of it to {} are not logged)",
+                                       owner->name(), running_ ? " for \"" + running_->object().name() + "\"" : "",
+                                       kMaxSpawnedObjects, spawner),
+                           told);
+    }
     Handle<GameObject> copy = SceneBuilder(*this).spawn(*owner, position, rotation);
     GameObject* c = world_.object(copy);
     if (!c) throw GameError("cannot spawn a copy of \"" + owner->name() + "\": it has no definition");
@@ -431,6 +444,11 @@ RawHandle Engine::spawn(PoolKind kind, RawHandle part, const void* handleAddress
         return {};
     }
     return World::componentOf(*c, kind);
+}
+
+std::size_t Engine::spawnedObjects() const {
+    const std::size_t now = world_.objectCount();
+    return now > builtObjects_ ? now - builtObjects_ : 0;
 }
 
 void Engine::destroyLater(PoolKind kind, RawHandle thing, float delaySeconds) {

@@ -22,6 +22,7 @@
 #include "engine/render/render_frame.h"
 #include "engine/scene/scene_def.h"
 #include "engine/ui/ui_system.h"
+#include "platform/errors.h"
 #include "platform/registry.h"
 
 namespace barrage {
@@ -29,6 +30,17 @@ namespace barrage {
 class AudioDevice;
 class LogSystem;
 class PhysicsWorld;
+
+// A spawn past the scene's limit. Only the first of each template and spawning class is told:
+// a cannon refused every frame would otherwise fill the log.
+class SpawnRefused : public GameError {
+public:
+    SpawnRefused(const std::string& why, bool told) : GameError(why), told_(told) {}
+    bool told() const { return told_; }
+
+private:
+    bool told_;
+};
 class PrefsStore;
 enum class LogLevel;
 
@@ -134,7 +146,11 @@ public:
     const Behaviour* runningBehaviour() const { return running_; }
     void logLine(LogLevel level, std::string_view text);
 
-    // A none template throws the missing-reference error for the handle kept at `handleAddress`.
+    // Objects beyond those the scene was built with (spawned copies and their parts).
+    std::size_t spawnedObjects() const;
+
+    // A none template throws the missing-reference error for the handle kept at `handleAddress`;
+    // past kMaxSpawnedObjects, SpawnRefused.
     RawHandle spawn(PoolKind kind, RawHandle templatePart, const void* handleAddress, Vec3 position,
                     Quat rotation);
     void destroyLater(PoolKind kind, RawHandle thing, float delaySeconds);
@@ -235,6 +251,8 @@ private:
     bool quitRequested_ = false;
     Behaviour* running_ = nullptr;
     std::set<std::string, std::less<>> missingClips_;
+    std::size_t builtObjects_ = 0;             // the scene's own, templates included
+    std::set<std::string> refusedSpawns_;      // template and spawning class, told once a scene
     std::uint32_t uiVoice_ = 0;
 };
 

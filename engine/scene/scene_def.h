@@ -134,6 +134,10 @@ struct PhysicsDef {
     int maxStepsPerFrame = 5;
 };
 
+// Spawned objects a scene may hold at once (copies and their parts): far above any shipped level,
+// and few enough that a runaway spawner leaves the game playable.
+inline constexpr std::size_t kMaxSpawnedObjects = 2000;
+
 struct SceneDef {
     std::string file;  // as given, for messages
     std::string name;

@@ -1,4 +1,6 @@
 // The file side of the scene loader: reading files, finding scene lists, `barrage check`.
+#include <fmt/format.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,6 +11,7 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_messages.h"
 #include "engine/scene/scene_text.h"
+#include "platform/behaviour.h"
 
 namespace barrage {
 namespace fs = std::filesystem;
@@ -87,6 +90,50 @@ void checkClips(const ObjectDef& o, const std::string& sounds, const std::string
     for (const ObjectDef& child : o.children) checkClips(child, sounds, displayName, errors);
 }
 
+bool removesItself(const ObjectDef& o, const Registry& registry) {
+    for (const BehaviourDef& b : o.behaviours)
+        if (const ClassInfo* c = registry.find(b.type); c && c->removesItsObject) return true;
+    for (const ObjectDef& child : o.children)
+        if (removesItself(child, registry)) return true;
+    return false;
+}
+
+// A spawner that repeats faster than frames come fires every frame; one whose copies nothing
+// removes fills the scene until its limit refuses them.
+void checkRepeats(const ObjectDef& o, const SceneDef& scene, const Registry& registry,
+                  const std::string& displayName, LoadErrors& errors) {
+    for (const BehaviourDef& b : o.behaviours) {
+        const ClassInfo* c = registry.find(b.type);
+        if (!c) continue;
+        for (const RepeatInfo& r : c->repeats) {
+            auto given = [&](const std::string& name) -> const FieldDef* {
+                for (const FieldDef& f : b.fields)
+                    if (f.name == name) return &f;
+                return nullptr;
+            };
+            Value period;
+            if (const FieldDef* f = given(r.periodField)) {
+                period = f->value;
+            } else if (const FieldInfo* info = c->field(r.periodField)) {
+                period = info->get(*c->create());
+            }
+            if (const float* seconds = std::get_if<float>(&period); seconds && *seconds < 1.0f / 60.0f)
+                errors.warnings.push_back(fmt::format(
+                    "{}: {}: {} repeats every {} s, less than a frame (1/60 s): it spawns a copy every frame",
+                    displayName, b.jsonPath, b.type, *seconds));
+            const FieldDef* t = given(r.templateField);
+            if (!t || !t->ref || t->ref->kind != RefDef::Kind::Template) continue;
+            auto it = scene.templates.find(t->ref->name);
+            if (it != scene.templates.end() && !removesItself(it->second, registry))
+                errors.warnings.push_back(fmt::format(
+                    "{}: {}: {} spawns \"{}\" again and again and nothing removes its copies: they pile up "
+                    "until the scene holds {} spawned objects, then further copies are refused",
+                    displayName, b.jsonPath, b.type, t->ref->name, kMaxSpawnedObjects));
+        }
+    }
+    for (const ObjectDef& child : o.children) checkRepeats(child, scene, registry, displayName, errors);
+}
+
 // Every clip the scene names, on objects and templates, is in the assets' sounds/ folder: the one
 // beside the scenes/ folder that holds the scene (or its list).
 void checkSceneFile(const fs::path& file, const fs::path& scenesFolder, const std::string& displayName,
@@ -96,6 +143,8 @@ void checkSceneFile(const fs::path& file, const fs::path& scenesFolder, const st
     const std::string sounds = (scenesFolder / ".." / "sounds").lexically_normal().string();
     for (const auto& [name, t] : def.templates) checkClips(t, sounds, displayName, errors);
     for (const ObjectDef& o : def.objects) checkClips(o, sounds, displayName, errors);
+    for (const auto& [name, t] : def.templates) checkRepeats(t, def, registry, displayName, errors);
+    for (const ObjectDef& o : def.objects) checkRepeats(o, def, registry, displayName, errors);
 }
 
 void checkList(const fs::path& listPath, const std::string& displayName, const Registry& registry,

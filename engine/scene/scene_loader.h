@@ -12,6 +12,7 @@ namespace barrage {
 
 struct LoadErrors {
     std::vector<std::string> lines;
+    std::vector<std::string> warnings;  // `barrage check` only: content that runs, but badly
     bool empty() const { return lines.empty(); }
 };
 

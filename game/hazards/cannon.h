@@ -25,6 +25,7 @@ protected:
         c.field("wait", &CannonBase::wait);
         c.field(std::move(soundName), sound);
         c.routine("Cannon", &CannonBase::Cannon);
+        c.repeats("Fire", "wait");
     }
 
     // The field that holds this class's sound template.

@@ -8,13 +8,13 @@ namespace barrage::game {
 
 class Destroy : public Behaviour {
 public:
-    static void describe(ClassBuilder<Destroy>&) {}
+    static void describe(ClassBuilder<Destroy>& c) { c.removesItsObject(); }
     void onTriggerEnter(Handle<GameObject> other) override;
 };
 
 class Destroyball : public Behaviour {
 public:
-    static void describe(ClassBuilder<Destroyball>&) {}
+    static void describe(ClassBuilder<Destroyball>& c) { c.removesItsObject(); }
     void onTriggerEnter(Handle<GameObject> other) override;
 };
 

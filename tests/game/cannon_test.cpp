@@ -1,12 +1,18 @@
 // The cannon family through the real frame and real physics: when shots come, where the projectile
 // and the sound copy appear, how the projectile is pushed, and where a failing shot stops.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
+#include "engine/scene/scene_loader.h"
 #include "game/hazards/fire.h"
+#include "game/register_classes.h"
 #include "tests/game/hazard_support.h"
 
 namespace barrage {
@@ -316,6 +322,98 @@ TEST(CannonFailure, DestroyedMuzzleFiresNothingButTheSound) {
     EXPECT_EQ(s.balls(), 0u);
     EXPECT_EQ(s.shots(), 1u);
     EXPECT_TRUE(s.t.logContains("where is none"));
+}
+
+// Two cannon classes firing every frame, their shots never removed: the scene fills to its limit
+// and stays there, each template refused for each class is one error line however often it is
+// refused, and the game goes on; once copies go, the cannons fire again.
+TEST(CannonLimit, ARunawayCannonFillsTheSceneToItsLimitWithOneLinePerRefusedKind) {
+    std::string json = cannonScene("fire", R"("Fire": "$Ball", "where": "@muzzle", "Cannons": "$Shot", "wait": 0.0001)");
+    const std::string second = R"(,
+    {"name": "Other", "position": [3, 1, 0], "behaviours": [{"type": "fire1", "Fire": "$Ball", "where": "@muzzle",
+     "Cannons": "$Live", "wait": 0.0001}]}
+  ]})";
+    json.replace(json.rfind("\n  ]}"), std::string::npos, second);
+    CannonScene c(json);
+    Engine& engine = c.t.engine();
+    const std::size_t limit = kMaxSpawnedObjects;
+    // Two copies a shot (sound, projectile), one shot a frame for each cannon.
+    c.t.frames(int(limit / 4) + 60);
+    EXPECT_GE(engine.spawnedObjects(), limit - 2);
+    EXPECT_LE(engine.spawnedObjects(), limit);
+    c.t.frames(600);
+    EXPECT_LE(engine.spawnedObjects(), limit);
+    EXPECT_NEAR(Time::time(), (limit / 4 + 660) * kFrame, 0.01);  // the game went on
+
+    // A shot that takes the last place for its sound has its projectile refused: at most the two
+    // templates of each cannon.
+    std::set<std::string> refusals;
+    std::size_t lines = 0;
+    for (const LogLine& l : c.t.logLines())
+        if (l.text.find("cannot spawn") != std::string::npos) ++lines, refusals.insert(l.text);
+    EXPECT_EQ(lines, refusals.size()) << "a refusal was logged twice";
+    const std::set<std::string> possible{
+        "fire.Cannon: cannot spawn a copy of \"Shot\" for \"Cannon\": the scene already holds 2000 spawned objects, "
+        "the most it may (further refusals of it to fire are not logged)",
+        "fire.Cannon: cannot spawn a copy of \"Ball\" for \"Cannon\": the scene already holds 2000 spawned objects, "
+        "the most it may (further refusals of it to fire are not logged)",
+        "fire1.Cannon: cannot spawn a copy of \"Live\" for \"Other\": the scene already holds 2000 spawned objects, "
+        "the most it may (further refusals of it to fire1 are not logged)",
+        "fire1.Cannon: cannot spawn a copy of \"Ball\" for \"Other\": the scene already holds 2000 spawned objects, "
+        "the most it may (further refusals of it to fire1 are not logged)"};
+    for (const std::string& r : refusals) EXPECT_TRUE(possible.count(r)) << r;
+    EXPECT_GE(refusals.size(), 2u);
+
+    // Room again: shots come.
+    for (GameObject* ball : copiesNamed(c.t, "Ball")) Objects::destroy(ball->handle());
+    c.t.frames(2);
+    EXPECT_GT(c.balls(), 0u);
+}
+
+// `barrage check` warns about a cannon that fires every frame and about one whose shots nothing
+// removes; the scene stays valid.
+TEST(CannonLimit, TheCheckWarnsAboutRunawayCannons) {
+    struct Case {
+        const char* name;
+        const char* fields;     // of a `fire1` cannon (default wait 0.5)
+        const char* remover;    // in the projectile template, or ""
+        std::vector<std::string> warnings;
+    };
+    const std::string everyFrame =
+        "t.json: /objects/0/behaviours/0: fire1 repeats every 0.0001 s, less than a frame (1/60 s): it spawns a copy "
+        "every frame";
+    const std::string pileUp =
+        "t.json: /objects/0/behaviours/0: fire1 spawns \"Ball\" again and again and nothing removes its copies: they "
+        "pile up until the scene holds 2000 spawned objects, then further copies are refused";
+    const Case cases[] = {
+        {"shipped kind", "", R"({"type": "Destroy"})", {}},
+        {"every frame", R"(, "wait": 0.0001)", R"({"type": "Destroy"})", {everyFrame}},
+        {"never removed", R"(, "wait": 2)", "", {pileUp}},
+        {"removed by Destroyball", "", R"({"type": "Destroyball"})", {}},
+        {"both", R"(, "wait": 0.0001)", "", {everyFrame, pileUp}},
+    };
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("barrage-check-cannon-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    Registry registry;
+    game::registerGameClasses(registry);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string json = std::string(R"({"format": 1, "name": "t", "templates": {
+            "Ball": {"name": "Ball", "collider": {"shape": "sphere", "trigger": true}, "body": {"gravity": false},
+                     "behaviours": [)") + c.remover + R"(]},
+            "Shot": {"name": "Shot", "active": false}},
+          "objects": [{"name": "Cannon", "behaviours": [{"type": "fire1", "Fire": "$Ball", "where": "@m",
+                       "Cannons": "$Shot")" + c.fields + R"(}]},
+                      {"name": "Muzzle", "id": "m"}]})";
+        std::ofstream(dir / "t.json") << json;
+        LoadErrors errors;
+        EXPECT_TRUE(checkScenes({(dir / "t.json").string()}, registry, errors)) << errors.lines.front();
+        std::vector<std::string> expected;
+        for (const std::string& w : c.warnings) expected.push_back((dir / w).string());
+        EXPECT_EQ(errors.warnings, expected);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
