@@ -584,6 +584,13 @@ namespace {
 struct EveryHit : btCollisionWorld::ConvexResultCallback {
     const btCollisionObject* self = nullptr;
     std::vector<std::uint32_t> hits;
+    // A pair no one hears is never kept: its narrow phase (a penetration test, between shots that
+    // overlap as they leave one muzzle) would be wasted.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ConvexResultCallback::needsCollision(proxy)) return false;
+        const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return pairHeard(self->getUserIndex3() | other->getUserIndex3());
+    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
         const btCollisionObject* other = r.m_hitCollisionObject;
         int assembly = self->getUserIndex2();
