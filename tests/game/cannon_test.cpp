@@ -324,50 +324,58 @@ TEST(CannonFailure, DestroyedMuzzleFiresNothingButTheSound) {
     EXPECT_TRUE(s.t.logContains("where is none"));
 }
 
-// Two cannon classes firing every frame, their shots never removed: the scene fills to its limit
-// and stays there, each template refused for each class is one error line however often it is
-// refused, and the game goes on; once copies go, the cannons fire again.
+// Cannons of two classes firing every frame, their shots never removed: the scene fills to its
+// limit and stays there, each template refused for each class is one error line however often it
+// is refused, and the game goes on; once copies go, the cannons fire again.
 TEST(CannonLimit, ARunawayCannonFillsTheSceneToItsLimitWithOneLinePerRefusedKind) {
-    std::string json = cannonScene("fire", R"("Fire": "$Ball", "where": "@muzzle", "Cannons": "$Shot", "wait": 0.0001)");
-    const std::string second = R"(,
-    {"name": "Other", "position": [3, 1, 0], "behaviours": [{"type": "fire1", "Fire": "$Ball", "where": "@muzzle",
-     "Cannons": "$Live", "wait": 0.0001}]}
-  ]})";
-    json.replace(json.rfind("\n  ]}"), std::string::npos, second);
+    // Small projectiles with no sweep, which never overlap: what is tested is the count.
+    std::string json = cannonScene("fire", R"("Fire": "$Dot", "where": "@muzzle", "Cannons": "$Shot", "wait": 0.0001)");
+    json.insert(json.find("\n    \"Shot\""), R"(
+    "Dot": {"name": "Dot", "collider": {"shape": "sphere", "radius": 0.01, "trigger": true}, "body": {"gravity": false}},)");
+    std::string more;
+    for (int i = 0; i < 6; ++i)
+        more += std::string(R"(, {"name": "Other )") + std::to_string(i) + R"(", "behaviours": [{"type": ")" +
+                (i < 3 ? "fire1" : "fire") + R"(", "Fire": "$Dot", "where": "@muzzle", "Cannons": "$Live", "wait": 0.0001}]})";
+    json.insert(json.rfind("\n  ]}"), more);
     CannonScene c(json);
     Engine& engine = c.t.engine();
     const std::size_t limit = kMaxSpawnedObjects;
-    // Two copies a shot (sound, projectile), one shot a frame for each cannon.
-    c.t.frames(int(limit / 4) + 60);
+    // Seven cannons, a projectile each a frame that stays and a sound that goes after 54 frames.
+    c.t.frames(int(limit / 7) + 60);
     EXPECT_GE(engine.spawnedObjects(), limit - 2);
     EXPECT_LE(engine.spawnedObjects(), limit);
-    c.t.frames(600);
+    c.t.frames(120);
     EXPECT_LE(engine.spawnedObjects(), limit);
-    EXPECT_NEAR(Time::time(), (limit / 4 + 660) * kFrame, 0.01);  // the game went on
+    EXPECT_NEAR(Time::time(), (limit / 7 + 180) * kFrame, 0.01);  // the game went on
 
     // A shot that takes the last place for its sound has its projectile refused: at most the two
-    // templates of each cannon.
-    std::set<std::string> refusals;
+    // templates of each cannon class.
+    std::set<std::pair<std::string, std::string>> kinds;
     std::size_t lines = 0;
-    for (const LogLine& l : c.t.logLines())
-        if (l.text.find("cannot spawn") != std::string::npos) ++lines, refusals.insert(l.text);
-    EXPECT_EQ(lines, refusals.size()) << "a refusal was logged twice";
-    const std::set<std::string> possible{
-        "fire.Cannon: cannot spawn a copy of \"Shot\" for \"Cannon\": the scene already holds 2000 spawned objects, "
-        "the most it may (further refusals of it to fire are not logged)",
-        "fire.Cannon: cannot spawn a copy of \"Ball\" for \"Cannon\": the scene already holds 2000 spawned objects, "
-        "the most it may (further refusals of it to fire are not logged)",
-        "fire1.Cannon: cannot spawn a copy of \"Live\" for \"Other\": the scene already holds 2000 spawned objects, "
-        "the most it may (further refusals of it to fire1 are not logged)",
-        "fire1.Cannon: cannot spawn a copy of \"Ball\" for \"Other\": the scene already holds 2000 spawned objects, "
-        "the most it may (further refusals of it to fire1 are not logged)"};
-    for (const std::string& r : refusals) EXPECT_TRUE(possible.count(r)) << r;
-    EXPECT_GE(refusals.size(), 2u);
+    for (const LogLine& l : c.t.logLines()) {
+        if (l.text.find("cannot spawn") == std::string::npos) continue;
+        ++lines;
+        const std::string cls = l.text.substr(0, l.text.find('.'));
+        const std::size_t quote = l.text.find('"') + 1;
+        const std::string copied = l.text.substr(quote, l.text.find('"', quote) - quote);
+        kinds.insert({cls, copied});
+        EXPECT_TRUE(cls == "fire" || cls == "fire1") << l.text;
+        EXPECT_TRUE(copied == "Dot" || copied == "Shot" || copied == "Live") << l.text;
+        EXPECT_EQ(l.text.rfind(cls + ".Cannon: cannot spawn a copy of \"" + copied + "\" for \"", 0), 0u) << l.text;
+        const std::string tail = "\": the scene already holds 2000 spawned objects, the most it may (further "
+                                 "refusals of it to " + cls + " are not logged)";
+        EXPECT_EQ(l.text.substr(l.text.size() - std::min(l.text.size(), tail.size())), tail) << l.text;
+    }
+    EXPECT_EQ(lines, kinds.size()) << "a refusal was logged twice";
+    EXPECT_TRUE(kinds.count({"fire1", "Live"}) || kinds.count({"fire1", "Dot"}));
+    EXPECT_TRUE(kinds.count({"fire", "Shot"}) || kinds.count({"fire", "Live"}) || kinds.count({"fire", "Dot"}));
 
     // Room again: shots come.
-    for (GameObject* ball : copiesNamed(c.t, "Ball")) Objects::destroy(ball->handle());
+    const std::vector<GameObject*> dots = copiesNamed(c.t, "Dot");
+    for (GameObject* dot : dots) Objects::destroy(dot->handle());
     c.t.frames(2);
-    EXPECT_GT(c.balls(), 0u);
+    EXPECT_GT(copiesNamed(c.t, "Dot").size(), 0u);
+    EXPECT_LT(copiesNamed(c.t, "Dot").size(), dots.size());
 }
 
 // `barrage check` warns about a cannon that fires every frame and about one whose shots nothing
