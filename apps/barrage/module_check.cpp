@@ -93,6 +93,7 @@ std::string dynamicFault(const Image& image, const Phdr& dynamic) {
             return "it is damaged: its dynamic table points outside it";
     }
     if (!value(DT_STRTAB)) return "it is damaged: it has no string table";
+    if (auto kind = value(DT_PLTREL); kind && *kind != DT_RELA) return "it is damaged: its PLT relocations are of no known kind";
     for (std::uint64_t n : names)
         if (n >= *value(DT_STRSZ)) return "it is damaged: a library name points outside its string table";
     // The loader takes this many relocations as relative ones without looking at them.
@@ -149,11 +150,14 @@ std::string moduleFormFault(const std::string& path) {
 }
 
 std::string moduleTrialFault(const std::string& path) {
+    constexpr int kLoadRefused = 42;  // dlopen said no: the game's own load says why
     const pid_t child = ::fork();
     if (child < 0) return {};  // no trial: the load itself is the test
     if (child == 0) {
+        // The loader's own complaints would be a second line: the game says it once.
+        if (int null = ::open("/dev/null", O_WRONLY); null >= 0) ::dup2(null, STDERR_FILENO);
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        _exit(handle != nullptr && dlsym(handle, "barrageDeviceModule") != nullptr ? 0 : 1);
+        _exit(handle != nullptr && dlsym(handle, "barrageDeviceModule") != nullptr ? 0 : kLoadRefused);
     }
     using namespace std::chrono;
     const auto deadline = steady_clock::now() + seconds(20);
@@ -166,7 +170,12 @@ std::string moduleTrialFault(const std::string& path) {
         ::waitpid(child, &status, 0);
         return "it is damaged: loading it in a trial process did not end within 20 s";
     }
-    if (got < 0 || !WIFSIGNALED(status)) return {};
+    if (got < 0 || (WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == kLoadRefused)))
+        return {};
+    // The loader ends the process itself on a table it finds inconsistent.
+    if (WIFEXITED(status))
+        return "it is damaged: loading it in a trial process ended it with exit code " +
+               std::to_string(WEXITSTATUS(status));
     const int sig = WTERMSIG(status);
     const char* name = sigabbrev_np(sig);
     return "it is damaged: loading it in a trial process ended with signal " + std::to_string(sig) +
