@@ -14,7 +14,7 @@ endif()
 
 # The command line's pieces, shared by both; each side brings its own devices and program path.
 file(GLOB WEB_APP_SOURCES CONFIGURE_DEPENDS apps/barrage/*.cpp)
-list(FILTER WEB_APP_SOURCES EXCLUDE REGEX "apps/barrage/(devices_module|devices_linked|executable_path|main)\\.cpp$")
+list(FILTER WEB_APP_SOURCES EXCLUDE REGEX "apps/barrage/(devices_module|module_check|devices_linked|executable_path|main)\\.cpp$")
 add_library(barrage_app STATIC ${WEB_APP_SOURCES})
 target_link_libraries(barrage_app PUBLIC barrage_game barrage_window_runner CLI11::CLI11)
 
