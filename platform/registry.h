@@ -83,10 +83,17 @@ enum PhysicsHooks : std::uint8_t {
     kHearsTriggers = 2,  // onTriggerEnter
 };
 
+// Which of the frame's hooks a class overrides: the frame calls only those (Behaviour's do nothing).
+enum FrameHooks : std::uint8_t {
+    kUpdates = 1,      // update
+    kLateUpdates = 2,  // lateUpdate
+};
+
 struct ClassInfo {
     std::string name;
     std::function<std::unique_ptr<Behaviour>()> create;
     std::uint8_t physicsHooks = kHearsContacts | kHearsTriggers;
+    std::uint8_t frameHooks = kUpdates | kLateUpdates;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
     std::vector<RoutineInfo> routines;
@@ -304,6 +311,7 @@ public:
         info->name = std::move(name);
         info->create = [] { return std::unique_ptr<Behaviour>(new T()); };
         info->physicsHooks = physicsHooksOf<T>();
+        info->frameHooks = frameHooksOf<T>();
         ClassBuilder<T> builder(*info);
         T::describe(builder);
         classes_.push_back(std::move(info));
@@ -328,6 +336,12 @@ private:
                                   !std::is_same_v<decltype(&T::onContactEnd), Hook>;
         constexpr bool triggers = !std::is_same_v<decltype(&T::onTriggerEnter), Hook>;
         return std::uint8_t((contacts ? kHearsContacts : 0) | (triggers ? kHearsTriggers : 0));
+    }
+    template <class T>
+    static constexpr std::uint8_t frameHooksOf() {
+        using Hook = void (Behaviour::*)();
+        return std::uint8_t((std::is_same_v<decltype(&T::update), Hook> ? 0 : kUpdates) |
+                            (std::is_same_v<decltype(&T::lateUpdate), Hook> ? 0 : kLateUpdates));
     }
     std::vector<std::unique_ptr<ClassInfo>> classes_;
     std::vector<std::string> prefKeys_;

@@ -1,6 +1,8 @@
 #pragma once
 // UI elements: scene objects with a panel, button, text label or slider, anchored to the screen.
 // An inactive object hides and disables everything under it.
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,9 +61,13 @@ public:
 
 protected:
     friend class World;
+    friend class UiSystem;
+    // Counts what the setters below changed, so the engine's UI tree updates only what did.
+    void changed() { ++revision_; }
     UiLayout layout_;
     Handle<GameObject> below_;
     bool celebrate_ = false;
+    std::uint32_t revision_ = 0;
 };
 
 class Panel : public UiElement {
@@ -73,7 +79,11 @@ public:
     const std::optional<UiGrid>& grid() const { return grid_; }
     // A grid: how far its content is scrolled up, in window pixels (the layout keeps it in range).
     float scrollPx() const { return scroll_; }
-    void setScrollPx(float px) { scroll_ = px; }
+    void setScrollPx(float px) {
+        if (std::bit_cast<std::uint32_t>(px) == std::bit_cast<std::uint32_t>(scroll_)) return;
+        scroll_ = px;
+        changed();
+    }
 
 private:
     friend class World;
@@ -86,7 +96,11 @@ private:
 class Label : public UiElement {
 public:
     const std::string& text() const { return text_; }
-    void setText(std::string text) { text_ = std::move(text); }
+    void setText(std::string text) {
+        if (text == text_) return;
+        text_ = std::move(text);
+        changed();
+    }
     Color color() const { return color_; }
 
 private:
@@ -98,7 +112,11 @@ private:
 class Button : public UiElement {
 public:
     bool interactable() const { return interactable_; }
-    void setInteractable(bool on) { interactable_ = on; }
+    void setInteractable(bool on) {
+        if (on == interactable_) return;
+        interactable_ = on;
+        changed();
+    }
     const std::string& text() const { return text_; }
     const std::optional<UiBinding>& onClick() const { return onClick_; }
     const std::optional<UiBinding>& onPress() const { return onPress_; }
@@ -111,7 +129,11 @@ public:
     std::optional<Key> tapKey() const { return tapKey_; }
     // Drawn with a check mark (a level already completed).
     bool marked() const { return marked_; }
-    void setMarked(bool on) { marked_ = on; }
+    void setMarked(bool on) {
+        if (on == marked_) return;
+        marked_ = on;
+        changed();
+    }
     // Objects each click shows and hides, after its bound operation (a confirmation panel).
     Handle<GameObject> opens() const { return opens_; }
     Handle<GameObject> closes() const { return closes_; }
@@ -131,7 +153,12 @@ private:
 class Slider : public UiElement {
 public:
     float value() const { return value_; }
-    void setValue(float v) { value_ = v < min_ ? min_ : (v > max_ ? max_ : v); }
+    void setValue(float v) {
+        const float clamped = v < min_ ? min_ : (v > max_ ? max_ : v);
+        if (std::bit_cast<std::uint32_t>(clamped) == std::bit_cast<std::uint32_t>(value_)) return;
+        value_ = clamped;
+        changed();
+    }
     float minValue() const { return min_; }
     float maxValue() const { return max_; }
     bool interactable() const { return interactable_; }

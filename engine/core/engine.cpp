@@ -160,9 +160,10 @@ void Engine::runFrame(const FrameInput& in) {
     scheduler_.runDue(*this);
     runUpdates(true);
     ads_.step(dt_, in.adOutcomes);
-    std::vector<std::function<void()>> notifications;
-    notifications.swap(notifications_);
-    for (auto& n : notifications) n();
+    notificationsDue_.clear();  // what a fault left behind is not sent again
+    notificationsDue_.swap(notifications_);
+    for (auto& n : notificationsDue_) n();
+    notificationsDue_.clear();
     endOfFrame();
     audio_->update();
     // About once a second of frames: a store another copy holds is usually free again by then.
@@ -187,22 +188,40 @@ void Engine::forEachActiveBehaviour(F&& f) {
     }
 }
 
+// Only behaviours not started yet are walked, in creation order; those created meanwhile wait
+// for the next pass, and those on hidden objects for one where they are shown.
 void Engine::runStarts() {
-    forEachActiveBehaviour([this](Behaviour& b) {
-        if (World::started(b)) return;
-        World::markStarted(b);
-        guarded(&b, "start", [&b] { b.start(); });
-    });
+    std::vector<Handle<Behaviour>>& waiting = world_.unstarted();
+    const std::size_t n = waiting.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Handle<Behaviour> h = waiting[i];  // by value: a start may add behaviours
+        Behaviour* b = world_.behaviour(h.raw());
+        if (!b || World::started(*b)) continue;
+        GameObject* o = world_.object(b->gameObject());
+        if (!o || !o->activeInHierarchy()) {
+            if (o) waiting[kept++] = h;
+            continue;
+        }
+        World::markStarted(*b);
+        guarded(b, "start", [b] { b->start(); });
+    }
+    waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(kept), waiting.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void Engine::runUpdates(bool late) {
-    forEachActiveBehaviour([this, late](Behaviour& b) {
-        if (!World::started(b)) return;
+    const std::uint8_t hook = late ? kLateUpdates : kUpdates;
+    const std::size_t n = world_.behaviourOrder().size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = world_.behaviour(world_.behaviourOrder()[i].raw());
+        if (!b || !(b->classInfo().frameHooks & hook) || !World::started(*b)) continue;
+        const GameObject* o = world_.object(b->gameObject());
+        if (!o || !o->activeInHierarchy()) continue;
         if (late)
-            guarded(&b, "lateUpdate", [&b] { b.lateUpdate(); });
+            guarded(b, "lateUpdate", [b] { b->lateUpdate(); });
         else
-            guarded(&b, "update", [&b] { b.update(); });
-    });
+            guarded(b, "update", [b] { b->update(); });
+    }
 }
 
 bool Engine::setTimeScale(float s) {
@@ -264,9 +283,11 @@ void pushDescendants(const World& w, PhysicsWorld& physics, const GameObject& o)
 }  // namespace
 
 void Engine::pushMovedToPhysics() {
-    for (const auto& h : world_.takeActiveChanged())
+    world_.takeActiveChanged(changedScratch_);
+    for (const auto& h : changedScratch_)
         if (GameObject* o = world_.object(h)) enableBodies(world_, *physics_, *o);
-    for (const auto& h : world_.takeMoved()) {
+    world_.takeMoved(changedScratch_);
+    for (const auto& h : changedScratch_) {
         GameObject* o = world_.object(h);
         if (!o) continue;
         physics_->setTransform(world_.physicsId(*o), o->position(), o->rotation().usable());

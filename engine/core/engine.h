@@ -182,6 +182,7 @@ private:
     GameObject* uiObject(Handle<GameObject> h) const override;
     UiPart uiPart(const GameObject& o) const override;
     void forEachUiObject(const std::function<void(const GameObject&)>& f) const override;
+    std::uint64_t uiRevision() const override;
     const std::vector<Handle<GameObject>>& uiRoots() const override;
     std::string uiPath(const GameObject& o) const override;
     Handle<GameObject> uiFindPath(std::string_view path) const override;
@@ -233,6 +234,8 @@ private:
     UiSystem ui_{*this};
     double runSeconds_ = 0;  // the frames' own time since the run began
     std::vector<std::function<void()>> notifications_;
+    std::vector<std::function<void()>> notificationsDue_;  // this frame's, while they go out
+    std::vector<Handle<GameObject>> changedScratch_;       // taken from the world each frame
     AdService ads_{*this};
     std::string adsGameId_;
     bool settingsRead_ = false;

@@ -74,7 +74,10 @@ Behaviour& World::addBehaviour(GameObject& owner, std::unique_ptr<Behaviour> beh
     Handle<Behaviour> h = detail::typedHandle<Behaviour>(behaviours_.add(std::move(behaviour)));
     raw->self_ = h;
     owner.behaviours_.push_back(h);
-    if (!owner.isTemplate_) behaviourOrder_.push_back(h);
+    if (!owner.isTemplate_) {
+        behaviourOrder_.push_back(h);
+        unstarted_.push_back(h);
+    }
     return *raw;
 }
 
@@ -240,6 +243,7 @@ void World::destroyComponentNow(PoolKind kind, RawHandle h) {
     if (!c) return;
     GameObject* o = object(c->gameObject());
     if (o) o->components_[static_cast<std::size_t>(kind)] = {};
+    if (o && stateOf(*o).uiKind == kind) ++uiRevision_;
     switch (kind) {
 #define BARRAGE_REMOVE(Kind, Type, ...)   \
     case PoolKind::Kind:                  \
@@ -287,6 +291,7 @@ void World::destroyObjectNow(GameObject& o) {
 }
 
 void World::clearScene() {
+    ++uiRevision_;
     pendingDestroys_.clear();
     std::vector<Handle<GameObject>> all = roots_;
     for (auto h = all.rbegin(); h != all.rend(); ++h)
@@ -300,6 +305,7 @@ void World::clearScene() {
 #undef BARRAGE_CLEAR
     roots_.clear();
     behaviourOrder_.clear();
+    unstarted_.clear();
     moved_.clear();
     activeChanged_.clear();
     ids_.reset();
@@ -323,21 +329,20 @@ void World::markMoved(GameObject& o) {
 }
 
 void World::markActiveChanged(GameObject& o) {
+    ++uiRevision_;
     if (!o.isTemplate_) activeChanged_.push_back(o.handle());
 }
 
-std::vector<Handle<GameObject>> World::takeActiveChanged() {
-    std::vector<Handle<GameObject>> out;
+void World::takeActiveChanged(std::vector<Handle<GameObject>>& out) {
+    out.clear();
     out.swap(activeChanged_);
-    return out;
 }
 
-std::vector<Handle<GameObject>> World::takeMoved() {
-    std::vector<Handle<GameObject>> out;
+void World::takeMoved(std::vector<Handle<GameObject>>& out) {
+    out.clear();
     out.swap(moved_);
     for (const auto& h : out)
         if (GameObject* o = object(h)) stateOf(*o).moved = false;
-    return out;
 }
 
 void World::setFromPhysics(GameObject& o, Vec3 p, Quat r) const {

@@ -54,7 +54,7 @@ public:
     void* resolve(PoolKind kind, RawHandle h) const;
     // The object a thing of any pool belongs to (an object is its own); null for clips and none.
     GameObject* ownerOf(PoolKind kind, RawHandle h) const;
-    Behaviour* behaviour(RawHandle h) const { return static_cast<Behaviour*>(resolve(PoolKind::Behaviour, h)); }
+    Behaviour* behaviour(RawHandle h) const { return behaviours_.get(h); }
     // The object's component of type C, or null.
     template <class C>
     C* part(const GameObject& o) const {
@@ -76,6 +76,9 @@ public:
     }
     // Every object that holds a UI element, in no particular order.
     void forEachUiObject(const std::function<void(const GameObject&)>& f) const;
+    // Changes whenever the set of shown UI elements may have: an element is added or removed, an
+    // object is shown or hidden, the scene is cleared. What an element shows has its own count.
+    std::uint64_t uiRevision() const { return uiRevision_; }
     // The object's scale times its parents' scales.
     Vec3 worldScale(const GameObject& o) const;
 
@@ -96,12 +99,18 @@ public:
         C* raw = item.get();
         RawHandle h = pool<C>().add(std::move(item));
         owner.components_[static_cast<std::size_t>(PoolOf<C>::kind)] = h;
-        if constexpr (std::is_base_of_v<UiElement, C>) stateOf(owner).uiKind = PoolOf<C>::kind;
+        if constexpr (std::is_base_of_v<UiElement, C>) {
+            stateOf(owner).uiKind = PoolOf<C>::kind;
+            ++uiRevision_;
+        }
         return *raw;
     }
     Behaviour& addBehaviour(GameObject& owner, std::unique_ptr<Behaviour> behaviour, const ClassInfo& info);
     // Behaviours in creation order; entries may be dead (check with get()).
     const std::vector<Handle<Behaviour>>& behaviourOrder() const { return behaviourOrder_; }
+    // Behaviours not started yet, in creation order (entries may be dead); the start pass keeps
+    // the list.
+    std::vector<Handle<Behaviour>>& unstarted() { return unstarted_; }
     static bool started(const Behaviour& b) { return b.started_; }
     static void markStarted(Behaviour& b) { b.started_ = true; }
 
@@ -121,10 +130,11 @@ public:
 
     // The game moved these since physics last saw them.
     void markMoved(GameObject& object);
-    std::vector<Handle<GameObject>> takeMoved();
+    // Hands the list over in `out` (emptied first) and keeps out's room for the next frame's.
+    void takeMoved(std::vector<Handle<GameObject>>& out);
     // The object's active flag changed: physics takes its colliders and its children's out or back in.
     void markActiveChanged(GameObject& object);
-    std::vector<Handle<GameObject>> takeActiveChanged();
+    void takeActiveChanged(std::vector<Handle<GameObject>>& out);
     // Physics moved this object: no feedback to physics.
     void setFromPhysics(GameObject& o, Vec3 worldPosition, Quat worldRotation) const;
     // Starts loading what setFromPhysics reads and writes, some calls ahead of it.
@@ -202,6 +212,7 @@ private:
     std::vector<Handle<AudioClip>> clipList_;
     std::vector<Handle<GameObject>> roots_;
     std::vector<Handle<Behaviour>> behaviourOrder_;
+    std::vector<Handle<Behaviour>> unstarted_;
     std::vector<std::pair<PoolKind, RawHandle>> pendingDestroys_;
     std::vector<Handle<GameObject>> moved_;
     std::vector<Handle<GameObject>> activeChanged_;
@@ -210,6 +221,7 @@ private:
     AudioDevice* audio_ = nullptr;
     std::uint32_t looseVoice_ = 0;  // sounds of removed objects; lives as long as the device
     std::uint64_t nextId_ = 1;
+    std::uint64_t uiRevision_ = 0;
     // Where "@id" and "$template" references of the running scene lead.
     std::unique_ptr<SceneIds> ids_;
     std::unordered_map<const ObjectDef*, Handle<GameObject>> sceneObjects_, templateRoots_;

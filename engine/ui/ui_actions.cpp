@@ -14,6 +14,7 @@ void UiSystem::sceneReplaced() {
     focus_ = {};
     focusPanel_.reset();
     steeringRead_ = false;
+    treeBuilt_ = false;
 }
 
 void UiSystem::pressButton(GameObject& o, Press press, const std::string& where) {
@@ -61,12 +62,14 @@ void UiSystem::clickButton(const Button& button) {
 // press; it goes up: the button is released.
 void UiSystem::applyButtonKeys() {
     std::erase_if(keyButtons_, [this](const Handle<GameObject>& h) { return !host_.uiObject(h); });
-    const std::vector<Handle<GameObject>> buttons = keyButtons_;
+    if (keyButtons_.empty()) return;
+    // Copied: what a click does may build more of the scene, and its buttons wait for the next frame.
+    keyScratch_.assign(keyButtons_.begin(), keyButtons_.end());
     // While a panel with controls is shown, keys work only its buttons: the arrows that move the
-    // focus there do not also walk the player behind it.
-    Build ui;
-    if (!buttons.empty()) build(screen_, ui);
-    const int scope = buttons.empty() ? -1 : focusScope(ui);
+    // focus there do not also walk the player behind it. The tree as the frame began: nothing
+    // below asks for it again, so the clicks leave it as it was.
+    const Build& ui = tree();
+    const int scope = ui.scope;
     auto outsideScope = [&](const Handle<GameObject>& h) {
         if (scope < 0) return false;
         for (std::size_t i = 0; i < ui.objects.size(); ++i)
@@ -75,7 +78,7 @@ void UiSystem::applyButtonKeys() {
                     if (a == scope) return false;
         return true;
     };
-    for (const auto& h : buttons) {
+    for (const auto& h : keyScratch_) {
         GameObject* o = host_.uiObject(h);
         Button* b = o ? host_.uiPart(*o).as<Button>() : nullptr;
         if (!b) continue;

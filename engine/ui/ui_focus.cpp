@@ -33,7 +33,7 @@ constexpr Key kNavKeys[] = {Key::Left, Key::Right, Key::Up, Key::Down, Key::Ente
 
 }  // namespace
 
-int UiSystem::focusScope(const Build& ui) const {
+int UiSystem::focusScope(const Build& ui) {
     for (std::size_t j = ui.widgets.size(); j-- > 0;) {
         if (ui.widgets[j].kind != UiWidget::Kind::Panel || ui.nodes[j].grid) continue;
         for (std::size_t i = j + 1; i < ui.widgets.size(); ++i)
@@ -45,26 +45,27 @@ int UiSystem::focusScope(const Build& ui) const {
 namespace {
 // A shown button that the scene works with one of these keys itself.
 template <class Pred>
-bool shownButtonAnswers(const UiHost& host, const std::vector<UiWidget>& widgets,
-                        const std::vector<Handle<GameObject>>& objects, Pred&& pred) {
+bool shownButtonAnswers(const std::vector<UiWidget>& widgets, const std::vector<UiPart>& parts, Pred&& pred) {
     for (std::size_t i = 0; i < widgets.size(); ++i)
         if (widgets[i].kind == UiWidget::Kind::Button)
-            if (const GameObject* o = host.uiObject(objects[i]))
-                if (const Button* b = host.uiPart(*o).as<Button>())
-                    for (Key k : b->keys())
-                        if (pred(k)) return true;
+            if (const Button* b = parts[i].as<Button>())
+                for (Key k : b->keys())
+                    if (pred(k)) return true;
     return false;
 }
 }  // namespace
 
-bool UiSystem::arrowsSteer(const Build& ui) const {
-    return steeringRead_ || shownButtonAnswers(host_, ui.widgets, ui.objects, isArrow);
+void UiSystem::summarise(Build& ui) {
+    ui.scope = focusScope(ui);
+    ui.buttonTakesArrow = shownButtonAnswers(ui.widgets, ui.parts, isArrow);
+    ui.buttonTakesEnter = shownButtonAnswers(ui.widgets, ui.parts, [](Key k) { return k == Key::Enter; });
 }
 
+bool UiSystem::arrowsSteer(const Build& ui) const { return steeringRead_ || ui.buttonTakesArrow; }
+
 void UiSystem::navigate() {
-    Build ui;
-    build(screen_, ui);
-    const int scope = focusScope(ui);
+    const Build& ui = tree();
+    const int scope = ui.scope;
     // A key held as a panel comes (an arrow that walked the player into the goal, or X's
     // autorepeat letting it go and pressing it again) is not meant for the panel's controls.
     const Handle<GameObject> panel = scope >= 0 ? ui.objects[static_cast<std::size_t>(scope)] : Handle<GameObject>{};
@@ -78,7 +79,8 @@ void UiSystem::navigate() {
             if (kNavKeys[k] == key) return host_.uiKeyDown(key) && !staleNavKeys_[k];
         return host_.uiKeyDown(key);
     };
-    std::vector<std::size_t> reach;
+    std::vector<std::size_t>& reach = reach_;
+    reach.clear();
     if (scope >= 0 || !arrowsSteer(ui))
         for (std::size_t i = 0; i < ui.widgets.size(); ++i)
             if (isControl(ui.widgets[i]) && (scope < 0 || under(ui.nodes, i, static_cast<std::size_t>(scope))))
@@ -154,8 +156,7 @@ void UiSystem::navigate() {
                 s->setValue(s->value() + steps * (s->maxValue() - s->minValue()) / 10);
     }
     // Where the scene gave Enter to a button of its own, that button answers it alone.
-    if (pressed(Key::Enter) && !slider &&
-        !shownButtonAnswers(host_, ui.widgets, ui.objects, [](Key k) { return k == Key::Enter; }))
+    if (pressed(Key::Enter) && !slider && !ui.buttonTakesEnter)
         pressButton(*o, Press::Tap, "Enter");
 }
 

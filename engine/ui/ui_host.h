@@ -2,6 +2,7 @@
 // What the UI system needs of the engine it runs in: the scene's objects and their UI elements,
 // the frame's keys, and the engine's ways to run a control's operation, play its sound and log.
 // The UI system sees the engine only through this, so the UI depends on nothing above it.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,8 @@ public:
     virtual UiPart uiPart(const GameObject& o) const = 0;
     // Every object that holds a UI element, in no particular order.
     virtual void forEachUiObject(const std::function<void(const GameObject&)>& f) const = 0;
+    // Changes whenever an element may have been shown, hidden, added or removed.
+    virtual std::uint64_t uiRevision() const = 0;
     virtual const std::vector<Handle<GameObject>>& uiRoots() const = 0;
     virtual std::string uiPath(const GameObject& o) const = 0;
     virtual Handle<GameObject> uiFindPath(std::string_view path) const = 0;

@@ -68,14 +68,27 @@ public:
     DumpView dumpView(bool withRects, int width, int height, float minButtonPx) const;
 
 private:
-    // The visible UI elements placed on a screen, with the object behind each.
+    // The visible UI elements placed on a screen, with the object and element behind each and the
+    // element's revision it shows.
     struct Build {
         std::vector<UiWidget> widgets;
         std::vector<Handle<GameObject>> objects;
+        std::vector<UiPart> parts;
+        std::vector<std::uint32_t> revisions;
         std::vector<UiNode> nodes;
         std::vector<UiPlacement> placed;
+        // What the keys ask of it each frame, worked out when it changes (ui_focus.cpp): the
+        // focus scope, and whether a shown button is worked by an arrow or by Enter.
+        int scope = -1;
+        bool buttonTakesArrow = false, buttonTakesEnter = false;
     };
     void build(const UiScreen& screen, Build& out) const;
+    static void place(const UiScreen& screen, Build& out);
+    static void summarise(Build& out);
+    // The tree on this screen as it stands: built again only when elements were shown, hidden,
+    // added or removed, or the screen changed; otherwise the widgets whose elements changed are
+    // updated (and placed again when a scroll changed). A steady frame only reads it.
+    const Build& tree();
 
     // Tap: a click with no press before it (scripts), so it sounds like a press too.
     enum class Press : std::uint8_t { Down, Up, Click, Tap, UpAndClick };
@@ -85,11 +98,21 @@ private:
     // Arrows move the focus among the controls in reach, Enter presses it (ui_focus.cpp).
     void navigate();
     // The topmost shown panel (not a grid) that holds a control in reach, or -1.
-    int focusScope(const Build& ui) const;
+    static int focusScope(const Build& ui);
     // The arrows steer in this scene: a behaviour read the axis or a shown button answers an arrow.
     bool arrowsSteer(const Build& ui) const;
 
     UiHost& host_;
+    Build tree_;
+    bool treeBuilt_ = false;
+    std::uint64_t treeRevision_ = 0;  // the host's UI revision it was built at
+    UiScreen treeScreen_;
+    Handle<GameObject> treeFocus_;
+    // Kept between frames for their room: the key buttons a frame works, the controls in reach,
+    // and the celebrating elements of the next UI frame.
+    std::vector<Handle<GameObject>> keyScratch_;
+    std::vector<std::size_t> reach_;
+    std::vector<std::pair<Handle<GameObject>, double>> celebrating_;
     UiScreen screen_;
     Handle<GameObject> focus_;
     // The panel the focus last moved in (none: the whole screen; unset after a scene load), and the

@@ -1,6 +1,8 @@
 // The UI tree: the visible elements of the scene in draw order, placed on a screen, and the frames
 // handed to the window.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -65,53 +67,84 @@ bool contains(const PixelRect& r, float x, float y) {
 
 }  // namespace
 
+namespace {
+
+// What the element shows into its widget and node: everything of it that can change once the
+// scene is built is read here, so a changed element is updated by reading it again.
+// False for an object whose element is none of the kinds drawn.
+bool describe(const UiPart& part, UiWidget& w, UiNode& n) {
+    if (const Panel* p = part.as<Panel>()) {
+        w.kind = UiWidget::Kind::Panel;
+        w.layout = p->layout();
+        w.color = p->color();
+        n.grid = p->grid();
+        n.scroll = p->scrollPx();
+    } else if (const Label* l = part.as<Label>()) {
+        w.kind = UiWidget::Kind::Label;
+        w.layout = l->layout();
+        w.text = l->text();
+        w.color = l->color();
+    } else if (const Button* b = part.as<Button>()) {
+        w.kind = UiWidget::Kind::Button;
+        w.layout = b->layout();
+        w.text = b->text();
+        w.interactable = b->interactable();
+        w.marked = b->marked();
+        n.control = true;
+    } else if (const Slider* s = part.as<Slider>()) {
+        w.kind = UiWidget::Kind::Slider;
+        w.layout = s->layout();
+        w.value = s->value();
+        w.min = s->minValue();
+        w.max = s->maxValue();
+        w.interactable = s->interactable();
+        n.control = true;
+    } else {
+        return false;
+    }
+    n.layout = w.layout;
+    return true;
+}
+
+bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+bool sameScreen(const UiScreen& a, const UiScreen& b) {
+    return a.width == b.width && a.height == b.height && sameBits(a.minButtonPx, b.minButtonPx) &&
+           sameBits(a.insets.left, b.insets.left) && sameBits(a.insets.top, b.insets.top) &&
+           sameBits(a.insets.right, b.insets.right) && sameBits(a.insets.bottom, b.insets.bottom);
+}
+
+}  // namespace
+
 void UiSystem::build(const UiScreen& screen, Build& out) const {
-    out = {};
+    out.widgets.clear();
+    out.objects.clear();
+    out.parts.clear();
+    out.revisions.clear();
+    out.nodes.clear();
     UiPaths(host_).visit([&](const GameObject& o, int parent) -> int {
         UiWidget w;
         UiNode n;
         const UiPart part = host_.uiPart(o);
-        if (const Panel* p = part.as<Panel>()) {
-            w.kind = UiWidget::Kind::Panel;
-            w.layout = p->layout();
-            w.color = p->color();
-            n.grid = p->grid();
-            n.scroll = p->scrollPx();
-        } else if (const Label* l = part.as<Label>()) {
-            w.kind = UiWidget::Kind::Label;
-            w.layout = l->layout();
-            w.text = l->text();
-            w.color = l->color();
-        } else if (const Button* b = part.as<Button>()) {
-            w.kind = UiWidget::Kind::Button;
-            w.layout = b->layout();
-            w.text = b->text();
-            w.interactable = b->interactable();
-            w.marked = b->marked();
-            n.control = true;
-        } else if (const Slider* s = part.as<Slider>()) {
-            w.kind = UiWidget::Kind::Slider;
-            w.layout = s->layout();
-            w.value = s->value();
-            w.min = s->minValue();
-            w.max = s->maxValue();
-            w.interactable = s->interactable();
-            n.control = true;
-        } else {
-            return parent;
-        }
-        n.layout = w.layout;
+        if (!describe(part, w, n)) return parent;
         n.parent = parent;
         if (const UiElement* e = part.element; !e->below().raw().isNull())
             for (std::size_t i = 0; i < out.objects.size(); ++i)
                 if (out.objects[i] == e->below()) n.below = static_cast<int>(i);
         out.objects.push_back(o.handle());
+        out.parts.push_back(part);
+        out.revisions.push_back(part.element->revision_);
         w.id = static_cast<std::uint32_t>(out.objects.size());
         w.focused = o.handle() == focus_;
         out.widgets.push_back(std::move(w));
         out.nodes.push_back(std::move(n));
         return static_cast<int>(out.nodes.size()) - 1;
     });
+    place(screen, out);
+    summarise(out);
+}
+
+void UiSystem::place(const UiScreen& screen, Build& out) {
     out.placed = placeUi(out.nodes, screen);
     for (std::size_t i = 0; i < out.widgets.size(); ++i) {
         UiWidget& w = out.widgets[i];
@@ -119,9 +152,10 @@ void UiSystem::build(const UiScreen& screen, Build& out) const {
         w.placed = true;
         w.rect = p.rect;
         w.clipped = p.clip.has_value();
-        if (p.clip) w.clip = *p.clip;
+        w.clip = p.clip ? *p.clip : PixelRect{};
         w.scrolls = p.maxScroll > 0;
         w.textScale = p.textScale;
+        w.blocked = false;
     }
     // What is drawn later lies on top: a control under a panel drawn over it (a confirmation over
     // the menu) takes no pointer, as the player sees it covered.
@@ -140,33 +174,61 @@ void UiSystem::build(const UiScreen& screen, Build& out) const {
     }
 }
 
+const UiSystem::Build& UiSystem::tree() {
+    const std::uint64_t revision = host_.uiRevision();
+    if (!treeBuilt_ || revision != treeRevision_ || !sameScreen(screen_, treeScreen_)) {
+        build(screen_, tree_);
+        treeBuilt_ = true;
+        treeRevision_ = revision;
+        treeScreen_ = screen_;
+        treeFocus_ = focus_;
+        return tree_;
+    }
+    // Nothing was shown or hidden, so every element of the tree is still there to ask.
+    bool changed = false, replace = false;
+    for (std::size_t i = 0; i < tree_.parts.size(); ++i) {
+        const UiElement& e = *tree_.parts[i].element;
+        if (e.revision_ == tree_.revisions[i]) continue;
+        changed = true;
+        tree_.revisions[i] = e.revision_;
+        const float scroll = tree_.nodes[i].scroll;
+        describe(tree_.parts[i], tree_.widgets[i], tree_.nodes[i]);
+        if (!sameBits(scroll, tree_.nodes[i].scroll)) replace = true;
+    }
+    if (replace) place(treeScreen_, tree_);
+    if (changed) summarise(tree_);
+    if (focus_ != treeFocus_) {
+        for (std::size_t i = 0; i < tree_.widgets.size(); ++i) tree_.widgets[i].focused = tree_.objects[i] == focus_;
+        treeFocus_ = focus_;
+    }
+    return tree_;
+}
+
 void UiSystem::fillFrame(UiFrame& frame, double runSeconds) {
-    Build build;
-    this->build(screen_, build);
+    const Build& ui = tree();
     // Grids keep the scroll the layout allowed, so a window grown taller never leaves it past the end.
-    for (std::size_t i = 0; i < build.nodes.size(); ++i)
-        if (build.nodes[i].grid)
-            if (GameObject* o = host_.uiObject(build.objects[i]))
-                if (Panel* p = host_.uiPart(*o).as<Panel>()) p->setScrollPx(build.placed[i].scroll);
-    frame.widgets = std::move(build.widgets);
-    widgetObjects_ = std::move(build.objects);
+    for (std::size_t i = 0; i < ui.nodes.size(); ++i)
+        if (ui.nodes[i].grid)
+            if (Panel* p = ui.parts[i].as<Panel>()) p->setScrollPx(ui.placed[i].scroll);
+    frame.widgets = ui.widgets;
+    widgetObjects_ = ui.objects;
     widgetBlocked_.assign(frame.widgets.size(), false);
     for (std::size_t i = 0; i < frame.widgets.size(); ++i) widgetBlocked_[i] = frame.widgets[i].blocked;
     // Celebrating elements count from when they appeared: kept while they stay on screen, started
     // again when they come back.
-    std::vector<std::pair<Handle<GameObject>, double>> celebrating;
+    celebrating_.clear();
     for (std::size_t i = 0; i < frame.widgets.size(); ++i) {
-        const GameObject* o = host_.uiObject(widgetObjects_[i]);
-        const UiElement* e = o ? host_.uiPart(*o).element : nullptr;
-        if (!e || !e->celebrates()) continue;
+        const UiElement* e = ui.parts[i].element;
+        if (!e->celebrates()) continue;
+        const Handle<GameObject> h = ui.objects[i];
         double since = runSeconds;
         for (const auto& [handle, start] : celebrations_)
-            if (handle == o->handle()) since = start;
-        celebrating.emplace_back(o->handle(), since);
+            if (handle == h) since = start;
+        celebrating_.emplace_back(h, since);
         frame.widgets[i].celebrate = true;
         frame.widgets[i].shownSeconds = static_cast<float>(runSeconds - since);
     }
-    celebrations_ = std::move(celebrating);
+    celebrations_.swap(celebrating_);
 }
 
 std::string UiSystem::widgetPath(std::uint32_t id) const {
