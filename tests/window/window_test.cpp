@@ -14,8 +14,6 @@
 
 #include "engine/input/frame_input.h"
 #include "engine/input/input_state.h"
-#include "engine/render/mesh_builder.h"
-#include "engine/render/render_math.h"
 #include "engine/window/ui_theme.h"
 #include "engine/window/window.h"
 
@@ -819,113 +817,6 @@ TEST(WindowOpen, UnreadableFontsFallBackToTheBuiltInOne) {
         window->draw({}, ui, {}, true, events);
         EXPECT_GT(window->drawCalls(), 1);
     }
-}
-
-// --- Pure maths: no window ---
-
-TEST(LayoutRect, ScalesTheReferenceScreenUniformlyAndAnchorsToTheSafeArea) {
-    UiLayout layout;
-    layout.anchorX = 1;  // right edge, 100 px in, 50 px down from the top
-    layout.anchorY = 0;
-    layout.offsetX = -100;
-    layout.offsetY = 50;
-    layout.width = 160;
-    layout.height = 40;
-    struct Case {
-        int width, height;
-        SafeInsets insets;
-        float scale;
-        PixelRect expected;
-    };
-    const Case cases[] = {
-        {1280, 720, {}, 1, {1100, 30, 160, 40}},
-        {2560, 1440, {}, 2, {2200, 60, 320, 80}},
-        {640, 360, {}, 0.5f, {550, 15, 80, 20}},
-        {1280, 1024, {}, 1, {1100, 30, 160, 40}},       // taller: still at the top right corner
-        {1920, 720, {}, 1, {1740, 30, 160, 40}},        // ultra-wide: at the right edge, not floating in
-        {960, 1080, {}, 0.75f, {825, 22.5f, 120, 30}},  // portrait phone
-        // A notch on the left, a bar on the right: the safe area is 1180 x 700 from (40, 20).
-        {1280, 720, {40, 20, 60, 0}, 0.921875f, {1054.0625f, 47.65625f, 147.5f, 36.875f}},
-        {0, 0, {}, 0, {0, 0, 0, 0}},  // minimised: no size, no scale
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " inset left " << c.insets.left);
-        EXPECT_FLOAT_EQ(uiScale(c.width, c.height, c.insets), c.scale);
-        const PixelRect r = layoutRect(layout, c.width, c.height, 0, c.insets);
-        EXPECT_FLOAT_EQ(r.x, c.expected.x);
-        EXPECT_FLOAT_EQ(r.y, c.expected.y);
-        EXPECT_FLOAT_EQ(r.w, c.expected.w);
-        EXPECT_FLOAT_EQ(r.h, c.expected.h);
-    }
-}
-
-TEST(LayoutRect, SmallButtonsGrowAboutTheirCentre) {
-    UiLayout layout;                                       // centred, 160 x 48
-    const PixelRect r = layoutRect(layout, 640, 360, 48);  // scaled to 80 x 24
-    EXPECT_FLOAT_EQ(r.w, 80);
-    EXPECT_FLOAT_EQ(r.h, 48);
-    EXPECT_FLOAT_EQ(r.x + r.w / 2, 320);
-    EXPECT_FLOAT_EQ(r.y + r.h / 2, 180);
-    EXPECT_FLOAT_EQ(uiScale(0, 720), 0);
-}
-
-TEST(Meshes, HaveEditorSizesAndFaceOutward) {
-    struct Case {
-        ShapeKind kind;
-        Vec3 size;
-    };
-    const Case cases[] = {
-        {ShapeKind::Box, {1, 1, 1}},      {ShapeKind::Sphere, {1, 1, 1}},  {ShapeKind::Capsule, {1, 2, 1}},
-        {ShapeKind::Cylinder, {1, 2, 1}}, {ShapeKind::Plane, {10, 0, 10}},
-    };
-    for (const Case& c : cases) {
-        for (MeshDetail detail : {MeshDetail::Tiny, MeshDetail::Small, MeshDetail::Full}) {
-            SCOPED_TRACE(::testing::Message()
-                         << "kind " << static_cast<int>(c.kind) << ", detail " << static_cast<int>(detail));
-            const MeshData mesh = buildMesh(c.kind, detail);
-            ASSERT_FALSE(mesh.indices.empty());
-            ASSERT_EQ(mesh.indices.size() % 3, 0u);
-            Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
-            for (const MeshVertex& v : mesh.vertices) {
-                lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y),
-                      std::min(lo.z, v.position.z)};
-                hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y),
-                      std::max(hi.z, v.position.z)};
-                EXPECT_NEAR(v.normal.length(), 1, 1e-4f);
-            }
-            EXPECT_NEAR(hi.x - lo.x, c.size.x, 1e-4f);
-            EXPECT_NEAR(hi.y - lo.y, c.size.y, 1e-4f);
-            EXPECT_NEAR(hi.z - lo.z, c.size.z, 1e-4f);
-            EXPECT_NEAR(hi.y + lo.y, 0, 1e-4f) << "centred on the origin";
-            // Every shape is convex around the origin (the plane faces +y): a triangle's winding
-            // normal points away from the centre.
-            for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
-                const Vec3 a = mesh.vertices[mesh.indices[i]].position;
-                const Vec3 b = mesh.vertices[mesh.indices[i + 1]].position;
-                const Vec3 d = mesh.vertices[mesh.indices[i + 2]].position;
-                const Vec3 out = c.kind == ShapeKind::Plane ? Vec3{0, 1, 0} : (a + b + d) * (1.0f / 3);
-                ASSERT_GT(dot(cross(b - a, d - a), out), 0) << "triangle " << i / 3;
-            }
-        }
-    }
-}
-
-TEST(ViewMatrix, CameraLooksAlongItsForwardWithRightOnTheRight) {
-    // Turned 90 degrees about y: forward is world +x, right is world -z.
-    const float h = std::sqrt(0.5f);
-    const Mat4 view = viewMatrix({1, 2, 3}, Quat{0, h, 0, h});
-    const Vec3 ahead = view.transformPoint({11, 2, 3});
-    EXPECT_NEAR(ahead.x, 0, 1e-4f);
-    EXPECT_NEAR(ahead.y, 0, 1e-4f);
-    EXPECT_NEAR(ahead.z, -10, 1e-4f);  // GL eye space looks along -z
-    const Vec3 right = view.transformPoint({1, 2, -2});
-    EXPECT_NEAR(right.x, 5, 1e-4f);
-    const Vec3 up = view.transformPoint({1, 6, 3});
-    EXPECT_NEAR(up.y, 4, 1e-4f);
-    // An all-zero rotation is no rotation.
-    const Vec3 plain = viewMatrix({0, 0, 0}, Quat{0, 0, 0, 0}).transformPoint({3, 0, 5});
-    EXPECT_NEAR(plain.x, 3, 1e-4f);
-    EXPECT_NEAR(plain.z, -5, 1e-4f);
 }
 
 }  // namespace
