@@ -15,6 +15,7 @@
 #include "engine/window/window_runner.h"
 #include "game/player/movement.h"
 #include "tests/support/test_support.h"
+#include "tests/support/test_window.h"
 
 namespace barrage {
 namespace {
@@ -58,13 +59,11 @@ void pushFinger(Window& window, Uint32 type, float x, float y) {
 class AdvertWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run the suite under xvfb-run";
-        std::string why;
         WindowOptions options;
         options.vsync = false;
         options.fontPath = std::string(BARRAGE_BINARY_DIR) + "/assets/fonts/DejaVuSans.ttf";
-        window_ = Window::open(options, why);
-        if (!window_) GTEST_SKIP() << "no window: " << why;
+        window_ = test::openTestWindow(options, test::WindowPlace::Display);
+        if (!window_) return;
         t_.loadShipped(1);
         WindowRunOptions run;
         run.interactive = false;  // other windows on the display may take the focus

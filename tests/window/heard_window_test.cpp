@@ -5,15 +5,14 @@
 #include "engine/window/window_runner.h"
 #include "game/overlays/menu.h"
 #include "tests/support/heard_run.h"
+#include "tests/support/test_window.h"
 
 namespace barrage {
 namespace {
 
 TEST(HeardWindow, PointerClicksAreHeardAndMuteSilencesTheWindowedGame) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::string why;
-    auto window = Window::open({}, why);
-    if (!window) GTEST_SKIP() << why;
+    auto window = test::openTestWindow();
+    if (!window) return;
     test::HeardEngine h;
     if (!h.device) GTEST_SKIP() << h.why;
     h.engine->loadShipped(1);

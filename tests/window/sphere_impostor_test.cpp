@@ -13,6 +13,7 @@
 
 #include "engine/input/frame_input.h"
 #include "engine/window/window.h"
+#include "tests/support/test_window.h"
 
 namespace barrage {
 namespace {
@@ -58,14 +59,11 @@ DrawItem item(ShapeKind mesh, Vec3 position, Vec3 scale, Color color) {
 class SphereImpostor : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         WindowOptions options;
         options.width = kWidth;
         options.height = kHeight;
         options.vsync = false;
-        std::string why;
-        window_ = Window::open(options, why);
-        if (!window_) GTEST_SKIP() << "no window can be opened here: " << why;
+        window_ = test::openTestWindow(options);
     }
 
     Image draw(RenderFrame scene, float impostorRadiusPx, const std::string& name) {

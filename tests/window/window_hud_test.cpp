@@ -13,6 +13,7 @@
 #include "engine/window/window_runner.h"
 #include "tests/support/dump_lines.h"
 #include "tests/support/test_support.h"
+#include "tests/support/test_window.h"
 
 namespace barrage {
 namespace {
@@ -22,15 +23,11 @@ using test::objectAt;
 
 namespace fs = std::filesystem;
 
-// Offscreen GL keeps these tests away from other windows' focus changes on a shared display.
+// With the UI's font.
 std::unique_ptr<Window> openOffscreen(WindowOptions options = {}) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     options.fontPath = test::assetsDir() + "/fonts/DejaVuSans.ttf";
     options.vsync = false;
-    std::string why;
-    auto w = Window::open(options, why);
-    if (!w) ADD_FAILURE() << why;
-    return w;
+    return test::openTestWindow(options);
 }
 
 struct Image {

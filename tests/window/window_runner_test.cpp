@@ -8,18 +8,10 @@
 #include "engine/input/script_player.h"
 #include "engine/window/window_runner.h"
 #include "tests/support/test_support.h"
+#include "tests/support/test_window.h"
 
 namespace barrage {
 namespace {
-
-// Offscreen GL keeps these tests away from other windows' focus changes on a shared display.
-std::unique_ptr<Window> openOffscreen() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::string why;
-    auto w = Window::open({}, why);
-    if (!w) ADD_FAILURE() << why;
-    return w;
-}
 
 std::uint32_t latestWindowId() {
     std::uint32_t found = 0;
@@ -37,7 +29,7 @@ void pushWindowEvent(std::uint8_t kind) {
 }
 
 TEST(WindowRunner, InTheBackgroundTimeStandsStillAndAudioPausesUntilFocusReturns) {
-    auto window = openOffscreen();
+    auto window = test::openTestWindow();
     if (!window) return;
     test::TestEngine t;
     t.loadShipped(1);
@@ -62,7 +54,7 @@ TEST(WindowRunner, InTheBackgroundTimeStandsStillAndAudioPausesUntilFocusReturns
 
 // Tests and scripted runs share a display with other windows: said so, they go on without the focus.
 TEST(WindowRunner, ARunThatIsNotInteractiveGoesOnInTheBackground) {
-    auto window = openOffscreen();
+    auto window = test::openTestWindow();
     if (!window) return;
     test::TestEngine t;
     t.loadShipped(1);
@@ -78,7 +70,7 @@ TEST(WindowRunner, ARunThatIsNotInteractiveGoesOnInTheBackground) {
 }
 
 TEST(WindowRunner, AMutedGameStaysMutedThroughABackgroundSpell) {
-    auto window = openOffscreen();
+    auto window = test::openTestWindow();
     if (!window) return;
     test::TestEngine t;
     t.loadShipped(1);
@@ -113,7 +105,7 @@ void pushFingerDown(Window& window, float x, float y) {
 TEST(WindowRunner, ControlsHeldWhenTheGameGoesToTheBackgroundAreLetGo) {
     for (const bool finger : {false, true}) {
         SCOPED_TRACE(finger ? "finger" : "mouse");
-        auto window = openOffscreen();
+        auto window = test::openTestWindow();
         if (!window) return;
         test::TestEngine t;
         t.loadShipped(1);
@@ -151,7 +143,7 @@ void pushKey(SDL_Keycode key, bool down) {
 // What players expect on phones: a level sent to the background comes back paused behind its pause
 // panel, and an arrow key held when focus left (its release never comes) does not walk the player on.
 TEST(WindowRunner, ALevelSentToTheBackgroundComesBackPausedWithNothingHeld) {
-    auto window = openOffscreen();
+    auto window = test::openTestWindow();
     if (!window) return;
     test::TestEngine t;
     t.loadShipped(1);
@@ -203,7 +195,7 @@ std::string withoutRects(const std::string& dump) {
 // A player holds the right arrow with the pointer, lets go and taps jump, at the window's own
 // (varying) frame times; the recording, played headless, ends in the same state.
 TEST(WindowRunner, ARecordingReplaysHeadlessToTheSameState) {
-    auto window = openOffscreen();
+    auto window = test::openTestWindow();
     if (!window) return;
     std::ostringstream windowDump;
     InputRecorder recorder;
@@ -254,7 +246,7 @@ TEST(WindowRunner, ARecordingReplaysHeadlessToTheSameState) {
 // A trip to the background (keys let go, the level pauses behind its panel) is part of the
 // session: the recording replays it.
 TEST(WindowRunner, ARecordingWithATripToTheBackgroundReplaysHeadless) {
-    auto window = openOffscreen();
+    auto window = test::openTestWindow();
     if (!window) return;
     std::ostringstream windowDump;
     InputRecorder recorder;

@@ -16,6 +16,7 @@
 #include "engine/input/input_state.h"
 #include "engine/window/ui_theme.h"
 #include "engine/window/window.h"
+#include "tests/support/test_window.h"
 
 namespace barrage {
 namespace {
@@ -86,9 +87,8 @@ protected:
         options.height = kHeight;
         options.fontPath = fontPath();
         options.vsync = false;
-        std::string why;
-        window_ = Window::open(options, why);
-        if (!window_) GTEST_SKIP() << "no window can be opened here: " << why;
+        window_ = test::openTestWindow(options, test::WindowPlace::Display);
+        if (!window_) return;
         ASSERT_EQ(window_->width(), kWidth);
         ASSERT_EQ(window_->height(), kHeight);
     }
@@ -808,9 +808,8 @@ TEST(WindowOpen, UnreadableFontsFallBackToTheBuiltInOne) {
         options.width = 320;
         options.height = 180;
         options.fontPath = path;
-        std::string why;
-        auto window = Window::open(options, why);
-        if (!window) GTEST_SKIP() << "no window can be opened here: " << why;
+        auto window = test::openTestWindow(options, test::WindowPlace::Display);
+        if (!window) return;
         UiFrame ui;
         ui.widgets.push_back(button(1));
         std::vector<UiEvent> events;
