@@ -1,11 +1,14 @@
 // Frames per second of a busy level: moving sphere projectiles (5,000 unless told) and 20 boxes, with a
 // small HUD and the drop shadows a level draws (as many as the engine casts at most), at 1280 x 720
-// with vsync off. Needs a display (or SDL_VIDEODRIVER=offscreen).
-//   render_bench [--count N] [--frames N] [--windows N] [--meshes] [--no-shadows] [--fov DEGREES]
-//                [--screenshot FILE]
-// --meshes draws every sphere as a mesh (no impostors); --no-shadows draws none; --windows times N
-// windows of --frames frames each and gives each one's rate and their median; --screenshot saves the
-// last frame as PNG.
+// with vsync off, against the bare GL floor (bench/floor) drawing the same projectiles as points in
+// the same window, window by window in turns, so both share the machine's moments alike. Needs a
+// display (or SDL_VIDEODRIVER=offscreen).
+//   render_bench [--count N] [--empty] [--frames N] [--windows N] [--meshes] [--no-shadows]
+//                [--no-floor] [--fov DEGREES] [--screenshot FILE]
+// --empty times a nearly empty frame (the sky, nothing in it, no UI nor statistics) against the floor's clear and
+// copy; --meshes draws every sphere as a mesh (no impostors); --no-shadows draws none; --no-floor
+// times the engine alone (for a profiler); --windows times N windows of --frames frames each side
+// and gives each pair's rates and the medians; --screenshot saves the engine's last frame as PNG.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -14,10 +17,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/floor/gl_floor_frames.h"
 #include "engine/input/frame_input.h"
 #include "engine/render/blob_shadows.h"
 #include "engine/window/window.h"
@@ -40,6 +45,8 @@ struct Options {
     int windows = 1;
     bool meshes = false;
     bool shadows = true;
+    bool empty = false;
+    bool floor = true;
     float fov = 60;
     std::string screenshot;
 };
@@ -61,6 +68,10 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.meshes = true;
         } else if (std::strcmp(name, "--no-shadows") == 0) {
             options.shadows = false;
+        } else if (std::strcmp(name, "--empty") == 0) {
+            options.empty = true;
+        } else if (std::strcmp(name, "--no-floor") == 0) {
+            options.floor = false;
         } else if (std::strcmp(name, "--count") == 0 && hasValue) {
             if (!parseCount(argv[++i], 1000000, options.count)) return false;
         } else if (std::strcmp(name, "--frames") == 0 && hasValue) {
@@ -85,6 +96,7 @@ barrage::RenderFrame buildScene(const Options& options) {
     frame.camera.position = {0, 8, -28};
     frame.camera.fovDegrees = options.fov;
     if (options.meshes) frame.impostorRadiusPx = 0;
+    if (options.empty) return frame;
     std::mt19937 random(7);
     std::uniform_real_distribution<float> x(-20, 20), y(0, 20), z(0, 10);
     for (int i = 0; i < options.count; ++i) {
@@ -107,8 +119,9 @@ barrage::RenderFrame buildScene(const Options& options) {
     return frame;
 }
 
-barrage::UiFrame buildHud() {
+barrage::UiFrame buildHud(const Options& options) {
     barrage::UiFrame ui;
+    if (options.empty) return ui;
     UiWidget health;
     health.kind = UiWidget::Kind::Label;
     health.id = 1;
@@ -131,12 +144,24 @@ barrage::UiFrame buildHud() {
 
 }  // namespace
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+// "median (min .., max ..)" of `values`, each printed with `format`.
+void printSpread(const char* label, const std::vector<double>& values, const char* unit) {
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    std::printf("  %-22s %8.2f %s median (min %.2f, max %.2f)\n", label, median(values), unit, *low, *high);
+}
+
 int main(int argc, char** argv) {
     Options opts;
     if (!parseOptions(argc, argv, opts)) {
         std::fprintf(stderr,
-                     "render_bench: usage: render_bench [--count N] [--frames N] [--windows N] [--meshes] "
-                     "[--no-shadows] [--fov DEGREES] [--screenshot FILE]\n");
+                     "render_bench: usage: render_bench [--count N] [--empty] [--frames N] [--windows N] "
+                     "[--meshes] [--no-shadows] [--no-floor] [--fov DEGREES] [--screenshot FILE]\n");
         return 2;
     }
     barrage::WindowOptions options;
@@ -151,56 +176,111 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "render_bench: %s\n", why.c_str());
         return 1;
     }
+    std::unique_ptr<barrage::bench::GlFloor> floor;
+    if (opts.floor && !(floor = barrage::bench::GlFloor::create(why))) {
+        std::fprintf(stderr, "render_bench: %s\n", why.c_str());
+        return 1;
+    }
 
     barrage::RenderFrame scene = buildScene(opts);
-    const barrage::UiFrame hud = buildHud();
+    const barrage::UiFrame hud = buildHud(opts);
     barrage::FrameInput input;
     barrage::FrameStats stats;
     std::vector<barrage::UiEvent> events;
+    std::vector<float> spheres;
+    barrage::bench::FloorCamera camera;
+    camera.fovDegrees = opts.fov;
     long long drawCalls = 0;
     int maxDrawCalls = 0;
-    std::vector<double> rates;
-    const int frames = opts.frames;
-    std::chrono::steady_clock::time_point start;
-    for (int frame = -kWarmUpFrames; frame < frames * opts.windows; ++frame) {
-        if (frame >= 0 && frame % frames == 0) start = std::chrono::steady_clock::now();
-        const auto frameStart = std::chrono::steady_clock::now();
-        // Projectiles fly, so the instance data changes every frame as in a level.
-        for (int i = 0; i < opts.count; ++i) {
+    const int count = opts.empty ? 0 : opts.count;
+    // Projectiles fly, so the instance data changes every frame as in a level.
+    auto fly = [&] {
+        for (int i = 0; i < count; ++i) {
             Vec3& p = scene.items[static_cast<std::size_t>(i)].position;
             p.x += 0.05f;
             if (p.x > 20) p.x -= 40;
             const auto n = static_cast<std::size_t>(i);
             if (n < scene.shadows.size()) scene.shadows[n].position.x = p.x;
         }
+    };
+    auto engineFrame = [&](bool timed) {
+        const auto frameStart = std::chrono::steady_clock::now();
+        fly();
         input = {};
-        if (window->poll(input).quit) return 1;
+        if (window->poll(input).quit) std::exit(1);
         events.clear();
-        window->draw(scene, hud, stats, true, events);
+        window->draw(scene, hud, stats, !opts.empty, events);
         window->present();
         stats.drawCalls = window->drawCalls();
         stats.frameMs =
             std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - frameStart).count();
-        if (frame >= 0) {
-            drawCalls += window->drawCalls();
-            maxDrawCalls = std::max(maxDrawCalls, window->drawCalls());
-            if ((frame + 1) % frames == 0)
-                rates.push_back(frames /
-                                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (!timed) return;
+        drawCalls += window->drawCalls();
+        maxDrawCalls = std::max(maxDrawCalls, window->drawCalls());
+    };
+    auto floorFrame = [&] {
+        fly();
+        input = {};
+        if (window->poll(input).quit) std::exit(1);
+        const int w = window->width(), h = window->height();
+        if (count == 0) {
+            floor->clearAndBlit(w, h);
+        } else {
+            spheres.clear();
+            for (int i = 0; i < count; ++i) {
+                const DrawItem& item = scene.items[static_cast<std::size_t>(i)];
+                spheres.insert(spheres.end(), {item.position.x, item.position.y, item.position.z,
+                                               0.5f * item.scale.x});
+            }
+            floor->points(spheres, camera, w, h);
+        }
+        window->present();
+    };
+    // Frames per second of a window of `frames` frames of `one`.
+    auto rate = [&](auto&& one) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int f = 0; f < opts.frames; ++f) one();
+        return opts.frames / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (int f = 0; f < kWarmUpFrames; ++f) {
+        engineFrame(false);
+        if (floor) floorFrame();
+    }
+    std::vector<double> engineRates, floorRates, ratios;
+    for (int w = 0; w < opts.windows; ++w) {
+        // Each side goes first in every other pair, so neither always follows the other.
+        double floorRate = 0;
+        if (floor && w % 2 == 1) floorRate = rate(floorFrame);
+        const double engineRate = rate([&] { engineFrame(true); });
+        if (floor && w % 2 == 0) floorRate = rate(floorFrame);
+        engineRates.push_back(engineRate);
+        if (floor) {
+            floorRates.push_back(floorRate);
+            ratios.push_back(engineRate / floorRate);
         }
     }
-    std::printf("render_bench: %d spheres (%s) + %d boxes + %zu shadows at %dx%d, %d window(s) of %d frames\n",
-                opts.count, opts.meshes ? "meshes" : "impostors where small", kBoxes, scene.shadows.size(),
-                window->width(), window->height(), opts.windows, frames);
-    for (std::size_t i = 0; i < rates.size(); ++i) std::printf("  window %zu: %.1f fps\n", i + 1, rates[i]);
-    std::vector<double> sorted = rates;
-    std::sort(sorted.begin(), sorted.end());
-    const double median = sorted.size() % 2 == 1
-                              ? sorted[sorted.size() / 2]
-                              : 0.5 * (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]);
-    std::printf("  %.1f frames per second, median (min %.1f, max %.1f; %.2f ms a frame)\n", median,
-                sorted.front(), sorted.back(), 1000 / median);
-    const long long total = static_cast<long long>(frames) * opts.windows;
+    if (opts.empty)
+        std::printf("render_bench: a nearly empty frame (the sky alone) at %dx%d against the floor's clear and copy, "
+                    "%d window(s) of %d frames each\n",
+                    window->width(), window->height(), opts.windows, opts.frames);
+    else
+        std::printf("render_bench: %d spheres (%s) + %d boxes + %zu shadows at %dx%d against the floor's points, "
+                    "%d window(s) of %d frames each\n",
+                    opts.count, opts.meshes ? "meshes" : "impostors where small", kBoxes, scene.shadows.size(),
+                    window->width(), window->height(), opts.windows, opts.frames);
+    for (std::size_t i = 0; i < engineRates.size(); ++i) {
+        std::printf("  window %zu: engine %.1f fps", i + 1, engineRates[i]);
+        if (floor) std::printf(", floor %.1f fps, engine/floor %.3f", floorRates[i], ratios[i]);
+        std::printf("\n");
+    }
+    printSpread("engine", engineRates, "fps");
+    std::printf("  %-22s %8.2f ms a frame\n", "", 1000 / median(engineRates));
+    if (floor) {
+        printSpread("floor", floorRates, "fps");
+        std::printf("  %-22s %8.2f ms a frame\n", "", 1000 / median(floorRates));
+        printSpread("engine/floor rate", ratios, "x");
+    }
+    const long long total = static_cast<long long>(opts.frames) * opts.windows;
     std::printf("  %.1f draw calls per frame (at most %d; the limit is %d)\n",
                 static_cast<double>(drawCalls) / static_cast<double>(total), maxDrawCalls, kMaxDrawCalls);
     if (!opts.screenshot.empty() && !window->saveScreenshot(opts.screenshot, why)) {
