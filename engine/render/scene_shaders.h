@@ -112,25 +112,28 @@ void main() {
 }
 )";
 
-// One triangle that covers the screen; no vertex data.
+// One triangle that covers the screen; no vertex data. The gradient is linear in screen height, so
+// the corners carry its colours (the off-screen one extrapolated) and the fragment shader only passes
+// the interpolated colour on: llvmpipe draws such a shader on its fast path, several times cheaper
+// than one that mixes per pixel.
 inline constexpr const char* kSkyVertex = R"(#version 300 es
-out float vHeight;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyBottom;
+out vec4 vColor;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vec2 clip = corner * 2.0 - 1.0;
-    vHeight = corner.y;
+    vColor = vec4(mix(uSkyBottom, uSkyTop, corner.y), 1.0);
     gl_Position = vec4(clip, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 300 es
 precision mediump float;
-in float vHeight;
-uniform vec3 uSkyTop;
-uniform vec3 uSkyBottom;
+in vec4 vColor;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(mix(uSkyBottom, uSkyTop, clamp(vHeight, 0.0, 1.0)), 1.0);
+    fragColor = vColor;
 }
 )";
 
