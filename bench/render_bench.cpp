@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -144,6 +145,12 @@ barrage::UiFrame buildHud(const Options& options) {
 
 }  // namespace
 
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
@@ -236,27 +243,38 @@ int main(int argc, char** argv) {
         }
         window->present();
     };
-    // Frames per second of a window of `frames` frames of `one`.
-    auto rate = [&](auto&& one) {
+    // A window of `frames` frames of `one`: frames per second of the wall clock, and CPU milliseconds
+    // a frame of the whole process (llvmpipe's threads included), which a machine busy with other
+    // work disturbs much less.
+    struct Window {
+        double fps = 0, cpuMs = 0;
+    };
+    auto timeWindow = [&](auto&& one) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = processCpuSeconds();
         for (int f = 0; f < opts.frames; ++f) one();
-        return opts.frames / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double cpu = processCpuSeconds() - cpuStart;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return Window{opts.frames / wall, 1000 * cpu / opts.frames};
     };
     for (int f = 0; f < kWarmUpFrames; ++f) {
         engineFrame(false);
         if (floor) floorFrame();
     }
-    std::vector<double> engineRates, floorRates, ratios;
+    std::vector<double> engineRates, floorRates, ratios, engineCpu, floorCpu, cpuRatios;
     for (int w = 0; w < opts.windows; ++w) {
         // Each side goes first in every other pair, so neither always follows the other.
-        double floorRate = 0;
-        if (floor && w % 2 == 1) floorRate = rate(floorFrame);
-        const double engineRate = rate([&] { engineFrame(true); });
-        if (floor && w % 2 == 0) floorRate = rate(floorFrame);
-        engineRates.push_back(engineRate);
+        Window floorWindow;
+        if (floor && w % 2 == 1) floorWindow = timeWindow(floorFrame);
+        const Window engineWindow = timeWindow([&] { engineFrame(true); });
+        if (floor && w % 2 == 0) floorWindow = timeWindow(floorFrame);
+        engineRates.push_back(engineWindow.fps);
+        engineCpu.push_back(engineWindow.cpuMs);
         if (floor) {
-            floorRates.push_back(floorRate);
-            ratios.push_back(engineRate / floorRate);
+            floorRates.push_back(floorWindow.fps);
+            ratios.push_back(engineWindow.fps / floorWindow.fps);
+            floorCpu.push_back(floorWindow.cpuMs);
+            cpuRatios.push_back(engineWindow.cpuMs / floorWindow.cpuMs);
         }
     }
     if (opts.empty)
@@ -269,16 +287,21 @@ int main(int argc, char** argv) {
                     opts.count, opts.meshes ? "meshes" : "impostors where small", kBoxes, scene.shadows.size(),
                     window->width(), window->height(), opts.windows, opts.frames);
     for (std::size_t i = 0; i < engineRates.size(); ++i) {
-        std::printf("  window %zu: engine %.1f fps", i + 1, engineRates[i]);
-        if (floor) std::printf(", floor %.1f fps, engine/floor %.3f", floorRates[i], ratios[i]);
+        std::printf("  window %zu: engine %.1f fps (%.2f CPU ms)", i + 1, engineRates[i], engineCpu[i]);
+        if (floor)
+            std::printf(", floor %.1f fps (%.2f CPU ms): rate %.3f, CPU %.3f", floorRates[i], floorCpu[i], ratios[i],
+                        cpuRatios[i]);
         std::printf("\n");
     }
     printSpread("engine", engineRates, "fps");
     std::printf("  %-22s %8.2f ms a frame\n", "", 1000 / median(engineRates));
+    printSpread("engine CPU", engineCpu, "ms a frame");
     if (floor) {
         printSpread("floor", floorRates, "fps");
         std::printf("  %-22s %8.2f ms a frame\n", "", 1000 / median(floorRates));
+        printSpread("floor CPU", floorCpu, "ms a frame");
         printSpread("engine/floor rate", ratios, "x");
+        printSpread("engine/floor CPU", cpuRatios, "x");
     }
     const long long total = static_cast<long long>(opts.frames) * opts.windows;
     std::printf("  %.1f draw calls per frame (at most %d; the limit is %d)\n",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 #include "engine/render/gl_program.h"
 #include "engine/render/render_math.h"
@@ -151,18 +152,23 @@ void SceneRenderer::drawShadows(const Mat4& viewProjection, const RenderFrame& f
 }
 
 bool SceneRenderer::initImpostors(std::string& error) {
-    impostorProgram_ =
-        buildProgram("impostor", shaders::kImpostorVertex, shaders::kImpostorFragment, error);
-    if (impostorProgram_ == 0) return false;
-    impostorView_ = glGetUniformLocation(impostorProgram_, "uView");
-    impostorProjection_ = glGetUniformLocation(impostorProgram_, "uProjection");
-    impostorPixelsPerUnit_ = glGetUniformLocation(impostorProgram_, "uPixelsPerUnit");
-    impostorPixelToRay_ = glGetUniformLocation(impostorProgram_, "uPixelToRay");
-    impostorDepth_ = glGetUniformLocation(impostorProgram_, "uDepth");
-    impostorToSun_ = glGetUniformLocation(impostorProgram_, "uToSun");
-    impostorUp_ = glGetUniformLocation(impostorProgram_, "uUp");
-    impostorSkyTop_ = glGetUniformLocation(impostorProgram_, "uSkyTop");
-    impostorSkyBottom_ = glGetUniformLocation(impostorProgram_, "uSkyBottom");
+    const char* depths[2] = {shaders::kImpostorExactDepth, shaders::kImpostorNearestDepth};
+    for (std::size_t i = 0; i < impostorPrograms_.size(); ++i) {
+        ImpostorProgram& p = impostorPrograms_[i];
+        const std::string head = std::string("#version 300 es\n") + depths[i];
+        p.program = buildProgram("impostor", (head + shaders::kImpostorVertex).c_str(),
+                                 (head + shaders::kImpostorFragment).c_str(), error);
+        if (p.program == 0) return false;
+        p.view = glGetUniformLocation(p.program, "uView");
+        p.projection = glGetUniformLocation(p.program, "uProjection");
+        p.pixelsPerUnit = glGetUniformLocation(p.program, "uPixelsPerUnit");
+        p.pixelToRay = glGetUniformLocation(p.program, "uPixelToRay");
+        p.depth = glGetUniformLocation(p.program, "uDepth");
+        p.toSun = glGetUniformLocation(p.program, "uToSun");
+        p.up = glGetUniformLocation(p.program, "uUp");
+        p.skyTop = glGetUniformLocation(p.program, "uSkyTop");
+        p.skyBottom = glGetUniformLocation(p.program, "uSkyBottom");
+    }
     GLfloat pointSizes[2] = {1, 1};
     glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointSizes);
     maxPointPx_ = pointSizes[1];
@@ -195,7 +201,7 @@ bool SceneRenderer::wantsImpostor(const DrawItem& item, Vec3 eye, const Mat4& vi
     return impostorPointPx(eye, 0.5f * std::fabs(item.scale.x), pixelsPerUnit) <= maxPointPx_;
 }
 
-void SceneRenderer::drawImpostors(const Mat4& view, const Mat4& projection, Vec3 toSun,
+int SceneRenderer::drawImpostors(const Mat4& view, const Mat4& projection, Vec3 toSun,
                                   const RenderFrame& frame, int width, int height, float pixelsPerUnit) {
     // The view's 3 x 3 part is a rotation with z mirrored, so directions keep their length.
     const Vec3 toSunEye{view.at(0, 0) * toSun.x + view.at(0, 1) * toSun.y + view.at(0, 2) * toSun.z,
@@ -203,23 +209,36 @@ void SceneRenderer::drawImpostors(const Mat4& view, const Mat4& projection, Vec3
                         view.at(2, 0) * toSun.x + view.at(2, 1) * toSun.y + view.at(2, 2) * toSun.z};
     const Vec3 upEye{view.at(0, 1), view.at(1, 1), view.at(2, 1)};
     const float invX = 1 / projection.at(0, 0), invY = 1 / projection.at(1, 1);
+    int calls = 0;
     glDisable(GL_CULL_FACE);
-    glUseProgram(impostorProgram_);
-    glUniformMatrix4fv(impostorView_, 1, GL_FALSE, view.m.data());
-    glUniformMatrix4fv(impostorProjection_, 1, GL_FALSE, projection.m.data());
-    glUniform1f(impostorPixelsPerUnit_, pixelsPerUnit);
-    glUniform4f(impostorPixelToRay_, 2 * invX / static_cast<float>(width), 2 * invY / static_cast<float>(height),
-                invX, invY);
-    glUniform2f(impostorDepth_, 0.5f - 0.5f * projection.at(2, 2), 0.5f * projection.at(2, 3));
-    glUniform3f(impostorToSun_, toSunEye.x, toSunEye.y, toSunEye.z);
-    glUniform3f(impostorUp_, upEye.x, upEye.y, upEye.z);
-    setColorUniform(impostorSkyTop_, frame.skyTop);
-    setColorUniform(impostorSkyBottom_, frame.skyBottom);
+    const std::size_t exact = impostorBatch_.size() / kImpostorFloats;
+    const std::size_t nearest = nearImpostorBatch_.size() / kImpostorFloats;
+    impostorBatch_.insert(impostorBatch_.end(), nearImpostorBatch_.begin(), nearImpostorBatch_.end());
     glBindBuffer(GL_ARRAY_BUFFER, impostorPoints_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(impostorBatch_.size() * sizeof(float)),
                  impostorBatch_.data(), GL_STREAM_DRAW);
     glBindVertexArray(impostorVao_);
-    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(impostorBatch_.size() / kImpostorFloats));
+    const std::size_t counts[2] = {exact, nearest};
+    GLint first = 0;
+    for (std::size_t i = 0; i < impostorPrograms_.size(); ++i) {
+        if (counts[i] == 0) continue;
+        const ImpostorProgram& p = impostorPrograms_[i];
+        glUseProgram(p.program);
+        glUniformMatrix4fv(p.view, 1, GL_FALSE, view.m.data());
+        glUniformMatrix4fv(p.projection, 1, GL_FALSE, projection.m.data());
+        glUniform1f(p.pixelsPerUnit, pixelsPerUnit);
+        glUniform4f(p.pixelToRay, 2 * invX / static_cast<float>(width), 2 * invY / static_cast<float>(height), invX,
+                    invY);
+        if (p.depth >= 0) glUniform2f(p.depth, 0.5f - 0.5f * projection.at(2, 2), 0.5f * projection.at(2, 3));
+        glUniform3f(p.toSun, toSunEye.x, toSunEye.y, toSunEye.z);
+        glUniform3f(p.up, upEye.x, upEye.y, upEye.z);
+        setColorUniform(p.skyTop, frame.skyTop);
+        setColorUniform(p.skyBottom, frame.skyBottom);
+        glDrawArrays(GL_POINTS, first, static_cast<GLsizei>(counts[i]));
+        first += static_cast<GLint>(counts[i]);
+        ++calls;
+    }
+    return calls;
 }
 
 bool SceneRenderer::uploadMesh(GpuMesh& mesh, const MeshData& data) {
@@ -274,7 +293,8 @@ SceneRenderer::~SceneRenderer() {
     if (shadowProgram_ != 0) glDeleteProgram(shadowProgram_);
     if (impostorPoints_ != 0) glDeleteBuffers(1, &impostorPoints_);
     if (impostorVao_ != 0) glDeleteVertexArrays(1, &impostorVao_);
-    if (impostorProgram_ != 0) glDeleteProgram(impostorProgram_);
+    for (const ImpostorProgram& p : impostorPrograms_)
+        if (p.program != 0) glDeleteProgram(p.program);
     if (skyVao_ != 0) glDeleteVertexArrays(1, &skyVao_);
     if (skyProgram_ != 0) glDeleteProgram(skyProgram_);
     if (litProgram_ != 0) glDeleteProgram(litProgram_);
@@ -306,12 +326,15 @@ int SceneRenderer::draw(const RenderFrame& frame, int width, int height) {
 
     for (auto& batch : batches_) batch.clear();
     impostorBatch_.clear();
+    nearImpostorBatch_.clear();
     for (const DrawItem& item : frame.items) {
         const auto kind = static_cast<std::size_t>(item.mesh);
         if (kind == 0 || kind >= kMeshKinds) continue;
         const Vec3 eye = view.transformPoint(item.position);
         if (wantsImpostor(item, eye, viewProjection, pixelsPerUnit, frame.impostorRadiusPx)) {
-            impostorBatch_.insert(impostorBatch_.end(),
+            auto& batch =
+                impostorRadiusPx(item, eye, pixelsPerUnit) < kTinyRadiusPx ? nearImpostorBatch_ : impostorBatch_;
+            batch.insert(batch.end(),
                                   {item.position.x, item.position.y, item.position.z,
                                    0.5f * std::fabs(item.scale.x), item.color.r, item.color.g,
                                    item.color.b, item.color.a});
@@ -348,10 +371,8 @@ int SceneRenderer::draw(const RenderFrame& frame, int width, int height) {
                                 static_cast<GLsizei>(batch.size() / kInstanceFloats));
         ++calls;
     }
-    if (!impostorBatch_.empty()) {
-        drawImpostors(view, projection, toSun, frame, width, height, pixelsPerUnit);
-        ++calls;
-    }
+    if (!impostorBatch_.empty() || !nearImpostorBatch_.empty())
+        calls += drawImpostors(view, projection, toSun, frame, width, height, pixelsPerUnit);
     if (!frame.shadows.empty()) {
         drawShadows(viewProjection, frame);
         ++calls;

@@ -40,18 +40,23 @@ private:
     bool initImpostors(std::string& error);
     bool wantsImpostor(const DrawItem& item, Vec3 eye, const Mat4& viewProjection, float pixelsPerUnit,
                        float mostRadiusPx) const;
-    void drawImpostors(const Mat4& view, const Mat4& projection, Vec3 toSun, const RenderFrame& frame,
+    // Returns the draw calls it made.
+    int drawImpostors(const Mat4& view, const Mat4& projection, Vec3 toSun, const RenderFrame& frame,
                        int width, int height, float pixelsPerUnit);
     bool initShadows(std::string& error);
     void drawShadows(const Mat4& viewProjection, const RenderFrame& frame);
     std::array<GpuMesh, kSlots> meshes_{};
     std::array<std::vector<float>, kSlots> batches_;  // per-instance data, reused each frame
-    // Small spheres: centre, radius and colour each, drawn as one point each.
-    std::vector<float> impostorBatch_;
-    GLuint impostorProgram_ = 0, impostorVao_ = 0, impostorPoints_ = 0;
-    GLint impostorView_ = -1, impostorProjection_ = -1, impostorPixelsPerUnit_ = -1, impostorPixelToRay_ = -1;
-    GLint impostorDepth_ = -1, impostorToSun_ = -1, impostorUp_ = -1, impostorSkyTop_ = -1,
-          impostorSkyBottom_ = -1;
+    // Small spheres: centre, radius and colour each, drawn as one point each; those that write
+    // their exact depth per pixel first, then those that lie whole at their nearest point's depth.
+    std::vector<float> impostorBatch_, nearImpostorBatch_;
+    struct ImpostorProgram {
+        GLuint program = 0;
+        GLint view = -1, projection = -1, pixelsPerUnit = -1, pixelToRay = -1, depth = -1, toSun = -1, up = -1,
+              skyTop = -1, skyBottom = -1;
+    };
+    std::array<ImpostorProgram, 2> impostorPrograms_{};  // exact depth, nearest depth
+    GLuint impostorVao_ = 0, impostorPoints_ = 0;
     float maxPointPx_ = 1;
     // Blob shadows: centre, radius and strength each.
     std::vector<float> shadowBatch_;

@@ -54,7 +54,14 @@ void main() {
 // reaches tan(t + a) - tan(t) = sin a / (cos t cos(t + a)) from it at depth 1, which in eye
 // coordinates is r d^2 / (z (z sqrt(d^2 - r^2) - |xy| r)). impostorPointPx() in the renderer is the
 // same sum.
-inline constexpr const char* kImpostorVertex = R"(#version 300 es
+// Two kinds are built from each source: spheres large on screen write the depth of the point each
+// pixel's ray meets, so they cut boxes and each other as meshes do; small ones lie whole at the
+// depth of their nearest point and write none, so llvmpipe tests depth before shading. Where a
+// small sphere cuts into something the two differ by a pixel or two; elsewhere not at all.
+inline constexpr const char* kImpostorExactDepth = "#define EXACT_DEPTH 1\n";
+inline constexpr const char* kImpostorNearestDepth = "#define EXACT_DEPTH 0\n";
+
+inline constexpr const char* kImpostorVertex = R"(
 layout(location = 0) in vec4 aSphere;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uView;
@@ -74,13 +81,16 @@ void main() {
     vRadius = vec2(r, 1.0 / r);
     vColor = aColor.rgb;
     gl_Position = uProjection * vec4(center, 1.0);
+#if !EXACT_DEPTH
+    vec4 nearest = uProjection * vec4(center * (1.0 - r * inversesqrt(d2)), 1.0);
+    gl_Position.z = nearest.z / nearest.w * gl_Position.w;
+#endif
 }
 )";
 
-// Casts the eye's ray through the pixel at the sphere, lights the point it meets as the lit
-// shader does, and writes that point's depth, so impostors cut boxes and each other as meshes do.
-// Light and sky come in eye space, so the normal needs no turning back into the world.
-inline constexpr const char* kImpostorFragment = R"(#version 300 es
+// Casts the eye's ray through the pixel at the sphere and lights the point it meets as the lit
+// shader does. Light and sky come in eye space, so the normal needs no turning back into the world.
+inline constexpr const char* kImpostorFragment = R"(
 precision highp float;
 flat in vec3 vCenter;
 flat in vec2 vRadius;
@@ -108,7 +118,9 @@ void main() {
     float lambert = max(dot(n, uToSun), 0.0);
     vec3 sky = mix(uSkyBottom, uSkyTop, dot(n, uUp) * 0.5 + 0.5);
     fragColor = vec4(vColor * (kSun * lambert + kAmbient * sky), 1.0);
+#if EXACT_DEPTH
     gl_FragDepth = clamp(uDepth.x + uDepth.y / t, 0.0, 1.0);
+#endif
 }
 )";
 
