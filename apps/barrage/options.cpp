@@ -84,6 +84,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     app.add_option("--dump", o.dump, "Write state dumps (one JSON line each) to this file")->check(kNotEmpty);
     app.add_option("--screenshot", o.screenshot, "Window mode: save the last frame as PNG at the end")
         ->check(kNotEmpty);
+    app.add_option("--frame-times", o.frameTimes,
+                   "Window mode: write each frame's time (start to start) and the time its work took, in "
+                   "milliseconds, to this file")
+        ->check(kNotEmpty);
     app.add_option("--fixed-dt", o.fixedDt, "Window mode: use this fixed frame time in seconds")->check(kFrameTime);
     std::string windowSize;
     app.add_option("--window-size", windowSize, "Window mode: the window's size in pixels, WIDTHxHEIGHT")

@@ -18,6 +18,7 @@ struct Options {
     std::string logFile;
     std::string dump;
     std::string screenshot;
+    std::string frameTimes;
     std::optional<float> fixedDt;
     int windowWidth = 0, windowHeight = 0;  // 0: the default size
     float safeInsets[4] = {0, 0, 0, 0};    // left, top, right, bottom, window pixels

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class Kind { Dump, Log, Recording, Screenshot, Script };
+enum class Kind { Dump, Log, Recording, FrameTimes, Screenshot, Script };
 
 struct Output {
     const char* option;
@@ -52,6 +52,10 @@ bool looksLike(Kind kind, const std::string& path) {
         }
         case Kind::Recording: {
             const std::string header = kRecordingHeader;
+            return firstBytes(path, header.size()) == header;
+        }
+        case Kind::FrameTimes: {
+            const std::string header = kFrameTimesHeader;
             return firstBytes(path, header.size()) == header;
         }
         case Kind::Screenshot: return firstBytes(path, 8) == std::string("\x89PNG\r\n\x1a\n", 8);
@@ -115,6 +119,7 @@ std::optional<std::string> refusedOutput(const Options& o, const std::string& pr
     const std::vector<Output> outputs = {{"--dump", o.dump, Kind::Dump, "a dump file"},
                                          {"--log-file", o.logFile, Kind::Log, "a log file"},
                                          {"--record", o.record, Kind::Recording, "a recording"},
+                                         {"--frame-times", o.frameTimes, Kind::FrameTimes, "a file of frame times"},
                                          {"--screenshot", o.screenshot, Kind::Screenshot, "a PNG screenshot"}};
     std::vector<std::pair<std::string, std::string>> inputs;  // path, what it is
     for (const char* s : {"", "-wal", "-shm", "-journal"}) inputs.emplace_back(prefsPath + s, "the preference store");

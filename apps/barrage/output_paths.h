@@ -10,6 +10,8 @@ namespace barrage {
 
 // The first line of a recording: how a later run knows the file as one it may write over.
 constexpr const char* kRecordingHeader = "# barrage input recording";
+// The same for a file of frame times.
+constexpr const char* kFrameTimesHeader = "# barrage frame times";
 
 // The refusal line when an output names the store (or its sidecars), the input script, the scene
 // list or a scene, another output, a folder, or an existing file that is not an earlier output of

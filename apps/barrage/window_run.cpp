@@ -63,9 +63,11 @@ int runWindowSession(const Options& o, bool& fellBack) {
 
     Session s;
     if (auto code = openSession(o, std::move(audio), s)) return *code;
-    OutputFile dumpFile, recordFile;
+    OutputFile dumpFile, recordFile, frameTimesFile;
     if (auto code = openOutput(o.dump, "dump file", dumpFile)) return *code;
     if (auto code = openOutput(o.record, "recording", recordFile)) return *code;
+    if (auto code = openOutput(o.frameTimes, "frame times", frameTimesFile)) return *code;
+    if (frameTimesFile.is_open()) frameTimesFile << kFrameTimesHeader << ": frame, start to start, work, CPU (ms)\n";
     InputRecorder recorder;
 
     WindowRunOptions run;
@@ -75,6 +77,7 @@ int runWindowSession(const Options& o, bool& fellBack) {
     run.script = s.script ? &*s.script : nullptr;
     run.dump = dumpFile.is_open() ? &dumpFile : nullptr;
     run.recorder = recordFile.is_open() ? &recorder : nullptr;
+    run.frameTimes = frameTimesFile.is_open() ? &frameTimesFile : nullptr;
     run.screenshotFolder = screenshotFolder();
     WindowRunner runner(*s.engine, *window, run);
     while (runner.frame()) {
@@ -90,6 +93,7 @@ int runWindowSession(const Options& o, bool& fellBack) {
         }
     }
     if (!closeOutput(o.record, "recording", recordFile) && code == 0) code = 4;
+    if (!closeOutput(o.frameTimes, "frame times", frameTimesFile) && code == 0) code = 4;
     if (!closeOutput(o.dump, "dump file", dumpFile) && code == 0) code = 4;
     if (!o.screenshot.empty()) {
         std::string error;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 #include <utility>
@@ -103,6 +104,16 @@ void WindowRunner::step(const FrameInput& in) {
     draw();
     stats_.drawCalls = window_.drawCalls();
     stats_.frameMs = float((now() - t) * 1000.0);
+    if (options_.frameTimes) {
+        // The process's CPU time too (every thread's, the driver's included), which other work on
+        // a busy machine disturbs far less than the clock.
+        const std::clock_t cpu = std::clock();
+        if (lastStart_ >= 0)
+            *options_.frameTimes << engine_.frame() << ' ' << (t - lastStart_) * 1000.0 << ' ' << stats_.frameMs << ' '
+                                 << double(cpu - lastCpu_) * 1000.0 / CLOCKS_PER_SEC << '\n';
+        lastStart_ = t;
+        lastCpu_ = cpu;
+    }
 }
 
 void WindowRunner::draw() {

@@ -3,6 +3,7 @@
 // drawing, pointer and keyboard input, the listener at the camera, and, when interactive, standing
 // still while in the background.
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -27,6 +28,10 @@ struct WindowRunOptions {
     ScriptPlayer* script = nullptr;
     std::ostream* dump = nullptr;
     InputRecorder* recorder = nullptr;
+    // A line a frame: its number, the milliseconds from the last frame's start to its own, those
+    // its work took (the statistics' frame time) and the process's CPU milliseconds between the
+    // two starts, for benchmarks.
+    std::ostream* frameTimes = nullptr;
     std::string screenshotFolder;   // for F12
 };
 
@@ -58,6 +63,8 @@ private:
     bool wasFocused_ = true;
     bool pausedAudioForFocus_ = false;
     double last_ = 0;
+    double lastStart_ = -1;
+    std::clock_t lastCpu_ = 0;
     std::uint64_t frames_ = 0;
 };
 

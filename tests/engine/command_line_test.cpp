@@ -130,6 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadOption{"dumpOverAScene", "--frames 2 --dump {assets}/scenes/level01.json", "that is a scene"},
         BadOption{"dumpOverAForeignFile", "--frames 2 --dump foreign.txt", "is not a dump file of an earlier run"},
         BadOption{"logOverAForeignFile", "--frames 2 --log-file foreign.txt", "is not a log file of an earlier run"},
+        BadOption{"frameTimesOverAForeignFile", "--frames 2 --frame-times foreign.txt",
+                  "is not a file of frame times of an earlier run"},
         BadOption{"dumpAndLogInOneFile", "--frames 2 --dump out.txt --log-file out.txt", "also given to --dump"},
         BadOption{"dumpIntoAFolder", "--frames 2 --dump folder", "--dump folder: it is a folder"},
         // Failures that show only once the run is under way still fail it.

@@ -243,6 +243,35 @@ TEST(WindowRunner, ARecordingReplaysHeadlessToTheSameState) {
     EXPECT_EQ(withoutRects(windowDump.str()), replayDump.str());
 }
 
+// Frame times for benchmarks: a line a frame after the first, its number, the time from the last
+// frame's start, the part of it the frame's own work took and the CPU time between the starts.
+TEST(WindowRunner, FrameTimesGiveEachFrameItsIntervalAndItsWork) {
+    auto window = test::openTestWindow();
+    if (!window) return;
+    test::TestEngine t;
+    t.loadShipped(1);
+    std::ostringstream times;
+    WindowRunOptions options;
+    options.interactive = false;
+    options.frames = 6;
+    options.frameTimes = &times;
+    WindowRunner runner(t.engine(), *window, options);
+    while (runner.frame()) {
+    }
+    std::istringstream lines(times.str());
+    std::uint64_t expected = t.engine().frame() - 4;
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, std::regex("([0-9]+) ([0-9.e+-]+) ([0-9.e+-]+) ([0-9.e+-]+)"))) << line;
+        EXPECT_EQ(std::stoull(m[1]), expected++) << line;
+        EXPECT_GT(std::stod(m[2]), 0) << line;
+        EXPECT_GT(std::stod(m[3]), 0) << line;
+        EXPECT_GE(std::stod(m[4]), 0) << line;
+    }
+    EXPECT_EQ(count, 5);
+}
+
 // A trip to the background (keys let go, the level pauses behind its panel) is part of the
 // session: the recording replays it.
 TEST(WindowRunner, ARecordingWithATripToTheBackgroundReplaysHeadless) {
