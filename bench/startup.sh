@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Start-up cost of whole processes: level 1 headless up to its first frame, and `barrage check` of
-# the shipped assets. Each figure is the median of RUNS runs with the min–max.
+# Start-up cost of whole processes in CPU time (user and system, from the kernel's account of each
+# child, which a busy machine disturbs far less than the clock): level 1 headless up to its first
+# frame against an empty program linked to the game's shared libraries (empty_program, beside the
+# first binary), and `barrage check` of the shipped assets. Each figure is the median of RUNS runs
+# with the min–max.
 #
 #   bench/startup.sh [BINARY...]     (default build/release/barrage; RUNS=20 by default)
 #
@@ -19,17 +22,27 @@ done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# One whole process, its wall time in microseconds on stdout; a failed run stops the benchmark.
+# One whole process, its CPU time in microseconds on stdout; a failed run stops the benchmark.
 time_run() {
-    local start end
-    start=$EPOCHREALTIME
-    if ! "$@" >"$scratch/out" 2>&1; then
+    if ! python3 -c '
+import os, sys
+pid = os.fork()
+if pid == 0:
+    out = os.open(sys.argv[1], os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
+    os.dup2(out, 1)
+    os.dup2(out, 2)
+    os.execv(sys.argv[2], sys.argv[2:])
+_, status, usage = os.wait4(pid, 0)
+print(round((usage.ru_utime + usage.ru_stime) * 1e6))
+sys.exit(1 if status else 0)' "$scratch/out" "$@"; then
         echo "startup.sh: '$*' failed:" >&2
         cat "$scratch/out" >&2
         exit 1
     fi
-    end=$EPOCHREALTIME
-    echo $(( (${end/./} - ${start/./}) ))
+}
+
+median() {
+    sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 # "median [min–max]" in milliseconds of the microsecond figures on stdin.
@@ -55,6 +68,14 @@ measure() {
     done
 }
 
-echo "median [min–max] of $runs whole-process runs"
+empty=$(dirname "${binaries[0]}")/empty_program
+[ -x "$empty" ] || { echo "startup.sh: $empty is not an executable (build the release preset first)" >&2; exit 2; }
+
+echo "median [min–max] CPU time of $runs whole-process runs; load: $(cut -d' ' -f1-3 /proc/loadavg)"
 measure "level 1 headless, first frame" --headless --scene 1 --frames 1 --prefs "$scratch/p.db"
+cp "$scratch/times.0" "$scratch/level1"
 measure "barrage check (shipped assets)" check
+binaries=("$empty")
+measure "empty program, same libraries"
+printf '%-34s %.2fx\n' "level 1 / empty program" \
+    "$(echo "$(median <"$scratch/level1") $(median <"$scratch/times.0")" | awk '{ print $1 / $2 }')"
