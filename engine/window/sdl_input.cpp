@@ -62,25 +62,40 @@ void SdlInput::pushStick(FrameInput& input) {
         input.setStickX(stickX_);
 }
 
+void SdlInput::stickKeys(FrameInput& input) {
+    constexpr float kHold = 0.75f, kLetGo = 0.5f;
+    const bool left = stickLeft_ ? stickX_ < -kLetGo : stickX_ <= -kHold;
+    const bool right = stickRight_ ? stickX_ > kLetGo : stickX_ >= kHold;
+    if (left != stickLeft_ && !dpadLeft_) input.setKey(Key::Left, left);
+    if (right != stickRight_ && !dpadRight_) input.setKey(Key::Right, right);
+    stickLeft_ = left;
+    stickRight_ = right;
+}
+
 void SdlInput::padButton(const SDL_ControllerButtonEvent& event, bool down, FrameInput& input) {
     // Menus: the d-pad is the arrows, south is Enter and east is Escape (back).
     switch (event.button) {
+        // South also holds Space, the key of the on-screen Jump button.
         case SDL_CONTROLLER_BUTTON_A:
             input.setGamepadJump(down);
             input.setKey(Key::Enter, down);
+            input.setKey(Key::Space, down);
             break;
-        case SDL_CONTROLLER_BUTTON_B: input.setKey(Key::Escape, down); break;
+        // Start and Back pause as they do on consoles; each is Escape, as East is.
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_START:
+        case SDL_CONTROLLER_BUTTON_BACK: input.setKey(Key::Escape, down); break;
         case SDL_CONTROLLER_BUTTON_DPAD_UP: input.setKey(Key::Up, down); break;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: input.setKey(Key::Down, down); break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
             dpadLeft_ = down;
             pushStick(input);
-            input.setKey(Key::Left, down);
+            input.setKey(Key::Left, down || stickLeft_);
             break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
             dpadRight_ = down;
             pushStick(input);
-            input.setKey(Key::Right, down);
+            input.setKey(Key::Right, down || stickRight_);
             break;
         default: break;
     }
@@ -161,9 +176,10 @@ void SdlInput::handle(const SDL_Event& event, int width, int height, FrameInput&
                     pads_.erase(it);
                     stickX_ = 0;
                     dpadLeft_ = dpadRight_ = false;
+                    stickLeft_ = stickRight_ = false;
                     pushStick(input);
                     input.setGamepadJump(false);
-                    for (Key k : {Key::Up, Key::Down, Key::Left, Key::Right, Key::Enter, Key::Escape})
+                    for (Key k : {Key::Up, Key::Down, Key::Left, Key::Right, Key::Enter, Key::Escape, Key::Space})
                         input.setKey(k, false);
                     break;
                 }
@@ -172,6 +188,7 @@ void SdlInput::handle(const SDL_Event& event, int width, int height, FrameInput&
             if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
                 stickX_ = stickWithDeadZone(static_cast<float>(event.caxis.value) / 32767.0f);
                 pushStick(input);
+                stickKeys(input);
             }
             break;
         case SDL_CONTROLLERBUTTONDOWN: padButton(event.cbutton, true, input); break;
@@ -212,6 +229,7 @@ void SdlInput::injectPointer(float x, float y, bool down) {
 void SdlInput::letGo() {
     stickX_ = 0;
     dpadLeft_ = dpadRight_ = false;
+    stickLeft_ = stickRight_ = false;
     touch_.liftAll();
     finger_.reset();
     // Off the controls too, so the release clicks nothing.

@@ -50,6 +50,10 @@ private:
     std::vector<std::pair<SDL_JoystickID, SDL_GameController*>> pads_;
     float stickX_ = 0;
     bool dpadLeft_ = false, dpadRight_ = false;
+    // The stick pushed well over also holds the arrow key, as the d-pad does, for the on-screen
+    // move buttons that answer the arrows; let back towards the middle, it lets go.
+    bool stickLeft_ = false, stickRight_ = false;
+    void stickKeys(FrameInput& input);
     PointerState pointer_;
     bool pressLatched_ = false;
     bool injected_ = false;
