@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <fstream>
 #include <cmath>
 #include <iostream>
 #include <map>
@@ -37,6 +38,8 @@ struct Bounds {
 int worldOf(int level) { return level <= 10 ? 1 : 2 + (level - 11) / 11; }
 
 const char* const kNoPlayer = "no player body";
+// As many shaken trials as the report's own, of a seed of their own.
+constexpr int kHardenTrials = 40;
 
 enum class End { Won, Died, Left, Stuck };
 
@@ -151,6 +154,7 @@ struct Settings {
     std::uint32_t seed = 1;
     int seconds = 40;
     int jobs = 4;
+    std::string hardenDir;  // set: write each level's shaken-proof solution there
 };
 
 struct Row {
@@ -265,6 +269,109 @@ public:
         return row;
     }
 
+    // Makes the solution stand a shaky hand: greedily adds a jump (a second try, as a person would
+    // press again) or moves one decision, keeping each change that wins more trials of a seed of its
+    // own and still wins as cleanly. Returns the new script, empty when nothing helped.
+    std::string harden(const std::string& solutionPath, int& before, int& after, int trials) {
+        while (std::int64_t(engine_.frame()) < options_.firstFrame) runHeadlessFrame(engine_, nullptr, kFrameTime);
+        probe_ = makeProbe(engine_, level_);
+        controls_ = controlsOf(engine_);
+        InputScript solution = InputScript::load(solutionPath);
+        std::vector<ScriptAction> closing;
+        for (const ScriptAction& a : solution.actions)
+            if (a.kind == ScriptAction::Kind::Dump || a.kind == ScriptAction::Kind::Quit) closing.push_back(a);
+        auto groups = decisionsOf(solution);
+        if (groups.empty() || closing.empty()) return {};
+        const std::int64_t until = std::int64_t(closing.back().frame) + 60;
+        const std::vector<int> none(groups.size(), 0);
+        SolverOutcome nominal = playShifted(groups, {none}, until)[0];
+        if (!nominal.won) return {};
+        ScriptAction jump;
+        jump.kind = controls_.keyboard ? ScriptAction::Kind::Press : ScriptAction::Kind::Click;
+        if (controls_.keyboard) jump.key = Key::Space;
+        else jump.text = controls_.jump;
+
+        std::mt19937 rng(s_.seed * 104729u + 17u + std::uint32_t(level_));
+        std::normal_distribution<double> jitter(0, s_.sigma);
+        std::vector<std::vector<double>> draws(static_cast<std::size_t>(trials));
+        for (auto& d : draws)
+            for (int g = 0; g < 64; ++g) d.push_back(jitter(rng));
+        auto score = [&](const std::vector<std::vector<std::vector<ScriptAction>>>& candidates) {
+            std::vector<std::vector<std::vector<ScriptAction>>> all;
+            std::vector<std::vector<int>> shifts;
+            std::vector<std::size_t> of;
+            for (std::size_t c = 0; c < candidates.size(); ++c) {
+                const auto& gs = candidates[c];
+                for (int t = -1; t < trials; ++t) {
+                    std::vector<int> sh(gs.size(), 0);
+                    if (t >= 0)
+                        for (std::size_t g = 0; g < gs.size(); ++g) sh[g] = int(std::lround(draws[std::size_t(t)][g % 64]));
+                    shifts.push_back(std::move(sh));
+                    of.push_back(c);
+                }
+            }
+            std::vector<std::function<void(int)>> tasks;
+            for (std::size_t i = 0; i < shifts.size(); ++i)
+                tasks.push_back([&, i](int fd) {
+                    ScriptPlayer script = shiftedScript(candidates[of[i]], shifts[i], options_.firstFrame);
+                    writeRecord(fd, std::int32_t(i), play(engine_, probe_, script, until));
+                });
+            std::vector<SolverOutcome> out = collectAll(tasks);
+            std::vector<int> wins(candidates.size(), 0);
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                const bool first = i % std::size_t(trials + 1) == 0;
+                const bool good = out[i].won && out[i].healthLost <= nominal.healthLost && out[i].bonusLost <= nominal.bonusLost &&
+                                  out[i].winFrame + 2 <= std::int64_t(closing.front().frame);
+                if (first && !good) wins[of[i]] = -1 << 20;  // unshaken it must still win as cleanly
+                else if (!first && out[i].won) ++wins[of[i]];
+            }
+            return wins;
+        };
+        int best = score({groups})[0];
+        before = best;
+        for (int round = 0; round < 6 && best < trials; ++round) {
+            std::vector<std::vector<std::vector<ScriptAction>>> candidates;
+            const std::int64_t last = std::int64_t(closing.front().frame) - 10;
+            for (std::int64_t f = options_.firstFrame; f < last; f += 6) {
+                auto gs = groups;
+                ScriptAction a = jump;
+                a.frame = std::uint64_t(f);
+                auto at = std::find_if(gs.begin(), gs.end(), [&](const auto& g) { return std::int64_t(g.front().frame) >= f; });
+                if (at != gs.end() && std::int64_t(at->front().frame) == f) continue;
+                gs.insert(at, std::vector<ScriptAction>{a});
+                candidates.push_back(std::move(gs));
+            }
+            for (std::size_t g = 1; g < groups.size(); ++g)
+                for (int d : {-6, -4, -2, 2, 4, 6}) {
+                    // What comes after the win (letting go) stays where it is.
+                    if (std::int64_t(groups[g].front().frame) > nominal.winFrame) break;
+                    auto gs = groups;
+                    const std::int64_t f = std::int64_t(gs[g].front().frame) + d;
+                    if (f <= std::int64_t(gs[g - 1].front().frame) ||
+                        (g + 1 < gs.size() && f >= std::int64_t(gs[g + 1].front().frame)))
+                        continue;
+                    for (ScriptAction& a : gs[g]) a.frame = std::uint64_t(f);
+                    candidates.push_back(std::move(gs));
+                }
+            if (candidates.empty()) break;
+            std::vector<int> wins = score(candidates);
+            const auto top = std::max_element(wins.begin(), wins.end());
+            if (*top <= best) break;
+            best = *top;
+            groups = candidates[std::size_t(top - wins.begin())];
+        }
+        after = best;
+        if (after <= before) return {};
+        InputScript out;
+        for (const auto& g : groups)
+            for (const ScriptAction& a : g) out.actions.push_back(a);
+        for (const ScriptAction& a : closing) out.actions.push_back(a);
+        // A release after the win may have moved past the closing dump.
+        std::stable_sort(out.actions.begin(), out.actions.end(),
+                         [](const ScriptAction& a, const ScriptAction& b) { return a.frame < b.frame; });
+        return out.toText();
+    }
+
 private:
     std::vector<SolverOutcome> collectAll(const std::vector<std::function<void(int)>>& tasks) {
         std::vector<SolverOutcome> outcomes(tasks.size());
@@ -321,6 +428,7 @@ int runLevelReport(const Options& o) {
     s.jobs = o.reportJobs;
     s.window = !o.reportNoWindow;
     s.strategies = !o.reportOnlyRight;
+    s.hardenDir = o.reportHarden;
 
     Registry registry;
     game::registerGameClasses(registry);
@@ -354,6 +462,44 @@ int runLevelReport(const Options& o) {
             printError(fmt::format("level-report: no level {} in the scene list (levels are 1 to {})", l, last));
             return 2;
         }
+
+    if (!s.hardenDir.empty()) {
+        int status = 0;
+        for (int level : levels) {
+            Engine engine(registry, *log, PrefsStore::inMemory(), makeNullAudioDevice(), engineOptions);
+            std::string why;
+            const std::string path = fmt::format("{}/scenes/level{:02d}.solution", engineOptions.assetsDir, level);
+            if (!engine.loadSceneList(why) || !engine.startScene(level, why)) {
+                printError(fmt::format("level-report: level {}: {}", level, why));
+                status = 1;
+                continue;
+            }
+            int before = 0, after = 0;
+            std::string text;
+            try {
+                text = LevelRun(engine, level, s).harden(path, before, after, kHardenTrials);
+            } catch (const ScriptError& e) {
+                printError(e.what());
+                status = 1;
+                continue;
+            }
+            std::cout << fmt::format("level {}: {} of {} shaken trials won before, {} after\n", level, before,
+                                     kHardenTrials, text.empty() ? before : after);
+            std::cout.flush();
+            if (text.empty()) continue;
+            std::ifstream old(path);
+            std::string header, line;
+            while (std::getline(old, line) && line.rfind("#", 0) == 0) header += line + "\n";
+            OutputFile out;
+            const std::string target = fmt::format("{}/level{:02d}.solution", s.hardenDir, level);
+            if (auto code = openOutput(target, "script file", out)) return *code;
+            out << header << "# Made to stand a shaky hand by barrage level-report --harden: a jump pressed again or a\n"
+                << "# decision moved where that wins more trials with every decision moved by a few frames.\n"
+                << text;
+            if (!closeOutput(target, "script file", out)) return 4;
+        }
+        return status;
+    }
 
     std::cout << fmt::format("# barrage level-report: {} random runs of {} s and {} strategies a level, seed {}; "
                              "the solution with every decision moved by N(0, {}) frames, {} trials\n",

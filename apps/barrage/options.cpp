@@ -159,6 +159,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     report->add_flag("--strict", o.reportStrict,
                      "Exit 1 when a keyboard level can be left, a level after the first world is won by holding "
                      "right, or a solution loses more than a tenth of its trials");
+    report->add_option("--harden", o.reportHarden,
+                       "Instead of the table: write into this folder each level's solution made to stand a shaky hand")
+        ->check(kNotEmpty);
     report->add_option("--assets", o.assets, "Assets folder (default: the one beside the executable)")->check(kNotEmpty);
     try {
         app.parse(argc, argv);

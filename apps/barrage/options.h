@@ -45,6 +45,7 @@ struct Options {
     bool reportNoWindow = false;
     bool reportOnlyRight = false;
     bool reportStrict = false;
+    std::string reportHarden;
 };
 
 // Parses argv; on --help or a bad option prints to the console and returns the exit code.
