@@ -228,18 +228,20 @@ public:
         const auto groups = decisionsOf(solution);
         const std::int64_t until = groups.empty() ? 600 : std::int64_t(groups.back().front().frame) + 600;
         const std::vector<int> none(groups.size(), 0);
+        // Letting go once the win panel froze the level is no decision: it is not shaken.
+        const std::size_t decisions = shakenDecisions(groups, until);
 
         std::vector<std::vector<int>> shifts;
         std::normal_distribution<double> jitter(0, s_.sigma);
         std::mt19937 jrng(s_.seed * 7919u + std::uint32_t(level_));
         for (int t = 0; t < s_.jitterTrials; ++t) {
-            std::vector<int> sh;
-            for (std::size_t g = 0; g < groups.size(); ++g) sh.push_back(int(std::lround(jitter(jrng))));
+            std::vector<int> sh(groups.size(), 0);
+            for (std::size_t g = 0; g < decisions; ++g) sh[g] = int(std::lround(jitter(jrng)));
             shifts.push_back(std::move(sh));
         }
         const std::size_t firstWindow = shifts.size();
         if (s_.window)
-            for (std::size_t g = 0; g < groups.size(); ++g)
+            for (std::size_t g = 0; g < decisions; ++g)
                 for (int d = -s_.windowReach; d <= s_.windowReach; ++d) {
                     if (!d) continue;
                     std::vector<int> sh = none;
@@ -251,10 +253,10 @@ public:
             ++row.jitterTried;
             if (runOf(outcomes[t], bounds_).end == End::Won) ++row.jitterWon;
         }
-        if (s_.window && !groups.empty()) {
+        if (s_.window && decisions) {
             int narrowest = 1 << 30;
             const int per = 2 * s_.windowReach;
-            for (std::size_t g = 0; g < groups.size(); ++g) {
+            for (std::size_t g = 0; g < decisions; ++g) {
                 auto wins = [&](int d) {
                     const std::size_t at = firstWindow + g * std::size_t(per) + std::size_t(d < 0 ? d + s_.windowReach : d + s_.windowReach - 1);
                     return runOf(outcomes[at], bounds_).end == End::Won;
@@ -305,7 +307,9 @@ public:
                 for (int t = -1; t < trials; ++t) {
                     std::vector<int> sh(gs.size(), 0);
                     if (t >= 0)
-                        for (std::size_t g = 0; g < gs.size(); ++g) sh[g] = int(std::lround(draws[std::size_t(t)][g % 64]));
+                        for (std::size_t g = 0; g < gs.size(); ++g)
+                            if (std::int64_t(gs[g].front().frame) <= nominal.winFrame)
+                                sh[g] = int(std::lround(draws[std::size_t(t)][g % 64]));
                     shifts.push_back(std::move(sh));
                     of.push_back(c);
                 }
@@ -373,6 +377,14 @@ public:
     }
 
 private:
+    // How many of the groups come before the unshaken script's win (all when it does not win).
+    std::size_t shakenDecisions(const std::vector<std::vector<ScriptAction>>& groups, std::int64_t until) {
+        const SolverOutcome nominal = playShifted(groups, {std::vector<int>(groups.size(), 0)}, until)[0];
+        std::size_t n = 0;
+        while (n < groups.size() && (!nominal.won || std::int64_t(groups[n].front().frame) <= nominal.winFrame)) ++n;
+        return n;
+    }
+
     std::vector<SolverOutcome> collectAll(const std::vector<std::function<void(int)>>& tasks) {
         std::vector<SolverOutcome> outcomes(tasks.size());
         for (const Record& r : runAll(tasks, s_.jobs))
