@@ -65,7 +65,8 @@ def box(name, tag, x0, x1, y0, y1, color):
     return o
 
 
-GOAL_SIZE = [1.2, 2.2, 2]
+# As tall as the flag with its knob: a jump that carries the player past the flag still wins.
+GOAL_SIZE = [1.2, 4.3, 2]
 GOLD = [1, 0.78, 0.18]
 
 

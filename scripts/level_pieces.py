@@ -132,9 +132,14 @@ def goal(lv, x, layer):
         x1 = max(b[2] for b in lv.blocks)
         highest = max(b[3] for b in lv.blocks if b[3] is not None)
         left, right = lv.walls or (highest + 6, highest + 8)
-        return [m.box("Left wall", None, x0 - 1, x0, m.BOTTOM, left, m.STONE),
-                m.box("Right wall", None, x1, x1 + 1, m.BOTTOM, right, m.STONE),
-                m.goal(x, lv.floor_at(x))]
+        walls = [m.box("Left wall", None, x0 - 1, x0, m.BOTTOM, left, m.STONE),
+                 m.box("Right wall", None, x1, x1 + 1, m.BOTTOM, right, m.STONE)]
+        if lv.keyboard:
+            # The keyboard player jumps in the air too: without a roof it climbs over a wall and
+            # falls for ever, with no game over to end the run.
+            low = min(left, right)
+            walls.append(m.box("Ceiling", None, x0 - 1, x1 + 1, low, low + 1, m.STONE))
+        return walls + [m.goal(x, lv.floor_at(x))]
     return build
 
 

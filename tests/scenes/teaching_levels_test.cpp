@@ -56,8 +56,8 @@ TEST(TeachingLevels, TheKeyboardLevelIsWonWithAxisAndButtonWhileSpikesCostHealth
     t.play(shippedSolution(kKeyboardLevel));
     EXPECT_TRUE(t.object("Canvas/WinPanel").activeSelf());
     EXPECT_EQ(t.engine().prefs().getInt("LevelPassed"), kKeyboardLevel);
-    EXPECT_EQ(t.part<Label>("Canvas/Health").text(), "Hleath:299");
-    EXPECT_EQ(t.logCount("hleath299"), 1u);
+    EXPECT_EQ(t.part<Label>("Canvas/Health").text(), "Hleath:298");
+    EXPECT_EQ(t.logCount("hleath298"), 1u);
     EXPECT_TRUE(noErrors(t));
 }
 
