@@ -1,5 +1,6 @@
-# The game for WebAssembly: the engine and game libraries compiled for node, the headless game
-# taking the native command line (build/web/node/barrage.js).
+# The game for WebAssembly: the engine and game libraries compile once and link twice, into the
+# headless game for node (build/web/node/barrage.js, the native command line) and into the page
+# (build/web/site/).
 target_include_directories(barrage_engine BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/compat/libcxx13)
 # clang 14 finds the coroutine library that the shim maps into std where it lives, and says so.
 target_compile_options(barrage_engine PUBLIC -Wno-deprecated-experimental-coroutine)
@@ -38,3 +39,26 @@ set_target_properties(barrage_node PROPERTIES OUTPUT_NAME barrage SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY "${web_out}/node"
   LINK_DEPENDS ${CMAKE_SOURCE_DIR}/apps/web/node_environment.js)
 add_dependencies(barrage_node barrage_web_assets)
+
+# The page: the window and sound linked in, the browser's frames, the store in IndexedDB, the assets
+# preloaded into the page's memory at /assets.
+add_executable(barrage_site apps/web/site_main.cpp apps/web/browser_prefs_store.cpp apps/barrage/devices_linked.cpp)
+target_link_libraries(barrage_site PRIVATE barrage_app barrage_window barrage_openal SDL2::SDL2)
+set(site_js ${CMAKE_SOURCE_DIR}/apps/web/site/site_environment.js ${CMAKE_SOURCE_DIR}/apps/web/site/browser_store.js)
+target_link_options(barrage_site PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal -sEXIT_RUNTIME=0
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/apps/web/site/site_environment.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/apps/web/site/browser_store.js"
+  "SHELL:--preload-file ${web_assets}@/assets"
+  "SHELL:--exclude-file ${web_assets}/scenes/*.solution" "SHELL:--exclude-file ${web_assets}/scenes/*.lose")
+set_target_properties(barrage_site PROPERTIES OUTPUT_NAME barrage SUFFIX ".js"
+  RUNTIME_OUTPUT_DIRECTORY "${web_out}/site" LINK_DEPENDS "${site_js}")
+add_dependencies(barrage_site barrage_web_assets)
+# The page around it, the manifest, the icons and a service worker that caches exactly this build.
+file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/web/site/*)
+add_custom_command(OUTPUT ${web_out}/site/sw.js
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DSITE=${web_out}/site
+          -P ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
+  DEPENDS barrage_site ${page_files} ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
+  COMMENT "Writing the page and its service worker" VERBATIM)
+add_custom_target(barrage_site_page ALL DEPENDS ${web_out}/site/sw.js)

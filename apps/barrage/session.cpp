@@ -62,7 +62,8 @@ std::string defaultAssetsDir() {
     return (exe.parent_path() / BARRAGE_ASSETS_FROM_BIN).lexically_normal().string();
 }
 
-std::optional<int> openSession(const Options& o, std::unique_ptr<AudioDevice> audio, Session& s) {
+std::optional<int> openSession(const Options& o, std::unique_ptr<AudioDevice> audio, Session& s,
+                               std::unique_ptr<PrefsStore> prefs) {
     game::registerGameClasses(s.registry);
     const std::string prefsPath = o.prefs.empty() ? defaultPrefsPath() : o.prefs;
     const std::string assetsDir = o.assets.empty() ? defaultAssetsDir() : o.assets;
@@ -90,7 +91,7 @@ std::optional<int> openSession(const Options& o, std::unique_ptr<AudioDevice> au
         }
     }
     std::string notice, error;
-    auto prefs = PrefsStore::open(prefsPath, notice, error);
+    if (!prefs) prefs = PrefsStore::open(prefsPath, notice, error);
     if (!notice.empty()) s.log->write(LogLevel::Warn, notice);
     if (!error.empty()) {
         const char* then = prefs->waitsForTheFile() ? "; saving is tried again while the game runs"

@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/script_player.h"
 #include "engine/log/log_system.h"
+#include "engine/prefs/prefs_store.h"
 #include "platform/registry.h"
 
 namespace barrage {
@@ -23,7 +24,9 @@ struct Session {
 };
 
 // Prints one clear line and returns the exit code when something a person gave is wrong.
-std::optional<int> openSession(const Options& options, std::unique_ptr<AudioDevice> audio, Session& out);
+// `prefs`, when given, is used instead of opening the store that the options name.
+std::optional<int> openSession(const Options& options, std::unique_ptr<AudioDevice> audio, Session& out,
+                               std::unique_ptr<PrefsStore> prefs = nullptr);
 std::string defaultAssetsDir();
 void printError(const std::string& line);
 // Opens `path` for writing when it is given; on failure prints why and returns the exit code.

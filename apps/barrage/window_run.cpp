@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "apps/barrage/window_run.h"
+
 #include "apps/barrage/devices.h"
 #include "apps/barrage/output_paths.h"
 #include "apps/barrage/session.h"
@@ -32,9 +34,9 @@ bool haveDisplay(std::string& why) {
 
 }  // namespace
 
-int runWindowSession(const Options& o, bool& fellBack) {
+std::optional<int> startWindowRun(const Options& o, WindowRun& r, bool& fellBack,
+                                  std::unique_ptr<PrefsStore> prefs) {
     std::string why;
-    std::unique_ptr<Window> window;
     WindowOptions windowOptions;
     windowOptions.fontPath = (std::filesystem::path(o.assets.empty() ? defaultAssetsDir() : o.assets) / "fonts" /
                               "DejaVuSans.ttf")
@@ -46,63 +48,72 @@ int runWindowSession(const Options& o, bool& fellBack) {
     windowOptions.notice = printError;
     if (haveDisplay(why)) {
         bool broken = false;
-        window = openWindowDevice(windowOptions, why, broken);
+        r.window = openWindowDevice(windowOptions, why, broken);
         if (broken) {
             printError(why);
             return 3;
         }
     }
-    if (!window) {
+    if (!r.window) {
         printError(why + "; running headless");
         fellBack = true;
-        return 0;
+        return std::nullopt;
     }
     std::string audioWhy;
     std::unique_ptr<AudioDevice> audio = openAudioDevice(audioWhy);
     if (!audio) printError(audioWhy + "; running silent");
 
-    Session s;
-    if (auto code = openSession(o, std::move(audio), s)) return *code;
-    OutputFile dumpFile, recordFile, frameTimesFile;
-    if (auto code = openOutput(o.dump, "dump file", dumpFile)) return *code;
-    if (auto code = openOutput(o.record, "recording", recordFile)) return *code;
-    if (auto code = openOutput(o.frameTimes, "frame times", frameTimesFile)) return *code;
-    if (frameTimesFile.is_open()) frameTimesFile << kFrameTimesHeader << ": frame, start to start, work, CPU (ms)\n";
-    InputRecorder recorder;
+    Session& s = r.session;
+    if (auto code = openSession(o, std::move(audio), s, std::move(prefs))) return *code;
+    if (auto code = openOutput(o.dump, "dump file", r.dumpFile)) return *code;
+    if (auto code = openOutput(o.record, "recording", r.recordFile)) return *code;
+    if (auto code = openOutput(o.frameTimes, "frame times", r.frameTimesFile)) return *code;
+    if (r.frameTimesFile.is_open()) r.frameTimesFile << kFrameTimesHeader << ": frame, start to start, work, CPU (ms)\n";
 
     WindowRunOptions run;
     run.interactive = o.interactive;
     run.fixedDt = o.fixedDt;
     run.frames = o.frames;
     run.script = s.script ? &*s.script : nullptr;
-    run.dump = dumpFile.is_open() ? &dumpFile : nullptr;
-    run.recorder = recordFile.is_open() ? &recorder : nullptr;
-    run.frameTimes = frameTimesFile.is_open() ? &frameTimesFile : nullptr;
+    run.dump = r.dumpFile.is_open() ? &r.dumpFile : nullptr;
+    run.recorder = r.recordFile.is_open() ? &r.recorder : nullptr;
+    run.frameTimes = r.frameTimesFile.is_open() ? &r.frameTimesFile : nullptr;
     run.screenshotFolder = screenshotFolder();
-    WindowRunner runner(*s.engine, *window, run);
-    while (runner.frame()) {
-    }
-    runner.finish();
-    int code = finishSession(s);
-    if (recordFile.is_open()) {
+    r.runner = std::make_unique<WindowRunner>(*s.engine, *r.window, run);
+    return std::nullopt;
+}
+
+int endWindowRun(const Options& o, WindowRun& r) {
+    r.runner->finish();
+    int code = finishSession(r.session);
+    if (r.recordFile.is_open()) {
         try {
-            recordFile << kRecordingHeader << '\n' << recorder.script().toText();
+            r.recordFile << kRecordingHeader << '\n' << r.recorder.script().toText();
         } catch (const std::exception& e) {
             printError(std::string("the recording is incomplete: ") + e.what());
             if (code == 0) code = 4;
         }
     }
-    if (!closeOutput(o.record, "recording", recordFile) && code == 0) code = 4;
-    if (!closeOutput(o.frameTimes, "frame times", frameTimesFile) && code == 0) code = 4;
-    if (!closeOutput(o.dump, "dump file", dumpFile) && code == 0) code = 4;
+    if (!closeOutput(o.record, "recording", r.recordFile) && code == 0) code = 4;
+    if (!closeOutput(o.frameTimes, "frame times", r.frameTimesFile) && code == 0) code = 4;
+    if (!closeOutput(o.dump, "dump file", r.dumpFile) && code == 0) code = 4;
     if (!o.screenshot.empty()) {
         std::string error;
-        if (!window->saveScreenshot(o.screenshot, error)) {
+        if (!r.window->saveScreenshot(o.screenshot, error)) {
             printError("cannot save the screenshot: " + error);
             if (code == 0) code = 4;
         }
     }
     return code;
+}
+
+int runWindowSession(const Options& o, bool& fellBack) {
+    WindowRun r;
+    if (auto code = startWindowRun(o, r, fellBack)) return *code;
+    if (fellBack) return 0;
+    while (r.runner->frame()) {
+    }
+    return endWindowRun(o, r);
 }
 
 }  // namespace barrage

@@ -60,6 +60,12 @@ public:
     void letGo() override { input_.letGo(); }
     void showNotice(const std::string& text) override { ui_->showNotice(text, SDL_GetTicks64() / 1000.0); }
     SafeInsets safeInsets() const override { return insets_; }
+    void setScreenMetrics(const SafeInsets& insets, float dpScale) override {
+        insets_ = insets;
+        ui_->setSafeInsets(insets_);
+        dpScale_ = dpScale;
+        hostMetrics_ = true;
+    }
 
 private:
     bool videoReady_ = false, padsReady_ = false;
@@ -71,6 +77,8 @@ private:
     SdlInput input_;
     bool focused_ = true;
     bool minimised_ = false;
+    bool hidden_ = false;
+    bool hostMetrics_ = false;  // the host gives the scale; the display's guess no longer counts
     float dpScale_ = 1;
     SafeInsets insets_;
     int drawCalls_ = 0;
@@ -145,6 +153,7 @@ WindowEvents SdlWindow::poll(FrameInput& input) {
     SDL_Event event;
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
+    bool hiddenSincePoll = false;
     while (SDL_PollEvent(&event) != 0) {
         if (isFullscreenToggle(event)) {
             const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -164,12 +173,18 @@ WindowEvents SdlWindow::poll(FrameInput& input) {
                 minimised_ = false;
                 focused_ = true;
                 break;
+            // A page that is hidden and shown again between two frames (a browser runs no frames
+            // while hidden) was in the background all the same.
+            case SDL_WINDOWEVENT_HIDDEN: hidden_ = hiddenSincePoll = true; break;
+            case SDL_WINDOWEVENT_SHOWN: hidden_ = false; break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_DISPLAY_CHANGED: dpScale_ = displayDpScale(window_); break;
+            case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                if (!hostMetrics_) dpScale_ = displayDpScale(window_);
+                break;
             default: break;
         }
     }
-    events.focused = focused_ && !minimised_;
+    events.focused = focused_ && !minimised_ && !hidden_ && !hiddenSincePoll;
     return events;
 }
 

@@ -68,6 +68,12 @@ public:
     virtual void showNotice(const std::string& text) { (void)text; }
     // The window edges a notch or system bar covers (none on desktop).
     virtual SafeInsets safeInsets() const { return {}; }
+    // What a host that measures the screen itself (a web page, whose notch and scale change with
+    // rotation and zoom) found: the covered edges and the window pixels per dp.
+    virtual void setScreenMetrics(const SafeInsets& insets, float dpScale) {
+        (void)insets;
+        (void)dpScale;
+    }
 
     // Null (and the reason, e.g. no display or no GL) when no window can be opened.
     static std::unique_ptr<Window> open(const WindowOptions& options, std::string& why);
