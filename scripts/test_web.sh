@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The web build and its check: every shipped solution under node against the native release build,
-# dump for dump.
+# The web build and its checks: every shipped solution under node against the native release
+# build, dump for dump, then the page played by touch in headless Chromium as a phone held upright
+# and sideways (screenshots of each step in build/web/shots/), then the site's size as sent gzipped.
 # Usage: scripts/test_web.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,3 +15,12 @@ cmake --build --preset release -j"$jobs" --target barrage
 
 echo "== node against native, every shipped solution"
 tests/web/node_dumps_test.sh build/release/barrage build/web/node/barrage.js assets "$jobs"
+
+echo "== the page in headless Chromium"
+rm -rf build/web/shots
+for orientation in portrait landscape; do
+  node tests/web/browser_test.js build/web/site build/web/shots "$orientation"
+done
+
+echo "== the site as sent"
+scripts/web_size.sh build/web/site
