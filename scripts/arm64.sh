@@ -27,7 +27,9 @@ cmake --preset arm64 >/dev/null
 cmake --build --preset arm64
 export XDG_DATA_HOME="$PWD/build/arm64/xdg-data" ALSOFT_DRIVERS=null
 mkdir -p "$XDG_DATA_HOME"
-ctest --preset arm64 -j"$(nproc)" -L "engine|game|scenes"
+# The emulator holds descriptors of its own, so the test that leaves the game only seven has none
+# left for it under qemu; the host suites run it.
+ctest --preset arm64 -j"$(nproc)" -L "engine|game|scenes" -E "SolveCommand.ASearchThatCannotStartItsProcessesSaysSo"
 
 echo "== libmain.so for a phone's SDL activity (BARRAGE_MOBILE)"
 cmake -S . -B build/arm64-mobile -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/aarch64-linux-gnu.cmake \
