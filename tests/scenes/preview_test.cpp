@@ -25,7 +25,9 @@ struct Outcome {
 
 Outcome preview(const std::string& args, const fs::path& dir) {
     const fs::path err = dir / "stderr.txt";
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY timeout 120 " + shellQuoted(test::barrageBin()) +
+    // The GL driver keeps what it allocates until the process ends; under ASan that is not the game's leak.
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
+                            "timeout 120 " + shellQuoted(test::barrageBin()) +
                             " preview " + args + " >/dev/null 2>" + shellQuoted(err);
     const int status = std::system(cmd.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(err.string())};
