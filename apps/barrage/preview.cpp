@@ -58,16 +58,8 @@ std::string readText(const fs::path& path) {
 int runPreview(const Options& o) {
     Registry registry;
     game::registerGameClasses(registry);
-    LogConfig logConfig;
-    logConfig.console = false;
-    logConfig.file = o.logFile;
-    std::unique_ptr<LogSystem> log;
-    try {
-        log = std::make_unique<LogSystem>(logConfig);
-    } catch (const std::exception& e) {
-        printError(e.what());
-        return 2;
-    }
+    std::unique_ptr<LogSystem> log = openQuietLog(o.logFile);
+    if (!log) return 2;
     EngineOptions engineOptions;
     engineOptions.assetsDir = o.assets.empty() ? defaultAssetsDir() : o.assets;
     SceneListDef list;

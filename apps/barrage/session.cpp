@@ -17,6 +17,18 @@ namespace barrage {
 
 void printError(const std::string& line) { std::cerr << "barrage: " << oneLine(line) << std::endl; }
 
+std::unique_ptr<LogSystem> openQuietLog(const std::string& file) {
+    LogConfig logConfig;
+    logConfig.console = false;
+    logConfig.file = file;
+    try {
+        return std::make_unique<LogSystem>(logConfig);
+    } catch (const std::exception& e) {
+        printError(e.what());
+        return nullptr;
+    }
+}
+
 std::optional<int> openOutput(const std::string& path, const std::string& what, OutputFile& out) {
     if (path.empty() || out.open(path)) return std::nullopt;
     printError("cannot write the " + what + " " + path + ": " + writeFailureWords(out.error()));

@@ -29,6 +29,10 @@ std::optional<int> openSession(const Options& options, std::unique_ptr<AudioDevi
                                std::unique_ptr<PrefsStore> prefs = nullptr);
 std::string defaultAssetsDir();
 void printError(const std::string& line);
+
+// The log of a tool command (solve, preview, level-report): file only, so its many runs stay off the console.
+// Null, with the reason printed, when the file cannot be opened.
+std::unique_ptr<LogSystem> openQuietLog(const std::string& file);
 // Opens `path` for writing when it is given; on failure prints why and returns the exit code.
 std::optional<int> openOutput(const std::string& path, const std::string& what, OutputFile& out);
 // Flushes and closes an output; false (after one line on stderr) when it could not be written.

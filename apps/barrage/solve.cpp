@@ -43,16 +43,9 @@ std::string partialHeader(int level, const SolverResult& r) {
 int runSolve(const Options& o) {
     Registry registry;
     game::registerGameClasses(registry);
-    LogConfig logConfig;
-    logConfig.console = false;  // thousands of runs: their game lines would drown the report
-    logConfig.file = o.logFile;
-    std::unique_ptr<LogSystem> log;
-    try {
-        log = std::make_unique<LogSystem>(logConfig);
-    } catch (const std::exception& e) {
-        printError(e.what());
-        return 2;
-    }
+    // thousands of runs: their game lines would drown the report
+    std::unique_ptr<LogSystem> log = openQuietLog(o.logFile);
+    if (!log) return 2;
     EngineOptions engineOptions;
     engineOptions.assetsDir = o.assets.empty() ? defaultAssetsDir() : o.assets;
     // A fresh store: the level plays as it does for a new player, and nothing is saved.
