@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/game_object.h"
 #include "platform/handle.h"
 #include "platform/math.h"
+#include "platform/prefs_change.h"
 
 namespace barrage {
 
@@ -37,6 +39,8 @@ struct Prefs {
     // Writes `value` only when it is higher than the stored one, also as another copy of the game
     // may have stored it meanwhile: for a value that must never go down.
     static void raiseInt(const std::string& key, std::int32_t value);
+    // Several writes as one: a kill or a power cut keeps all of them or none.
+    static void write(const std::vector<PrefsChange>& changes);
     static void deleteAll();
 };
 

@@ -68,6 +68,10 @@ void Prefs::raiseInt(const std::string& key, std::int32_t value) {
     Engine& e = engine();
     if (auto line = e.saves().raiseInt(key, value)) e.logLine(LogLevel::Error, *line);
 }
+void Prefs::write(const std::vector<PrefsChange>& changes) {
+    Engine& e = engine();
+    if (auto line = e.saves().writeAll(changes)) e.logLine(LogLevel::Error, *line);
+}
 void Prefs::deleteAll() {
     Engine& e = engine();
     if (auto line = e.saves().deleteAll()) e.logLine(LogLevel::Error, *line);

@@ -25,6 +25,14 @@ void MemoryPrefsStore::raiseInt(const std::string& key, std::int32_t value) {
     refuse("cannot save preference \"" + key + "\"");
 }
 
+void MemoryPrefsStore::writeAll(const std::vector<PrefsChange>& changes) {
+    for (const PrefsChange& c : changes) {
+        auto [it, added] = values_.try_emplace(c.key, c.value);
+        it->second = changedValue(c, !added, it->second);
+    }
+    if (!changes.empty()) refuse("cannot save preference \"" + changes.front().key + "\"");
+}
+
 void MemoryPrefsStore::deleteAll() {
     values_.clear();
     refuse("cannot delete the preferences");

@@ -22,6 +22,7 @@ public:
     // Fails like every other write, also when the value kept from a failed try is already as high:
     // a try again must not pass for a save.
     void raiseInt(const std::string& key, std::int32_t value) override;
+    void writeAll(const std::vector<PrefsChange>& changes) override;
     void deleteAll() override;
     std::map<std::string, std::int32_t> all() const override { return values_; }
 

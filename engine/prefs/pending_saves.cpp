@@ -12,13 +12,20 @@ std::optional<std::string> PendingSaves::raiseInt(const std::string& key, std::i
     return push({Write::Kind::Raise, key, value});
 }
 
+std::optional<std::string> PendingSaves::writeAll(std::vector<PrefsChange> changes) {
+    if (changes.empty()) return std::nullopt;
+    return push({Write::Kind::All, {}, 0, std::move(changes)});
+}
+
 std::optional<std::string> PendingSaves::deleteAll() { return push({Write::Kind::DeleteAll, {}, 0}); }
 
 std::optional<std::string> PendingSaves::push(Write w) {
     if (w.kind == Write::Kind::DeleteAll) {
         queue_.clear();  // whatever waited is deleted anyway
     } else if (w.kind == Write::Kind::Set) {
-        std::erase_if(queue_, [&](const Write& q) { return q.kind != Write::Kind::DeleteAll && q.key == w.key; });
+        std::erase_if(queue_, [&](const Write& q) {
+            return (q.kind == Write::Kind::Set || q.kind == Write::Kind::Raise) && q.key == w.key;
+        });
     }
     // Behind a write that waits, a new one waits too: the store takes them in the order given.
     const bool waiting = !queue_.empty();
@@ -34,7 +41,7 @@ std::int32_t PendingSaves::getInt(const std::string& key) const {
     if (queue_.empty()) return store_.getInt(key);
     std::map<std::string, std::int32_t> values{{key, store_.getInt(key)}};
     for (const Write& w : queue_)
-        if (w.kind == Write::Kind::DeleteAll || w.key == key) apply(w, values);
+        if (w.kind == Write::Kind::DeleteAll || w.kind == Write::Kind::All || w.key == key) apply(w, values);
     auto it = values.find(key);
     return it == values.end() ? 0 : it->second;
 }
@@ -54,6 +61,12 @@ void PendingSaves::apply(const Write& w, std::map<std::string, std::int32_t>& va
             if (!added && it->second < w.value) it->second = w.value;
             break;
         }
+        case Write::Kind::All:
+            for (const PrefsChange& c : w.changes) {
+                auto [it, added] = values.try_emplace(c.key, c.value);
+                it->second = changedValue(c, !added, it->second);
+            }
+            break;
         case Write::Kind::DeleteAll: values.clear(); break;
     }
 }
@@ -72,6 +85,7 @@ std::optional<std::string> PendingSaves::flush() {
             switch (w.kind) {
                 case Write::Kind::Set: store_.setInt(w.key, w.value); break;
                 case Write::Kind::Raise: store_.raiseInt(w.key, w.value); break;
+                case Write::Kind::All: store_.writeAll(w.changes); break;
                 case Write::Kind::DeleteAll: store_.deleteAll(); break;
             }
         } catch (const PrefsWriteError& e) {
@@ -87,7 +101,12 @@ std::optional<std::string> PendingSaves::flush() {
 
 std::vector<std::string> PendingSaves::unsavedKeys() const {
     std::vector<std::string> keys;
-    for (const Write& w : queue_) keys.push_back(w.kind == Write::Kind::DeleteAll ? "*" : w.key);
+    for (const Write& w : queue_) {
+        if (w.kind == Write::Kind::All)
+            for (const PrefsChange& c : w.changes) keys.push_back(c.key);
+        else
+            keys.push_back(w.kind == Write::Kind::DeleteAll ? "*" : w.key);
+    }
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     return keys;

@@ -24,6 +24,8 @@ public:
     // whether it landed or not. A failed try is returned as its log line, nothing otherwise.
     std::optional<std::string> setInt(const std::string& key, std::int32_t value);
     std::optional<std::string> raiseInt(const std::string& key, std::int32_t value);
+    // All of `changes` land together or, while the store cannot take them, wait together.
+    std::optional<std::string> writeAll(std::vector<PrefsChange> changes);
     std::optional<std::string> deleteAll();
     // Tries what waits, in the order it was asked for; returns the log line when it all landed.
     std::optional<std::string> retry();
@@ -37,9 +39,10 @@ public:
 
 private:
     struct Write {
-        enum class Kind { Set, Raise, DeleteAll } kind;
+        enum class Kind { Set, Raise, All, DeleteAll } kind;
         std::string key;
         std::int32_t value = 0;
+        std::vector<PrefsChange> changes;  // of All
     };
     std::optional<std::string> push(Write w);
     std::optional<std::string> flush();

@@ -6,6 +6,9 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "platform/prefs_change.h"
 
 namespace barrage {
 
@@ -32,6 +35,16 @@ public:
     // of the game raised it meanwhile: a value that only grows is never lowered by a stale writer.
     virtual void raiseInt(const std::string& key, std::int32_t value) {
         if (getInt(key) < value) setInt(key, value);
+    }
+    // Several writes as one transaction: after a crash, a kill or a power cut the store holds all
+    // of them or none. A store that has no transactions applies them one by one.
+    virtual void writeAll(const std::vector<PrefsChange>& changes) {
+        for (const PrefsChange& c : changes) {
+            const std::map<std::string, std::int32_t> now = all();
+            const auto it = now.find(c.key);
+            const std::int32_t value = changedValue(c, it != now.end(), it == now.end() ? 0 : it->second);
+            if (it == now.end() || value != it->second) setInt(c.key, value);
+        }
     }
     virtual void deleteAll() = 0;
     virtual std::map<std::string, std::int32_t> all() const = 0;

@@ -53,6 +53,15 @@ void ReopeningPrefsStore::raiseInt(const std::string& key, std::int32_t value) {
     refuse("cannot save preference \"" + key + "\"");
 }
 
+void ReopeningPrefsStore::writeAll(const std::vector<PrefsChange>& changes) {
+    if (reopen()) return file_->writeAll(changes);
+    for (const PrefsChange& c : changes) {
+        auto [it, added] = values_.try_emplace(c.key, c.value);
+        it->second = changedValue(c, !added, it->second);
+    }
+    if (!changes.empty()) refuse("cannot save preference \"" + changes.front().key + "\"");
+}
+
 void ReopeningPrefsStore::deleteAll() {
     if (reopen()) return file_->deleteAll();
     values_.clear();

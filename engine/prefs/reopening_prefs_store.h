@@ -19,6 +19,7 @@ public:
     std::int32_t getInt(const std::string& key) const override;
     void setInt(const std::string& key, std::int32_t value) override;
     void raiseInt(const std::string& key, std::int32_t value) override;
+    void writeAll(const std::vector<PrefsChange>& changes) override;
     void deleteAll() override;
     std::map<std::string, std::int32_t> all() const override;
     bool waitsForTheFile() const override { return !file_; }

@@ -173,6 +173,10 @@ constexpr const char* kUpsert =
 constexpr const char* kRaise =
     "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value "
     "WHERE excluded.value > prefs.value";
+// 0 or less stored is no value yet.
+constexpr const char* kLower =
+    "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value "
+    "WHERE prefs.value <= 0 OR excluded.value < prefs.value";
 
 // Reads a store that cannot be opened for writing (a read-only folder: no -shm can be made
 // beside it). Nothing is written or locked; what it holds still counts for the run.
@@ -242,6 +246,7 @@ SqlitePrefsStore::SqlitePrefsStore(sqlite3* db, std::string path, std::map<std::
 SqlitePrefsStore::~SqlitePrefsStore() {
     sqlite3_finalize(upsert_);
     sqlite3_finalize(raise_);
+    sqlite3_finalize(lower_);
     sqlite3_finalize(read_);
     sqlite3_close_v2(db_);
 }
@@ -274,12 +279,13 @@ void SqlitePrefsStore::prepareWrites() {
     run("PRAGMA journal_mode = WAL");
     run("PRAGMA synchronous = FULL");
     run("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, value INTEGER)");
-    for (auto [sql, stmt] : {std::pair{kUpsert, &upsert_}, std::pair{kRaise, &raise_},
+    for (auto [sql, stmt] : {std::pair{kUpsert, &upsert_}, std::pair{kRaise, &raise_}, std::pair{kLower, &lower_},
                              std::pair{"SELECT value FROM prefs WHERE key = ?1", &read_}}) {
         if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(upsert_);
-            sqlite3_finalize(raise_);
-            upsert_ = raise_ = nullptr;
+            for (sqlite3_stmt** made : {&upsert_, &raise_, &lower_, &read_}) {
+                sqlite3_finalize(*made);
+                *made = nullptr;
+            }
             failWrite("cannot prepare preference store for saving");
         }
     }
@@ -309,10 +315,42 @@ void SqlitePrefsStore::raiseInt(const std::string& key, std::int32_t value) {
     if (values_[key] < value) values_[key] = value;
     prepareWrites();
     step(raise_, key, value);
-    // What the file holds now, which another copy may have raised higher still.
+    // Another copy may have raised it higher still.
+    reread(key);
+}
+
+void SqlitePrefsStore::reread(const std::string& key) {
     sqlite3_bind_text(read_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(read_) == SQLITE_ROW) values_[key] = sqlite3_column_int(read_, 0);
     sqlite3_reset(read_);
+}
+
+void SqlitePrefsStore::writeAll(const std::vector<PrefsChange>& changes) {
+    if (changes.empty()) return;
+    for (const PrefsChange& c : changes) {
+        auto [it, added] = values_.try_emplace(c.key, c.value);
+        it->second = changedValue(c, !added, it->second);
+    }
+    prepareWrites();
+    const std::string what = "cannot save preference \"" + changes.front().key + "\"";
+    // IMMEDIATE: the write lock is taken before anything is compared, so another copy cannot
+    // change a value between its comparison and its write.
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) failWrite(what);
+    try {
+        for (const PrefsChange& c : changes) {
+            sqlite3_stmt* stmt = c.kind == PrefsChange::Kind::Raise   ? raise_
+                                 : c.kind == PrefsChange::Kind::Lower ? lower_
+                                                                      : upsert_;
+            step(stmt, c.key, c.value);
+        }
+        if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) failWrite(what);
+    } catch (const PrefsWriteError&) {
+        // Nothing of it is left half done in the file; the run keeps the values all the same.
+        if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    for (const PrefsChange& c : changes)
+        if (c.kind != PrefsChange::Kind::Set) reread(c.key);
 }
 
 void SqlitePrefsStore::deleteAll() {

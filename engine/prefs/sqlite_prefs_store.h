@@ -37,6 +37,7 @@ public:
     // rest of the run.
     void setInt(const std::string& key, std::int32_t value) override;
     void raiseInt(const std::string& key, std::int32_t value) override;
+    void writeAll(const std::vector<PrefsChange>& changes) override;
     void deleteAll() override;
     std::map<std::string, std::int32_t> all() const override { return values_; }
 
@@ -45,6 +46,8 @@ private:
     [[noreturn]] void failWrite(const std::string& what) const;
     void prepareWrites();
     void step(sqlite3_stmt* stmt, const std::string& key, std::int32_t value);
+    // Takes what the file holds for `key` now, which another copy may have changed.
+    void reread(const std::string& key);
 
     // Short: a write that waits blocks the frame, and a failed one is tried again later.
     static constexpr int kBusyMilliseconds = 200;
@@ -52,6 +55,7 @@ private:
     sqlite3* db_;  // none until the first write when there was no file
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* raise_ = nullptr;
+    sqlite3_stmt* lower_ = nullptr;
     sqlite3_stmt* read_ = nullptr;
     std::string path_;
     // Reads come from here: the file is only ever written by this store.

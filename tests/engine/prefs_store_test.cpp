@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "engine/prefs/move_aside.h"
 #include "engine/prefs/prefs_store.h"
@@ -100,6 +101,42 @@ TEST_P(PrefsContractTest, ReadsWritesOverwritesAndDeletes) {
     store->deleteAll();
     EXPECT_EQ(store->getInt("LevelPassed"), 0);
     EXPECT_TRUE(store->all().empty());
+}
+
+// A raise keeps the higher value and a lower the lower one, 0 or less counting as none yet; what a
+// batch's earlier change wrote, a later one of it sees.
+TEST_P(PrefsContractTest, WritesSeveralValuesAtOnce) {
+    using K = PrefsChange::Kind;
+    struct Case {
+        const char* name;
+        std::map<std::string, std::int32_t> before;
+        std::vector<PrefsChange> changes;
+        std::map<std::string, std::int32_t> after;
+    };
+    const Case cases[] = {
+        {"into an empty store", {}, {{K::Raise, "L", 3}, {K::Lower, "T", 900}, {K::Set, "S", -2}},
+         {{"L", 3}, {"T", 900}, {"S", -2}}},
+        {"a better time and a lower level", {{"L", 5}, {"T", 900}}, {{K::Raise, "L", 4}, {K::Lower, "T", 800}},
+         {{"L", 5}, {"T", 800}}},
+        {"a worse time", {{"T", 800}}, {{K::Lower, "T", 801}}, {{"T", 800}}},
+        {"a time over none", {{"T", 0}, {"U", -7}}, {{K::Lower, "T", 5}, {K::Lower, "U", kMax}},
+         {{"T", 5}, {"U", kMax}}},
+        {"one key twice", {}, {{K::Lower, "T", 50}, {K::Lower, "T", 70}, {K::Raise, "M", 1}, {K::Raise, "M", 0}},
+         {{"T", 50}, {"M", 1}}},
+        {"nothing", {{"L", 1}}, {}, {{"L", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto store = make();
+        store->deleteAll();
+        for (const auto& [k, v] : c.before) store->setInt(k, v);
+        store->writeAll(c.changes);
+        EXPECT_EQ(store->all(), c.after);
+        if (GetParam()) {
+            store.reset();
+            EXPECT_EQ(openClean(dir_ / "prefs.sqlite")->all(), c.after) << "as the file holds it";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, PrefsContractTest, ::testing::Values(true, false),
@@ -453,6 +490,44 @@ TEST_F(PrefsFileTest, RaisingNeverLowersWhatAnotherConnectionStored) {
     first.reset();
     second.reset();
     EXPECT_EQ(openClean(p)->getInt("LevelPassed"), 5);
+}
+
+// Two copies of the game on one store: a batch compares against what the file holds, so a stale
+// copy neither lowers a level nor worsens a time the other one saved.
+TEST_F(PrefsFileTest, ABatchComparesWithWhatAnotherConnectionStored) {
+    const fs::path p = dir_ / "prefs.sqlite";
+    auto first = openClean(p);
+    first->setInt("LevelPassed", 1);
+    auto second = openClean(p);
+    second->writeAll({{PrefsChange::Kind::Raise, "LevelPassed", 5}, {PrefsChange::Kind::Lower, "BestTime.3", 700}});
+    first->writeAll({{PrefsChange::Kind::Raise, "LevelPassed", 3}, {PrefsChange::Kind::Lower, "BestTime.3", 900},
+                     {PrefsChange::Kind::Raise, "NoHitMedal.3", 1}});
+    const std::map<std::string, std::int32_t> both{{"BestTime.3", 700}, {"LevelPassed", 5}, {"NoHitMedal.3", 1}};
+    EXPECT_EQ(first->all(), both);  // what the file holds now
+    first.reset();
+    second.reset();
+    EXPECT_EQ(openClean(p)->all(), both);
+}
+
+// A batch that cannot take the write lock writes none of its values; tried again, it writes all.
+TEST_F(PrefsFileTest, ABatchRefusedByAHeldStoreWritesNothingOfItUntilItLandsWhole) {
+    const fs::path p = dir_ / "prefs.sqlite";
+    auto store = openClean(p);
+    store->setInt("SavedScane", 4);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(p.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::vector<PrefsChange> win{{PrefsChange::Kind::Raise, "LevelPassed", 2},
+                                       {PrefsChange::Kind::Lower, "BestTime.2", 1234},
+                                       {PrefsChange::Kind::Raise, "NoHitMedal.2", 1}};
+    EXPECT_THROW(store->writeAll(win), PrefsWriteError);
+    EXPECT_EQ(store->getInt("BestTime.2"), 1234);  // the run keeps it
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(openClean(p)->all(), (std::map<std::string, std::int32_t>{{"SavedScane", 4}}));
+    store->writeAll(win);
+    EXPECT_EQ(openClean(p)->all(), (std::map<std::string, std::int32_t>{
+                                       {"BestTime.2", 1234}, {"LevelPassed", 2}, {"NoHitMedal.2", 1}, {"SavedScane", 4}}));
 }
 
 // A run that saves nothing leaves the folder and the store as they were, whatever the store's journal.

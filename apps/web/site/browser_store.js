@@ -9,9 +9,13 @@ var barrageStore = (function () {
   var db = null, values = {}, queue = [], inFlight = false, failure = "", retryTimer = 0;
   var channel = typeof BroadcastChannel === "function" ? new BroadcastChannel("barrage-prefs") : null;
 
+  // A lowered value (a best time) only gets better by going down; 0 or less is none yet.
+  function better(stored, value) { return stored <= 0 || value < stored ? value : stored; }
+
   function apply(w, into) {
     if (w.op === "clear") { for (var k in into) delete into[k]; }
     else if (w.op === "raise") { into[w.key] = Math.max(into[w.key] | 0, w.value); }
+    else if (w.op === "lower") { into[w.key] = better(into[w.key] | 0, w.value); }
     else { into[w.key] = w.value; }
   }
 
@@ -35,8 +39,10 @@ var barrageStore = (function () {
         var read = os.get(w.key);
         read.onsuccess = function () {
           var stored = read.result | 0;
-          if (stored < w.value) os.put(w.value, w.key);
-          else values[w.key] = Math.max(values[w.key] | 0, stored);  // another tab got further
+          var kept = w.op === "lower" ? better(stored, w.value) : Math.max(stored, w.value);
+          if (kept !== stored || read.result === undefined) os.put(kept, w.key);
+          // Another tab got further.
+          else values[w.key] = w.op === "lower" ? better(values[w.key] | 0, stored) : Math.max(values[w.key] | 0, stored);
         };
       }
     });
@@ -92,6 +98,17 @@ var barrageStore = (function () {
       var w = { op: op, key: key, value: value | 0 };
       apply(w, values);
       queue.push(w);
+      flush();
+      return true;
+    },
+    // Several writes as one: they go into one transaction, so they land together or not at all.
+    writeAll: function (list) {
+      if (failure) { flush(); return false; }
+      list.forEach(function (w) {
+        w = { op: w.op, key: w.key, value: w.value | 0 };
+        apply(w, values);
+        queue.push(w);
+      });
       flush();
       return true;
     },
