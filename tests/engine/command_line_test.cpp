@@ -30,11 +30,6 @@ struct BadOption {
 
 void PrintTo(const BadOption& c, std::ostream* os) { *os << c.name; }
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
@@ -72,19 +67,19 @@ TEST_P(BadOptions, AreRefusedWithOneLineThatNamesTheFaultAndLoseNothing) {
                   SQLITE_OK);
         sqlite3_close(db);
     }
-    const std::string storeBytes = readAll(prefs);
+    const std::string storeBytes = test::readFile(prefs);
     // A refused option exits at once; the bound only keeps a fault from hanging the suite.
     std::string cmd = "cd '" + dir.string() + "' && timeout 60 '" + test::barrageBin() + "' --headless --assets '" +
                       test::assetsDir() + "' " + (std::string(c.args).find("--prefs") == std::string::npos ? "--prefs '" + prefs + "' " : "") + replaceAll(replaceAll(c.args, "{dir}", dir.string()), "{assets}", test::assetsDir()) +
                       " >/dev/null 2>'" + (dir / "stderr.txt").string() + "'";
     int status = std::system(cmd.c_str());
-    std::string err = readAll(dir / "stderr.txt");
+    std::string err = test::readFile(dir / "stderr.txt");
     EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << err;
     EXPECT_NE(err.find(c.says), std::string::npos) << err;
-    for (const auto& [name, text] : kGiven) EXPECT_EQ(readAll(dir / name), text) << name;
-    EXPECT_EQ(readAll(prefs), storeBytes) << "the store was changed";
-    EXPECT_EQ(readAll(test::assetsDir() + "/scenes/scenes.json").substr(0, 1), "{");
-    EXPECT_EQ(readAll(test::assetsDir() + "/scenes/level01.json").substr(0, 1), "{");
+    for (const auto& [name, text] : kGiven) EXPECT_EQ(test::readFile(dir / name), text) << name;
+    EXPECT_EQ(test::readFile(prefs), storeBytes) << "the store was changed";
+    EXPECT_EQ(test::readFile(test::assetsDir() + "/scenes/scenes.json").substr(0, 1), "{");
+    EXPECT_EQ(test::readFile(test::assetsDir() + "/scenes/level01.json").substr(0, 1), "{");
     fs::remove_all(dir);
 }
 
@@ -166,13 +161,13 @@ TEST(HeadlessRun, ProgressThatCouldNotBeSavedFailsTheRunAndSaysWhy) {
     int status = std::system(cmd.c_str());
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    const std::string err = readAll(dir / "stderr.txt");
+    const std::string err = test::readFile(dir / "stderr.txt");
     EXPECT_EQ(WEXITSTATUS(status), 4) << err;
     EXPECT_NE(err.find("barrage: progress could not be saved: cannot save preference \"LevelPassed\" in " + prefs +
                        ": another copy of the game holds the save"),
               std::string::npos)
         << err;
-    const std::string dump = readAll(dir / "dump.jsonl");
+    const std::string dump = test::readFile(dir / "dump.jsonl");
     const std::string last = dump.substr(dump.rfind('\n', dump.size() - 2) + 1);
     EXPECT_NE(last.find(R"("LevelPassed":1)"), std::string::npos) << last.substr(0, 200);
     EXPECT_NE(last.find(R"("notice":"Progress could not be saved: another copy of the game holds the save")"),
@@ -236,7 +231,7 @@ TEST(CheckCommand, EndlessOrHugeOrHostileInputGivesOneShortPlainLine) {
         std::string cmd = "timeout 60 '" + test::barrageBin() + "' check '" + c.path + "' >/dev/null 2>'" +
                           err.string() + "'";
         int status = std::system(cmd.c_str());
-        std::string text = readAll(err);
+        std::string text = test::readFile(err);
         EXPECT_EQ(WEXITSTATUS(status), 1) << c.path;
         EXPECT_NE(text.find(c.says), std::string::npos) << text.substr(0, 300);
         EXPECT_LE(text.size(), 1100u) << c.path;
@@ -258,8 +253,7 @@ TEST(CommandLine, ABadRecordedFrameTimeIsOneLineThatNamesTheFileAndLine) {
                           "' --prefs '" + (dir / "prefs.sqlite").string() + "' --input '" + script.string() +
                           "' --dump '" + (dir / "d.dump").string() + "' >/dev/null 2>'" + (dir / "stderr.txt").string() + "'";
         int status = std::system(cmd.c_str());
-        std::ifstream in(dir / "stderr.txt");
-        std::string err(std::istreambuf_iterator<char>(in), {});
+        std::string err = test::readFile(dir / "stderr.txt");
         EXPECT_EQ(WEXITSTATUS(status), 2) << err;
         EXPECT_EQ(err, "barrage: " + script.string() + ":2: frame time must be a number of seconds from 0 to 1, got \"" +
                            bad + "\"\n");

@@ -14,6 +14,7 @@
 
 #include "engine/log/log_system.h"
 #include "engine/log/one_line.h"
+#include "tests/support/test_support.h"
 
 namespace barrage {
 namespace {
@@ -22,13 +23,6 @@ namespace fs = std::filesystem;
 
 fs::path tempPath(const std::string& name) {
     return fs::temp_directory_path() / ("barrage-log-" + std::to_string(::getpid()) + "-" + name);
-}
-
-std::string readBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // Sends fd 2 into a file until finish().
@@ -41,20 +35,26 @@ public:
         ::dup2(fd, 2);
         ::close(fd);
     }
-    ~StderrCapture() { finish(); }
+    ~StderrCapture() {
+        restore();
+        fs::remove(file_);
+    }
     std::string finish() {
-        if (saved_ >= 0) {
-            std::fflush(stderr);
-            ::dup2(saved_, 2);
-            ::close(saved_);
-            saved_ = -1;
-        }
-        std::string text = readBytes(file_);
+        restore();
+        std::string text = test::readFile(file_);
         fs::remove(file_);
         return text;
     }
 
 private:
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+
     fs::path file_;
     int saved_ = -1;
 };
@@ -130,7 +130,7 @@ TEST(LogSystemTest, FileGetsEveryLineAndStartsEmpty) {
         LogSystem log({.console = false, .file = file.string(), .memory = false});
         play(log, {"I:same", "I:same", "I:same", "E:boom", "W:careful", "I:same", "I:Ünïcode مرحبا"});
     }
-    EXPECT_EQ(withoutTimes(readBytes(file)),
+    EXPECT_EQ(withoutTimes(test::readFile(file)),
               "same\nsame\nsame\nerror: boom\nwarning: careful\nsame\nÜnïcode مرحبا\n");
     fs::remove(file);
 }
@@ -139,7 +139,7 @@ TEST(LogSystemTest, ProblemsReachTheFileBeforeAFlush) {
     const fs::path file = tempPath("early.log");
     LogSystem log({.console = false, .file = file.string(), .memory = false});
     log.write(LogLevel::Error, "cannot load scene 7");
-    EXPECT_EQ(withoutTimes(readBytes(file)), "error: cannot load scene 7\n");
+    EXPECT_EQ(withoutTimes(test::readFile(file)), "error: cannot load scene 7\n");
     fs::remove(file);
 }
 

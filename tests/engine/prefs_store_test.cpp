@@ -22,6 +22,7 @@
 
 #include "engine/prefs/move_aside.h"
 #include "engine/prefs/prefs_store.h"
+#include "tests/support/test_support.h"
 
 namespace barrage {
 namespace {
@@ -30,13 +31,6 @@ namespace fs = std::filesystem;
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-
-std::string readBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void writeBytes(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
@@ -178,9 +172,9 @@ class BadPrefsFileTest : public PrefsFileTest, public ::testing::WithParamInterf
 TEST_P(BadPrefsFileTest, IsMovedAsideIntactAndAFreshStoreIsUsed) {
     const fs::path p = dir_ / "prefs.sqlite";
     GetParam().make(p);
-    const std::string original = readBytes(p);
+    const std::string original = test::readFile(p);
     const bool hadLog = fs::exists(dir_ / "prefs.sqlite-wal");
-    const std::string originalLog = hadLog ? readBytes(dir_ / "prefs.sqlite-wal") : "";
+    const std::string originalLog = hadLog ? test::readFile(dir_ / "prefs.sqlite-wal") : "";
 
     std::string notice, error;
     auto store = PrefsStore::open(p.string(), notice, error);
@@ -193,9 +187,9 @@ TEST_P(BadPrefsFileTest, IsMovedAsideIntactAndAFreshStoreIsUsed) {
     EXPECT_EQ(notice.substr(0, head.size()), head) << notice;
     EXPECT_TRUE(notice.size() > tail.size() && notice.ends_with(tail)) << notice;
     EXPECT_EQ(notice.find('\n'), std::string::npos) << notice;
-    EXPECT_EQ(readBytes(target), original);
+    EXPECT_EQ(test::readFile(target), original);
     if (hadLog) {
-        EXPECT_EQ(readBytes(target.string() + "-wal"), originalLog);
+        EXPECT_EQ(test::readFile(target.string() + "-wal"), originalLog);
     }
 
     EXPECT_TRUE(store->all().empty());
@@ -233,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER);"
                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)"
                         " INSERT INTO prefs SELECT 'key' || i, i FROM n;");
-                    std::string bytes = readBytes(p);
+                    std::string bytes = test::readFile(p);
                     ASSERT_GT(bytes.size(), 3 * 4096u);
                     bytes.replace(2 * 4096, 16, std::string(16, '\x5a'));  // a page header
                     writeBytes(p, bytes);
@@ -247,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "PRAGMA page_size = 4096;"
                                  "CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER);"
                                  "INSERT INTO prefs VALUES ('LevelPassed', 4), ('SavedScane', 2);");
-                    std::string bytes = readBytes(p);
+                    std::string bytes = test::readFile(p);
                     ASSERT_EQ(bytes.size(), 3 * 4096u);  // schema, table, index
                     const std::size_t at = bytes.find("LevelPassed", 2 * 4096);
                     ASSERT_NE(at, std::string::npos);
@@ -280,7 +274,7 @@ TEST_F(PrefsFileTest, ASecondBadFileNeverReplacesTheFirst) {
     PrefsStore::open(p.string(), notice, error);
     const auto moved = brokenFiles(dir_);
     ASSERT_EQ(moved.size(), 2u);
-    std::set<std::string> contents{readBytes(moved[0]), readBytes(moved[1])};
+    std::set<std::string> contents{test::readFile(moved[0]), test::readFile(moved[1])};
     EXPECT_EQ(contents, (std::set<std::string>{"first", "second"}));
 }
 
@@ -307,7 +301,7 @@ TEST_F(PrefsFileTest, AnUnopenablePlaceGivesAMemoryStoreAndAReason) {
             EXPECT_THROW(store->raiseInt("LevelPassed", 2), PrefsWriteError);
         EXPECT_EQ(store->getInt("LevelPassed"), 2);
     }
-    EXPECT_EQ(readBytes(plain), "x");
+    EXPECT_EQ(test::readFile(plain), "x");
 }
 
 // A child keeps a best score the way the game does (written only when larger) and is killed at
@@ -429,14 +423,14 @@ TEST_F(PrefsFileTest, AMoveAsideCutShortAtAnyStepLosesNeitherTheStoreNorItsLog) 
         EXPECT_EQ(error, "") << stopAt;
         bool logKept = false;
         for (const auto& f : brokenFiles(dir)) {
-            if (f.string().ends_with("-wal") && readBytes(f) == log) {
+            if (f.string().ends_with("-wal") && test::readFile(f) == log) {
                 const std::string own = f.string().substr(0, f.string().size() - 4);
-                EXPECT_EQ(readBytes(own), store) << "a log away from its store, step " << stopAt;
+                EXPECT_EQ(test::readFile(own), store) << "a log away from its store, step " << stopAt;
                 logKept = true;
             }
         }
         EXPECT_TRUE(logKept) << "the log is lost, step " << stopAt;
-        EXPECT_FALSE(fs::exists(p.string() + "-wal") && readBytes(p.string() + "-wal") == log) << stopAt;
+        EXPECT_FALSE(fs::exists(p.string() + "-wal") && test::readFile(p.string() + "-wal") == log) << stopAt;
         if (finished) break;
     }
 }
@@ -536,9 +530,9 @@ TEST_F(PrefsFileTest, OpeningAndReadingChangeNoByteAndMakeNoFile) {
     openClean(p)->getInt("LevelPassed");
     EXPECT_FALSE(fs::exists(p));
     makeDatabase(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER); INSERT INTO prefs VALUES ('LevelPassed', 2);");
-    const std::string before = readBytes(p);
+    const std::string before = test::readFile(p);
     EXPECT_EQ(openClean(p)->getInt("LevelPassed"), 2);
-    EXPECT_EQ(readBytes(p), before);
+    EXPECT_EQ(test::readFile(p), before);
 }
 
 }  // namespace

@@ -234,8 +234,7 @@ protected:
         std::string cmd = "timeout 120 '" + test::barrageBin() + "' " + args + " >'" + (dir_ / "out.txt").string() +
                           "' 2>'" + (dir_ / "err.txt").string() + "'";
         int status = std::system(cmd.c_str());
-        std::ifstream in(dir_ / "err.txt");
-        err_.assign(std::istreambuf_iterator<char>(in), {});
+        err_ = test::readFile(dir_ / "err.txt");
         return WEXITSTATUS(status);
     }
     std::string assets() const { return test::shellQuoted(dir_ / "assets"); }

@@ -60,12 +60,7 @@ public:
     }
 };
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::readFile;
 
 std::string winLevelJson() { return readFile(test::fixturePath("flow/win_level.json")); }
 

@@ -16,12 +16,7 @@ namespace barrage {
 using namespace barrage::game;
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::readFile;
 
 // Every build index holds the fixture level, so Quie's main menu and reestart's reload have the
 // pause menu too.

@@ -28,6 +28,7 @@ namespace barrage {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readFile;
 
 std::string barrageBin() {
     const char* bin = std::getenv("BARRAGE_BIN");
@@ -50,13 +51,6 @@ public:
 private:
     fs::path path_;
 };
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void writeFile(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -19,12 +19,7 @@ using namespace barrage::game;
 
 constexpr int kFramesToWin = 40;
 
-std::string winLevelJson() {
-    std::ifstream in(test::fixturePath("flow/win_level.json"));
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string winLevelJson() { return test::readFile(test::fixturePath("flow/win_level.json")); }
 
 class SharedStoreTest : public testing::Test {
 protected:

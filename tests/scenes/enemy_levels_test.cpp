@@ -21,9 +21,9 @@ using test::dumpsOf;
 using test::objectAt;
 
 namespace fs = std::filesystem;
+using test::readFile;
 
 fs::path shipped(int level, const char* extension) { return test::shippedLevelFile(level, extension); }
-std::string readFile(const fs::path& path) { return test::readFile(path.string()); }
 
 int levelCount() { return test::shippedLevelCount(); }
 

@@ -22,16 +22,9 @@ using test::dumpsOf;
 using test::objectAt;
 
 namespace fs = std::filesystem;
+using test::readFile;
 
 fs::path scenesDir() { return fs::path(BARRAGE_SOURCE_DIR) / "assets" / "scenes"; }
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) ADD_FAILURE() << "cannot read " << path;
-    return text.str();
-}
 
 std::vector<std::string> sceneList() {
     return nlohmann::json::parse(readFile(scenesDir() / "scenes.json"))["scenes"].get<std::vector<std::string>>();

@@ -19,15 +19,9 @@ namespace barrage {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readFile;
+using test::expectObject;
 using test::lastDump;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) ADD_FAILURE() << "cannot read " << path;
-    return text.str();
-}
 
 std::string readShipped(const std::string& name) {
     return readFile(fs::path(test::assetsDir()) / "scenes" / name);
@@ -35,15 +29,8 @@ std::string readShipped(const std::string& name) {
 
 using test::shellQuoted;
 
-const nlohmann::json* objectAt(const nlohmann::json& dump, const std::string& path) {
-    for (const auto& o : dump["objects"])
-        if (o["path"] == path) return &o;
-    ADD_FAILURE() << "no object " << path << " in the dump";
-    return nullptr;
-}
-
 bool interactable(const nlohmann::json& dump, const std::string& path) {
-    const nlohmann::json* o = objectAt(dump, path);
+    const nlohmann::json* o = expectObject(dump, path);
     return o && o->value("interactable", false);
 }
 
@@ -104,11 +91,11 @@ TEST_P(ShippedLevel, ItsSolutionWinsItFromTheStart) {
     EXPECT_EQ(dump["scene"], level);
     EXPECT_EQ(dump["prefs"]["LevelPassed"], passedAfterWinning(level));
     EXPECT_EQ(dump["timeScale"], 0) << "the win panel freezes the level";
-    const nlohmann::json* panel = objectAt(dump, "Canvas/WinPanel");
+    const nlohmann::json* panel = test::expectObject(dump, "Canvas/WinPanel");
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE((*panel)["active"]);
-    EXPECT_NE(objectAt(dump, "Player"), nullptr) << "won alive";
-    const nlohmann::json* health = objectAt(dump, "Canvas/Health");
+    EXPECT_NE(test::expectObject(dump, "Player"), nullptr) << "won alive";
+    const nlohmann::json* health = test::expectObject(dump, "Canvas/Health");
     ASSERT_NE(health, nullptr);
     if (!isKeyboardLevel(level)) {
         EXPECT_EQ((*health)["text"], "Health :3") << "won unhurt";

@@ -14,10 +14,7 @@ namespace {
 constexpr int kKeyboardLevel = 4;
 
 std::string shippedSolution(int level) {
-    std::ifstream in(test::assetsDir() + "/scenes/level0" + std::to_string(level) + ".solution");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return test::readFile(test::assetsDir() + "/scenes/level0" + std::to_string(level) + ".solution");
 }
 
 bool noErrors(const test::TestEngine& t) {

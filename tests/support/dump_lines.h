@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace barrage::test {
@@ -31,6 +32,13 @@ inline const nlohmann::json* objectAt(const nlohmann::json& dump, const std::str
     for (const auto& o : dump["objects"])
         if (o["path"] == path) return &o;
     return nullptr;
+}
+
+// The dumped object at `path`, which the dump must hold: without it the test fails (and this gives null).
+inline const nlohmann::json* expectObject(const nlohmann::json& dump, const std::string& path) {
+    const nlohmann::json* o = objectAt(dump, path);
+    if (!o) ADD_FAILURE() << "no object " << path << " in the dump";
+    return o;
 }
 
 }  // namespace barrage::test

@@ -34,11 +34,13 @@ std::string shellQuoted(const std::filesystem::path& path) {
     return quoted;
 }
 
-std::string readFile(const std::string& path) {
+std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    if (!in) {
+        ADD_FAILURE() << "cannot read " << path;
+        return {};
+    }
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 int runCommand(const std::string& command, const std::string& outFile) {

@@ -20,8 +20,8 @@ std::string assetsDir();
 std::string fixturePath(const std::string& name);
 // The barrage executable of this build (BARRAGE_BIN when ctest sets it).
 std::string barrageBin();
-// A whole file as text (empty when it cannot be read).
-std::string readFile(const std::string& path);
+// A whole file, byte for byte. A file that cannot be read fails the test, naming it (and reads as empty).
+std::string readFile(const std::filesystem::path& path);
 // A path as one word of a shell command, whatever characters it holds.
 std::string shellQuoted(const std::filesystem::path& path);
 // Runs a shell command with its output and errors into `outFile`: its exit code, -1 if it did not exit.

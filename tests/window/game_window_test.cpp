@@ -74,8 +74,7 @@ protected:
                           "' --prefs '" + (dir_ / "prefs.sqlite").string() + "' " + args + " 2>'" +
                           (dir_ / "stderr.txt").string() + "'";
         int status = std::system(cmd.c_str());
-        std::ifstream in(dir_ / "stderr.txt");
-        err_.assign(std::istreambuf_iterator<char>(in), {});
+        err_ = test::readFile(dir_ / "stderr.txt");
         return WEXITSTATUS(status);
     }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
@@ -178,8 +177,7 @@ TEST_F(GameWindow, SameScriptGivesTheSameStateAsHeadless) {
     fs::remove(path("prefs.sqlite"));
     ASSERT_EQ(run("--headless --input '" + script + "' --dump '" + path("headless.dump") + "'"), 0) << err_;
     auto read = [](const std::string& file, bool stripRects) {
-        std::ifstream in(file);
-        std::string all((std::istreambuf_iterator<char>(in)), {});
+        const std::string all = test::readFile(file);
         return stripRects ? std::regex_replace(all, std::regex(",\"rect\":\\[[^\\]]*\\]"), "") : all;
     };
     std::string window = read(path("window.dump"), true);
