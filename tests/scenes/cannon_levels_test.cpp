@@ -1,6 +1,6 @@
-// The cannon and trap levels: their hazards really fire while the solution wins, and each level is
-// lost by a script that walks into its hazard (the bonus counter and health spent, or the player
-// gone with "GameOver" shown).
+// The cannon and trap levels: their hazards really fire while the solution wins (judged on the
+// shipped-level test's run of it), and each level is lost by a script that walks into its hazard (the
+// bonus counter and health spent, or the player gone with "GameOver" shown).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "tests/scenes/solution_run.h"
 #include "tests/support/dump_lines.h"
 #include "tests/support/test_support.h"
 
@@ -22,11 +23,11 @@ using test::dumpsOf;
 using test::objectAt;
 
 namespace fs = std::filesystem;
+using test::readFile;
 
 const char* const kHazardClasses[] = {"fire", "fire1", "Fire2", "hhhhh"};
 
 fs::path shipped(int level, const char* extension) { return test::shippedLevelFile(level, extension); }
-std::string readFile(const fs::path& path) { return test::readFile(path.string()); }
 
 int levelCount() { return test::shippedLevelCount(); }
 
@@ -47,37 +48,40 @@ std::set<std::string> classesOf(int level) {
     return classesIn(nlohmann::json::parse(readFile(shipped(level, "json"))));
 }
 
-// Levels with a cannon or a launcher trap in them.
-std::vector<int> cannonLevels() {
-    std::vector<int> levels;
-    for (int level = 1; level <= levelCount(); ++level) {
-        std::set<std::string> classes = classesOf(level);
-        for (const char* c : kHazardClasses)
-            if (classes.count(c)) {
-                levels.push_back(level);
-                break;
-            }
-    }
-    return levels;
+}  // namespace
+
+bool test::isCannonLevel(int level) {
+    const std::set<std::string> classes = classesOf(level);
+    return std::any_of(std::begin(kHazardClasses), std::end(kHazardClasses),
+                       [&](const char* c) { return classes.count(c) > 0; });
 }
 
-// The script with a dump every `every` frames up to its last action, kept in frame order.
-std::string withDumps(const std::string& script, int every) {
-    std::vector<std::pair<int, std::string>> lines;
-    std::istringstream in(script);
-    std::string line;
-    int last = 0;
-    while (std::getline(in, line)) {
-        int frame = 0;
-        if (std::sscanf(line.c_str(), "at %d", &frame) != 1) continue;
-        lines.emplace_back(frame, line);
-        last = std::max(last, frame);
+void test::expectHazardsFireAndTheirShotsAreCleanedUp(int level, const std::vector<nlohmann::json>& dumps) {
+    ASSERT_FALSE(dumps.empty());
+    // Copies of the level's templates (shots and their sounds) sit at the root under the template's name.
+    std::set<std::string> templates;
+    nlohmann::json scene = nlohmann::json::parse(readFile(shipped(level, "json")));
+    const nlohmann::json shots = scene.value("templates", nlohmann::json::object());
+    for (const auto& [key, value] : shots.items()) templates.insert(value.value("name", key));
+    std::size_t most = 0;
+    for (const nlohmann::json& d : dumps) {
+        std::size_t flying = 0;
+        for (const auto& o : d["objects"]) flying += templates.count(o["path"].get<std::string>());
+        most = std::max(most, flying);
     }
-    for (int f = every; f < last; f += every) lines.emplace_back(f, "at " + std::to_string(f) + " dump");
-    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::string out;
-    for (const auto& [frame, text] : lines) out += text + "\n";
-    return out;
+    EXPECT_GE(most, 1u) << "shots fly while the level is played";
+    EXPECT_LT(most, 60u) << "and end at the level's catchers";
+    // Winning the last level writes no progress.
+    EXPECT_EQ(dumps.back()["prefs"]["LevelPassed"], level == levelCount() ? 0 : level);
+}
+
+namespace {
+
+std::vector<int> cannonLevels() {
+    std::vector<int> levels;
+    for (int level = 1; level <= levelCount(); ++level)
+        if (test::isCannonLevel(level)) levels.push_back(level);
+    return levels;
 }
 
 TEST(CannonLevels, TogetherTheyPutEveryKindOfCannonAimAndTrapInFrontOfThePlayer) {
@@ -88,29 +92,6 @@ TEST(CannonLevels, TogetherTheyPutEveryKindOfCannonAimAndTrapInFrontOfThePlayer)
 }
 
 class CannonLevel : public ::testing::TestWithParam<int> {};
-
-TEST_P(CannonLevel, ItsHazardsFireWhileItsSolutionWinsItAndTheirShotsAreCleanedUp) {
-    const int level = GetParam();
-    test::TestEngine t;
-    t.loadShipped(level);
-    std::vector<nlohmann::json> dumps = dumpsOf(t.play(withDumps(readFile(shipped(level, "solution")), 10)));
-    ASSERT_FALSE(dumps.empty());
-    // Copies of the level's templates (shots and their sounds) sit at the root under the template's name.
-    std::set<std::string> templates;
-    nlohmann::json scene = nlohmann::json::parse(readFile(shipped(level, "json")));
-    const nlohmann::json shots = scene.value("templates", nlohmann::json::object());
-    for (const auto& [key, value] : shots.items()) templates.insert(value.value("name", key));
-    std::size_t most = 0;
-    for (const nlohmann::json& d : dumps) {
-        std::size_t shots = 0;
-        for (const auto& o : d["objects"]) shots += templates.count(o["path"].get<std::string>());
-        most = std::max(most, shots);
-    }
-    EXPECT_GE(most, 1u) << "shots fly while the level is played";
-    EXPECT_LT(most, 60u) << "and end at the level's catchers";
-    // Winning the last level writes no progress.
-    EXPECT_EQ(dumps.back()["prefs"]["LevelPassed"], level == levelCount() ? 0 : level);
-}
 
 TEST_P(CannonLevel, ItsLoseScriptWalksIntoItsHazard) {
     const int level = GetParam();
@@ -136,7 +117,7 @@ TEST_P(CannonLevel, ItsLoseScriptWalksIntoItsHazard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CannonLevel, ::testing::ValuesIn(cannonLevels()),
-                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+                         [](const auto& instance) { return "Level" + std::to_string(instance.param); });
 
 }  // namespace
 }  // namespace barrage

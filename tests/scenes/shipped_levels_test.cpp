@@ -1,6 +1,6 @@
 // The shipped levels are really played: each level's committed solution wins it from its start with
-// the on-screen controls alone, and the committed playthrough goes from the main menu through two
-// levels and back.
+// the on-screen controls alone, the same way in two runs and in two processes, and the committed
+// playthrough goes from the main menu through two levels and back.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "tests/scenes/solution_run.h"
 #include "tests/support/dump_lines.h"
 #include "tests/support/test_support.h"
 
@@ -40,8 +41,9 @@ std::string solutionName(int level) {
     return name;
 }
 
-// The solution with a dump every few frames added, keeping the frame order scripts require.
-std::string withDumps(const std::string& script, int every) {
+}  // namespace
+
+std::string test::withDumps(const std::string& script, int every) {
     std::vector<std::pair<long, std::string>> lines;
     std::istringstream in(script);
     std::string line;
@@ -60,6 +62,10 @@ std::string withDumps(const std::string& script, int every) {
     return out;
 }
 
+namespace {
+
+using test::withDumps;
+
 // Every level of the scene list (build index 0 is the main menu).
 int shippedLevelCount() {
     return test::shippedLevelCount();
@@ -77,30 +83,51 @@ bool isKeyboardLevel(int level) {
     return scene.find("\"movePc\"") != std::string::npos;
 }
 
-TEST_P(ShippedLevel, ItsSolutionWinsItFromTheStart) {
-    const int level = GetParam();
-    test::TestEngine t;
-    t.loadShipped(level);
-    std::string solution = readShipped(solutionName(level));
+// Its solution wins it from the start: the checks of the run's last dump and log.
+void expectWon(int level, const std::string& solution, const test::TestEngine& t, const nlohmann::json& dump) {
     if (!isKeyboardLevel(level)) {
         EXPECT_EQ(solution.find("press "), std::string::npos) << "on-screen controls only";
         EXPECT_EQ(solution.find("hold "), std::string::npos) << "on-screen controls only";
     }
-
-    nlohmann::json dump = lastDump(t.play(solution));
     EXPECT_EQ(dump["scene"], level);
     EXPECT_EQ(dump["prefs"]["LevelPassed"], passedAfterWinning(level));
     EXPECT_EQ(dump["timeScale"], 0) << "the win panel freezes the level";
-    const nlohmann::json* panel = test::expectObject(dump, "Canvas/WinPanel");
+    const nlohmann::json* panel = expectObject(dump, "Canvas/WinPanel");
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE((*panel)["active"]);
-    EXPECT_NE(test::expectObject(dump, "Player"), nullptr) << "won alive";
-    const nlohmann::json* health = test::expectObject(dump, "Canvas/Health");
+    EXPECT_NE(expectObject(dump, "Player"), nullptr) << "won alive";
+    const nlohmann::json* health = expectObject(dump, "Canvas/Health");
     ASSERT_NE(health, nullptr);
     if (!isKeyboardLevel(level)) {
         EXPECT_EQ((*health)["text"], "Health :3") << "won unhurt";
     }
     EXPECT_FALSE(t.logContains("is none")) << "no missing reference on the way";
+}
+
+// One run of the solution, with a dump every ten frames, judged by every check of that run; a second
+// run for the check that two runs agree.
+TEST_P(ShippedLevel, ItsSolutionWinsItFromTheStartAndTwoRunsOfItGiveIdenticalDumps) {
+    const int level = GetParam();
+    const std::string solution = readShipped(solutionName(level));
+    const std::string script = withDumps(solution, 10);
+    test::TestEngine t;
+    t.loadShipped(level);
+    const std::string run = t.play(script);
+    {
+        SCOPED_TRACE("its solution wins it from the start");
+        expectWon(level, solution, t, lastDump(run));
+    }
+    {
+        SCOPED_TRACE("two runs of its solution give identical dumps");
+        test::TestEngine again;
+        again.loadShipped(level);
+        EXPECT_GT(std::count(run.begin(), run.end(), '\n'), 10);
+        EXPECT_TRUE(run == again.play(script)) << "the runs differ";
+    }
+    if (test::isCannonLevel(level)) {
+        SCOPED_TRACE("its hazards fire while its solution wins it and their shots are cleaned up");
+        test::expectHazardsFireAndTheirShotsAreCleanedUp(level, test::dumpsOf(run));
+    }
 }
 
 TEST_P(ShippedLevel, HasThumbSizedControlsAndStartsWithTheWinPanelHidden) {
@@ -114,19 +141,6 @@ TEST_P(ShippedLevel, HasThumbSizedControlsAndStartsWithTheWinPanelHidden) {
         EXPECT_GE(layout.height, 96) << control;
         EXPECT_EQ(layout.anchorY, 1) << control << " sits at the bottom of the screen";
     }
-}
-
-TEST_P(ShippedLevel, TwoRunsOfItsSolutionGiveIdenticalDumps) {
-    const int level = GetParam();
-    std::string script = withDumps(readShipped(solutionName(level)), 20);
-    std::string runs[2];
-    for (std::string& run : runs) {
-        test::TestEngine t;
-        t.loadShipped(level);
-        run = t.play(script);
-    }
-    EXPECT_GT(std::count(runs[0].begin(), runs[0].end(), '\n'), 10);
-    EXPECT_TRUE(runs[0] == runs[1]) << "the runs differ";
 }
 
 TEST_P(ShippedLevel, TheGameGivesByteIdenticalDumpsInTwoProcesses) {
