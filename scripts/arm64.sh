@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # ARM64, the CPU of phones: installs Debian's aarch64 cross toolchain, the arm64 libraries and
-# qemu-user, cross-builds with cmake/toolchains/aarch64-linux-gnu.cmake, runs the headless test suites
-# under qemu, and compares every shipped level's replay with the host's: same outcome, and how far
-# apart the player ends.
+# qemu-user, cross-builds with cmake/toolchains/aarch64-linux-gnu.cmake (the game, its headless test
+# suites and the phone's libmain.so, in one build), runs the suites under qemu, and compares every
+# shipped level's replay with the host's: same outcome, and how far apart the player ends.
 # Usage: scripts/arm64.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh release
+# The host's game, for the replays compared at the end.
+scripts/setup.sh release barrage
 
 arm64=(libsdl2-dev libbullet-dev libimgui-dev libopenal-dev libsndfile1-dev libsqlite3-dev libspdlog-dev
        libgles-dev libegl-dev libgl-dev libstb-dev libgtest-dev libgmock-dev)
@@ -24,7 +25,7 @@ if ((${#missing[@]})); then
 fi
 
 cmake --preset arm64 >/dev/null
-cmake --build --preset arm64
+cmake --build --preset arm64 --target barrage barrage_engine_tests barrage_game_tests barrage_scenes_tests main
 export XDG_DATA_HOME="$PWD/build/arm64/xdg-data" ALSOFT_DRIVERS=null
 mkdir -p "$XDG_DATA_HOME"
 # The emulator holds descriptors of its own, so the test that leaves the game only seven has none
@@ -32,11 +33,8 @@ mkdir -p "$XDG_DATA_HOME"
 ctest --preset arm64 -j"$(nproc)" -L "engine|game|scenes" -E "SolveCommand.ASearchThatCannotStartItsProcessesSaysSo"
 
 echo "== libmain.so for a phone's SDL activity (BARRAGE_MOBILE)"
-cmake -S . -B build/arm64-mobile -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/aarch64-linux-gnu.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DBARRAGE_TESTS=OFF -DBARRAGE_BENCH=OFF -DBARRAGE_MOBILE=ON >/dev/null
-cmake --build build/arm64-mobile --target main
 # grep reads all of nm's output (no -q), so pipefail never sees nm cut off.
-if aarch64-linux-gnu-nm -D build/arm64-mobile/libmain.so | grep " T SDL_main" >/dev/null; then
+if aarch64-linux-gnu-nm -D build/arm64/libmain.so | grep " T SDL_main" >/dev/null; then
   echo "libmain.so exports SDL_main"
 else
   echo "libmain.so does not export SDL_main" >&2

@@ -4,7 +4,8 @@
 # Usage: scripts/package.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh release
+# What the package holds, without the release build's tests and benchmarks.
+scripts/setup.sh release barrage barrage_packaging_files
 
 tools=(dpkg-dev lintian appstream desktop-file-utils)
 missing=()

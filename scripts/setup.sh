@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what Barrage needs on Debian 12 (only what is missing) and builds it.
-# Usage: scripts/setup.sh [debug|release|asan]   (default: release)
+# Installs what Barrage needs on Debian 12 (only what is missing) and builds it: every target, or only
+# the targets given.
+# Usage: scripts/setup.sh [debug|release|asan [TARGET...]]   (default: release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-release}"
+targets=("${@:2}")
 
 packages=(
   cmake g++ ninja-build pkg-config
@@ -25,4 +27,8 @@ if ((${#missing[@]})); then
 fi
 
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset"
+if ((${#targets[@]})); then
+  cmake --build --preset "$preset" --target "${targets[@]}"
+else
+  cmake --build --preset "$preset"
+fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian package into a clean Debian 12 root (made with debootstrap, kept as a tarball
-# under build/ for the next run), runs the installed game there, removes it, and checks that nothing of
-# the package is left behind. Needs root (debootstrap and chroot).
+# outside the clone, in BARRAGE_CACHE_DIR or ~/.cache/barrage, for the next run and the next clone),
+# runs the installed game there, removes it, and checks that nothing of the package is left behind.
+# Needs root (debootstrap and chroot).
 # Usage: scripts/test_package.sh [PACKAGE.deb]   (default: the one scripts/package.sh built)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +17,8 @@ command -v debootstrap >/dev/null || {
 # The archive this machine installs from.
 mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
 mirror="${mirror:-http://deb.debian.org/debian}"
-cache="build/debian12-minbase.tar"
+cache_dir="${BARRAGE_CACHE_DIR:-${XDG_CACHE_HOME:-${HOME:-/root}/.cache}/barrage}"
+cache="$cache_dir/debian12-minbase.tar"
 root=$(mktemp -d -t barrage-debian12.XXXXXX)
 cleanup() {
   umount "$root/dev/pts" "$root/proc" 2>/dev/null || true
@@ -27,8 +29,10 @@ trap cleanup EXIT
 if [ ! -f "$cache" ]; then
   echo "== making a clean Debian 12 root from $mirror"
   debootstrap --variant=minbase bookworm "$root" "$mirror" >/dev/null
-  mkdir -p build
-  tar -C "$root" -cf "$cache" .
+  mkdir -p "$cache_dir"
+  # Written aside and renamed, so a run cut short never leaves half a root for the next one.
+  tar -C "$root" -cf "$cache.part" .
+  mv "$cache.part" "$cache"
 else
   tar -C "$root" -xf "$cache"
 fi
