@@ -1,6 +1,7 @@
 #include "engine/core/scene_builder.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
@@ -17,6 +18,13 @@ std::uint64_t physicsKey(Handle<GameObject> h) {
 }
 
 const ObjectDef* defOf(const GameObject& o) { return static_cast<const ObjectDef*>(World::definition(o)); }
+
+// An object the builder has just made: its handle always resolves, which the optimiser cannot see.
+GameObject& made(const World& w, Handle<GameObject> h) {
+    GameObject* o = w.object(h);
+    if (!o) throw std::logic_error("the object just made has no slot");
+    return *o;
+}
 
 bool carriesColliders(const ObjectDef& def) {
     for (const ObjectDef& c : def.children)
@@ -67,7 +75,7 @@ Handle<GameObject> SceneBuilder::spawn(const GameObject& templateRoot, Vec3 posi
         b.templateRoot = defOf(*root);
     }
     Handle<GameObject> root = buildObject(*def, {}, b);
-    World::setTransform(*engine_.world().object(root), position, rotation.usable(), def->scale);
+    World::setTransform(made(engine_.world(), root), position, rotation.usable(), def->scale);
     finish(b);
     return root;
 }
@@ -75,7 +83,7 @@ Handle<GameObject> SceneBuilder::spawn(const GameObject& templateRoot, Vec3 posi
 Handle<GameObject> SceneBuilder::buildObject(const ObjectDef& def, Handle<GameObject> parent, Build& build) {
     World& w = engine_.world();
     Handle<GameObject> h = w.createObject(def.name, parent, build.isTemplate);
-    GameObject& o = *w.object(h);
+    GameObject& o = made(w, h);
     o.tag_ = def.tag;
     o.active_ = def.active;
     o.definition_ = &def;

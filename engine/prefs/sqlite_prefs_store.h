@@ -19,8 +19,8 @@ public:
 class PrefsFileUnavailable : public std::runtime_error {
 public:
     explicit PrefsFileUnavailable(const std::string& why, std::map<std::string, std::int32_t> readable = {},
-                                  PrefsFailure failure = PrefsFailure::Unwritable)
-        : std::runtime_error(why), values(std::move(readable)), failure(failure) {}
+                                  PrefsFailure kind = PrefsFailure::Unwritable)
+        : std::runtime_error(why), values(std::move(readable)), failure(kind) {}
     std::map<std::string, std::int32_t> values;
     PrefsFailure failure;
 };

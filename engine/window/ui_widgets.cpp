@@ -176,8 +176,8 @@ void drawSlider(const UiWidget& widget, const PixelRect& rect, const UiDrawConte
         events.push_back({UiEvent::Kind::Slide, widget.id, value});
     if (widget.interactable && !widget.blocked && context.targets != nullptr) {
         // ImGui's own frame of the slider, which is what the mouse hits.
-        const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
-        const PixelRect frame{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+        const ImVec2 from = ImGui::GetItemRectMin(), to = ImGui::GetItemRectMax();
+        const PixelRect frame{from.x, from.y, to.x - from.x, to.y - from.y};
         context.targets->push_back({UiTarget::Kind::Slider, widget.id, frame});
     }
     ImGui::EndDisabled();

@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"WavDoubleMono", "g.wav", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 1, 44100, 4410},
                     DecodeCase{"WavExtensible6", "h.wav", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 6, 48000, 4800},
                     DecodeCase{"OggVorbisMono", "c.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 44100, 22050}),
-    [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DecodeCase>& instance) { return std::string(instance.param.name); });
 
 TEST(ClipDecode, BadFilesGiveOneClearReason) {
     TempDir dir;
@@ -442,7 +442,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   d.setVoiceVolume(v, 0.5f);
                               },
                               0.5}),
-    [](const testing::TestParamInfo<LevelCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LevelCase>& instance) { return std::string(instance.param.name); });
 
 TEST_F(LoopbackTest, ListenerHearsDistanceAndSide) {
     const std::uint32_t clip = toneClip(0.1);

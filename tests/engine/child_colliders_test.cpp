@@ -167,7 +167,7 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Physics, PartsOfAMovingObject, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Case>& instance) { return instance.param.name; });
 
 // A body under a parent without one falls on its own, and is carried along when the game moves the
 // parent: physics has it where it is drawn.

@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadOption{"solveOverAForeignFile", "solve 1 --budget 1 --out foreign.txt",
                   "is not an input script of an earlier run"},
         BadOption{"clickOnNothing", "--input clickless.txt", "input script line 1: no object at \"Nowhere/At/All\""}),
-    [](const testing::TestParamInfo<BadOption>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BadOption>& instance) { return std::string(instance.param.name); });
 
 // A headless win while another copy of the game holds the store: the run plays on, the dump shows
 // the notice and what is unsaved, and the run ends saying so with a non-zero exit.

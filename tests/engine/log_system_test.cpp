@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"I:a", "I:a", "I:a", "flush", "I:a", "I:a", "I:b"},
                                   "a\n… repeated 2 times\n… repeated 2 times\nb\n"},
                       ConsoleCase{"FlushWithNothingPending", {"I:a", "flush", "I:b"}, "a\nb\n"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 }  // namespace
 }  // namespace barrage

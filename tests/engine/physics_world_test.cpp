@@ -600,7 +600,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RestCase{"cylinder", shape(ShapeKind::Cylinder, {}, 0.5f, 1), false, 0.5f},
                       RestCase{"offset", shape(ShapeKind::Sphere, {}, 0.5f, 0, {0, 1, 0}), false, -0.5f},
                       RestCase{"plane", shape(ShapeKind::Sphere, {}, 0.5f, 0), true, 0.5f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(PhysicsWorld, NonsenseDescriptionsGiveUsableBodies) {
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
@@ -735,8 +735,8 @@ TEST_P(SceneryRow, HoldsBallsReportsTriggersAndLetsGoWhenChanged) {
 
 INSTANTIATE_TEST_SUITE_P(PhysicsWorld, SceneryRow,
                          ::testing::Values(SceneryEntry::OneByOne, SceneryEntry::Together, SceneryEntry::TwoBatches),
-                         [](const auto& info) {
-                             switch (info.param) {
+                         [](const auto& instance) {
+                             switch (instance.param) {
                                  case SceneryEntry::OneByOne: return "OneByOne";
                                  case SceneryEntry::Together: return "Together";
                                  case SceneryEntry::TwoBatches: return "TwoBatches";

@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, HookBoundary,
                                            HookFault{"LogicErrorInARoutine", 6, true, ""},
                                            HookFault{"GameErrorInARoutine", 7, false,
                                                      "a game error in a routine", 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // A store another copy of the game holds locked, or a full disk.
 class FailingStore : public PrefsStore {

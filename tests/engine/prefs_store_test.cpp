@@ -134,7 +134,7 @@ TEST_P(PrefsContractTest, WritesSeveralValuesAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, PrefsContractTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Sqlite" : "Memory"; });
+                         [](const auto& instance) { return instance.param ? "Sqlite" : "Memory"; });
 
 TEST_F(PrefsFileTest, ValuesSurviveReopeningAndDeleteAllToo) {
     const fs::path p = dir_ / "nested" / "folders" / "prefs.sqlite";  // folders are created
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "INSERT INTO prefs VALUES ('SavedScane', 2147483648);");
                 },
                 "the value of \"SavedScane\" is outside the 32-bit range"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 TEST_F(PrefsFileTest, ASecondBadFileNeverReplacesTheFirst) {
     const fs::path p = dir_ / "prefs.sqlite";

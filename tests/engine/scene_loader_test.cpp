@@ -195,8 +195,8 @@ TEST_P(BrokenSceneFile, GivesOneErrorWithFileAndPath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, BrokenSceneFile, ::testing::ValuesIn(kBrokenFiles),
-                         [](const ::testing::TestParamInfo<BrokenCase>& info) {
-                             std::string name = info.param.file;
+                         [](const ::testing::TestParamInfo<BrokenCase>& instance) {
+                             std::string name = instance.param.file;
                              return name.substr(0, name.find('.'));
                          });
 
@@ -251,7 +251,7 @@ TEST_P(BrokenSceneText, GivesOneError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, BrokenSceneText, ::testing::ValuesIn(kGeneratedTexts),
-                         [](const ::testing::TestParamInfo<GeneratedCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<GeneratedCase>& instance) { return instance.param.name; });
 
 TEST(SceneLoader, ReportsEveryIndependentFault) {
     Registry registry = testRegistry();
@@ -480,7 +480,7 @@ TEST_P(SceneListFault, GivesOneError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, SceneListFault, ::testing::ValuesIn(kListFaults),
-                         [](const ::testing::TestParamInfo<ListCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<ListCase>& instance) { return instance.param.name; });
 
 TEST_F(TempFolder, MissingSceneListIsOneError) {
     SceneListDef list;

@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArgs{"noFrames", "1 --budget-frames 0", "--budget-frames"},
                     BadArgs{"framesNotANumber", "1 --budget-frames lots", "--budget-frames"},
                     BadArgs{"levelNotANumber", "one", "level"}),
-    [](const testing::TestParamInfo<BadArgs>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BadArgs>& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace barrage

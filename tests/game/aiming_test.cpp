@@ -76,15 +76,15 @@ TEST_P(AimingWithoutTarget, KeepsTheRotationAndReportsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Classes, Aiming,
                          ::testing::Values(Aimer{"Cannontreger", "treget"}, Aimer{"Look", "game"}),
-                         [](const auto& info) { return std::string(info.param.cls); });
+                         [](const auto& instance) { return std::string(instance.param.cls); });
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AimingWithoutTarget,
     ::testing::Combine(::testing::Values(Aimer{"Cannontreger", "treget"}, Aimer{"Look", "game"}),
                        ::testing::Values(NoTarget{"Unset", "null", false},
                                          NoTarget{"Destroyed", R"("@target")", true})),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).cls) + std::get<1>(info.param).name;
+    [](const auto& instance) {
+        return std::string(std::get<0>(instance.param).cls) + std::get<1>(instance.param).name;
     });
 
 }  // namespace

@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Classes, CannonFamily,
                          ::testing::Values(Family{"fire", "Cannons", 1.5f, false},
                                            Family{"fire1", "Cannons", 0.5f, false},
                                            Family{"Fire2", "Cannon2", 1.5f, true}),
-                         [](const auto& info) { return std::string(info.param.cls); });
+                         [](const auto& instance) { return std::string(instance.param.cls); });
 
 // ---- fire1's short period: its sound copies overlap ----
 
@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"MuzzleUnset", R"("Fire": "$Ball", "Cannons": "$Shot")", "Shot", true, "where is none"},
         FailureCase{"ProjectileTemplateUnset", R"("where": "@muzzle", "Cannons": "$Shot")", "Shot", true,
                     "Fire is none"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // What a level designer expects of a broken cannon: it keeps trying, one wait apart, each try
 // logged once, and fires as soon as its muzzle is back.

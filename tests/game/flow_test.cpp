@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UnlockCase{"one", 1, 1, true, 1}, UnlockCase{"two", 2, 2, true, 2},
                     UnlockCase{"thirtySeven", 37, 37, true, 37}, UnlockCase{"seventyFour", 74, 74, true, -1},
                     UnlockCase{"seventyFive", 75, 0, false, 0}, UnlockCase{"minusOne", -1, 0, false, 0}),
-    [](const testing::TestParamInfo<UnlockCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<UnlockCase>& instance) { return std::string(instance.param.name); });
 
 struct ScreenRect {
     float x0, y0, x1, y1;
@@ -314,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WinCase{"lastLevel", 65, 10, 10, false},
                     WinCase{"lastLevelEmptyStore", 65, std::nullopt, 0, false},
                     WinCase{"pastTheLastLevel", 66, 64, 66, true}),
-    [](const testing::TestParamInfo<WinCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<WinCase>& instance) { return std::string(instance.param.name); });
 
 TEST(WinPanel, EveryGoalEntryRecordsAndTogglesThePanelOtherTagsChangeNothing) {
     auto store = std::make_unique<CountingStore>();
@@ -377,11 +377,11 @@ TEST_P(WinFailures, StopAtTheMissingReferenceKeepingEarlierSteps) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, WinFailures,
     testing::Values(
-        WinFailureCase{"noController", [](test::TestEngine& t) { Objects::destroy(t.find("Controller")); }, 0,
+        WinFailureCase{"noController", [](test::TestEngine& e) { Objects::destroy(e.find("Controller")); }, 0,
                        "YouWinText.onTriggerEnter: LevelCotrol.instance is none"},
-        WinFailureCase{"noPanel", [](test::TestEngine& t) { t.part<YouWinText>("Runner").GWY = {}; }, 1,
+        WinFailureCase{"noPanel", [](test::TestEngine& e) { e.part<YouWinText>("Runner").GWY = {}; }, 1,
                        "YouWinText.onTriggerEnter: GWY is none"}),
-    [](const testing::TestParamInfo<WinFailureCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<WinFailureCase>& instance) { return std::string(instance.param.name); });
 
 TEST(WinPanel, AStaleFlagIsClearedByTheNextSceneSoItsPanelShowsAtTheFirstEntry) {
     test::TestEngine t;
@@ -461,7 +461,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ContinueButton,
     testing::Values(ContinueCase{"emptyStore", std::nullopt, 0, ""}, ContinueCase{"savedLevel", 3, 3, ""},
                     ContinueCase{"notInTheList", 9, 0, "no scene with build index 9"}),
-    [](const testing::TestParamInfo<ContinueCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ContinueCase>& instance) { return std::string(instance.param.name); });
 
 struct LoadCase {
     const char* name;
@@ -508,14 +508,14 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadCase{"levelOneButton", 0, false, "Canvas/Main/Level 1", 1, 5},
                     LoadCase{"contGame", 0, false, "Canvas/Main/Continue", 3, 5},
                     LoadCase{"level2", 0, false, "", 2, 5,
-                             [](test::TestEngine& t) { t.part<Play>("Canvas/Main/Play").Level2(); }},
+                             [](test::TestEngine& e) { e.part<Play>("Canvas/Main/Play").Level2(); }},
                     LoadCase{"level3", 0, false, "", 3, 5,
-                             [](test::TestEngine& t) { t.part<Play>("Canvas/Main/Play").Level3(); }},
+                             [](test::TestEngine& e) { e.part<Play>("Canvas/Main/Play").Level3(); }},
                     LoadCase{"next", 2, true, "Canvas/WinPanel/Next", 3, 0},
                     LoadCase{"quit", 2, true, "Canvas/WinPanel/Main menu", 0, 0},
                     LoadCase{"reestartWhileFrozen", 2, true, "Canvas/Restart", 2, 0},
                     LoadCase{"reestartRunning", 3, false, "Canvas/Restart", 3, 0}),
-    [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LoadCase>& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace barrage

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GameOverScreenShows,
                          ::testing::Values(Case{"healthy", 3, false, false}, Case{"lastPoint", 1, false, false},
                                            Case{"noneLeft", 0, false, true}, Case{"deepBelow", -7, false, true},
                                            Case{"noPlayerToWatch", 3, true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(GameOverScreen, ShowsOnceAndLeavesThePanelToItsButtons) {
     test::TestEngine t;
@@ -114,7 +114,7 @@ TEST_P(ShippedGameOver, ItsButtonsTryAgainOrLeaveForTheMenuUnfrozenAndWithoutBon
 INSTANTIATE_TEST_SUITE_P(Buttons, ShippedGameOver,
                          ::testing::Values(ButtonCase{"restart", "Restart", 12},
                                            ButtonCase{"mainMenu", "Main menu", 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace barrage

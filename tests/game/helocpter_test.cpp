@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Table, HelocpterMissingPanel,
                          ::testing::Values(MissingPanelCase{"unset_pausing", false, false},
                                            MissingPanelCase{"unset_resuming", false, true},
                                            MissingPanelCase{"destroyed", true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(Helocpter, WritesSOncePerFrameForEachLivingOneAlsoWhileFrozen) {
     test::TestEngine t;

@@ -124,7 +124,7 @@ TEST_P(LauncherTrapFailure, LaunchesNothing) {
 INSTANTIATE_TEST_SUITE_P(Table, LauncherTrapFailure,
                          ::testing::Values(TrapFailure{"LaunchPointUnset", R"("fireH": "$Dart")", "trs is none"},
                                            TrapFailure{"ProjectileUnset", R"("trs": "@launch")", "fireH is none"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // ---- Clean-up ----
 
@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Three units a step never overlaps a wall 0.1 thick: the sweep still sees it.
         CleanUpCase{"FastProjectileMeetsThinFinishWall", "Destroy", false, "Finish", "Enemy", 150, true, true},
         CleanUpCase{"FastProjectileWithoutCcdMissesIt", "Destroy", false, "Finish", "Enemy", 150, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace barrage

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Health :-2147483648", false},
         TriggerCase{"BoomNearTheLowestBound", "Boom", kMin + 5, kMin + 3, kMin, kMin, true, false,
                     "Health :-2147483648", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // ---- Every-frame stages ----
 

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                    1, false, ""},
         EscapeCase{"MenuUnsetEscapeDoesNothing", "pause_menu_unset.json", {},
                    "at 2 press Escape\nat 5 press Escape", false, 1, false, "Menu.update: menu is none"}),
-    [](const testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<EscapeCase>& instance) { return std::string(instance.param.name); });
 
 struct QuieCase {
     const char* name;
@@ -127,7 +127,7 @@ TEST_P(PauseMenuQuie, StoresTheLevelAndReachesTheMenuRunning) {
 INSTANTIATE_TEST_SUITE_P(Cases, PauseMenuQuie,
                          testing::Values(QuieCase{"Level7", 7, 0, 7}, QuieCase{"Level7OverALaterLevel", 7, 9, 7},
                                          QuieCase{"InTheMainMenuWritesZero", 0, 5, 0}),
-                         [](const testing::TestParamInfo<QuieCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<QuieCase>& instance) { return std::string(instance.param.name); });
 
 // reestart leaves GameIsPased alone, but replacing the scene clears it: the reloaded level's first
 // Escape pauses instead of resuming a panel that is no longer there.

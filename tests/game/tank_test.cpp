@@ -113,9 +113,9 @@ TEST_P(TankFrameRate, CoversSpeedUnitsPerSecondOfGameTime) {
 INSTANTIATE_TEST_SUITE_P(Table, TankFrameRate,
                          ::testing::Values(RateCase{30, 5}, RateCase{60, 5}, RateCase{144, 5}, RateCase{144, 2},
                                            RateCase{30, 2}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.framesPerSecond) + "fps_speed" +
-                                    std::to_string(int(info.param.speed));
+                         [](const auto& instance) {
+                             return std::to_string(instance.param.framesPerSecond) + "fps_speed" +
+                                    std::to_string(int(instance.param.speed));
                          });
 
 class TankFrozen : public ::testing::TestWithParam<int> {};

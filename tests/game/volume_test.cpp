@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                     R"json({"name": "_ص__ (1)"},
                        {"name": "Volume", "ui": {"type": "slider"}, "behaviours": [{"type": "ar"}]})json",
                     "", "ar.update: audioS is none"}),
-    [](const testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<MissingCase>& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace barrage

@@ -114,7 +114,7 @@ TEST(HelicopterLevel, ItsPanelFreezesTheLevelUntilFlyOnAndTheLevelIsStillWon) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LostLevel, ::testing::ValuesIn(enemyLevels()),
-                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+                         [](const auto& instance) { return "Level" + std::to_string(instance.param); });
 
 }  // namespace
 }  // namespace barrage

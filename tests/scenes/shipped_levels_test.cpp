@@ -172,7 +172,7 @@ TEST_P(ShippedLevel, TheGameGivesByteIdenticalDumpsInTwoProcesses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::Range(1, shippedLevelCount() + 1),
-                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+                         [](const auto& instance) { return "Level" + std::to_string(instance.param); });
 
 TEST(ShippedPlaythrough, FromTheMainMenuThroughTwoLevelsAndBackUnlocksLevelsTwoAndThree) {
     test::TestEngine t;  // an empty store

@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InsetCase{"notchLeftBarBelow", 1560, 720, {132, 0, 0, 63}},
                       // Upright: the status bar and notch on top, the home bar below.
                       InsetCase{"portrait", 720, 1280, {0, 110, 0, 60}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // ---- The F3 overlay ----
 
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OverlayCase{"topRightTaken", {buttonAt(1, 1, 0, 240)}, "top left"},
                       OverlayCase{"topsTaken", {buttonAt(1, 1, 0, 240), buttonAt(2, 0, 0, 240)}, "bottom right"},
                       OverlayCase{"everyCorner", allCorners(), "top edge"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // ---- F12 ----
 

@@ -680,12 +680,12 @@ TEST_F(WindowTest, TheDesktopMouseNeverTakesASliderFromTheFingerDraggingIt) {
     const PixelRect track = layoutRect(ui.widgets.back().layout, kWidth, kHeight);
     const float y = track.y + track.h / 2;
     auto at = [&](float fraction) { return track.x + track.w * fraction; };
-    auto pushMouse = [](float x, float y) {
+    auto pushMouse = [](float mouseX, float mouseY) {
         SDL_Event e{};
         e.type = SDL_MOUSEMOTION;
         e.motion.which = 0;
-        e.motion.x = static_cast<Sint32>(x);
-        e.motion.y = static_cast<Sint32>(y);
+        e.motion.x = static_cast<Sint32>(mouseX);
+        e.motion.y = static_cast<Sint32>(mouseY);
         SDL_PushEvent(&e);
     };
     using K = UiEvent::Kind;
