@@ -5,11 +5,11 @@
 namespace barrage {
 
 std::optional<std::string> PendingSaves::setInt(const std::string& key, std::int32_t value) {
-    return push({Write::Kind::Set, key, value});
+    return push({Write::Kind::Set, key, value, {}});
 }
 
 std::optional<std::string> PendingSaves::raiseInt(const std::string& key, std::int32_t value) {
-    return push({Write::Kind::Raise, key, value});
+    return push({Write::Kind::Raise, key, value, {}});
 }
 
 std::optional<std::string> PendingSaves::writeAll(std::vector<PrefsChange> changes) {
@@ -17,7 +17,7 @@ std::optional<std::string> PendingSaves::writeAll(std::vector<PrefsChange> chang
     return push({Write::Kind::All, {}, 0, std::move(changes)});
 }
 
-std::optional<std::string> PendingSaves::deleteAll() { return push({Write::Kind::DeleteAll, {}, 0}); }
+std::optional<std::string> PendingSaves::deleteAll() { return push({Write::Kind::DeleteAll, {}, 0, {}}); }
 
 std::optional<std::string> PendingSaves::push(Write w) {
     if (w.kind == Write::Kind::DeleteAll) {
