@@ -14,9 +14,16 @@
 
 namespace barrage {
 
-// Placement on a reference screen of 1280 x 720 that scales with the window: the anchor is a
-// point of the screen from (0,0) top left to (1,1) bottom right; offset and size in reference
-// pixels, the element centred on anchor + offset.
+// Where an element goes on an upright screen when that differs from where it goes on a wide one.
+struct UiSpot {
+    float anchorX = 0.5f, anchorY = 0.5f;
+    float offsetX = 0, offsetY = 0;
+    float width = 160, height = 48;
+};
+
+// Placement on a reference screen of 1280 x 720 (720 x 1280 for an upright screen) that scales
+// with the window: the anchor is a point of the screen from (0,0) top left to (1,1) bottom right;
+// offset and size in reference pixels, the element centred on anchor + offset.
 struct UiLayout {
     float anchorX = 0.5f, anchorY = 0.5f;
     float offsetX = 0, offsetY = 0;
@@ -27,6 +34,8 @@ struct UiLayout {
     bool stretch = false;
     float anchorMaxX = 1, anchorMaxY = 1;
     float offsetMaxX = 0, offsetMaxY = 0;
+    // Anchor, offset and size on an upright screen (a HUD row that is too wide for one).
+    std::optional<UiSpot> portrait;
 };
 
 // A panel that lays out its UI children in rows of cells, as many columns as its width holds, and
@@ -118,6 +127,8 @@ public:
         changed();
     }
     const std::string& text() const { return text_; }
+    // What it says while all sound is paused (a Mute button that reads "Unmute"), if not its text.
+    const std::optional<std::string>& mutedText() const { return mutedText_; }
     const std::optional<UiBinding>& onClick() const { return onClick_; }
     const std::optional<UiBinding>& onPress() const { return onPress_; }
     const std::optional<UiBinding>& onRelease() const { return onRelease_; }
@@ -144,6 +155,7 @@ private:
     bool marked_ = false;
     Handle<GameObject> opens_, closes_;
     std::string text_;
+    std::optional<std::string> mutedText_;
     std::vector<Key> keys_;
     Handle<AudioClip> sound_;
     std::optional<Key> tapKey_;

@@ -62,8 +62,10 @@ HELP_SHELL = {"name": "Help shell", "tag": "Help", "scale": [0.35, 0.35, 0.35], 
 
 def helicopter(x, y, panel):
     """Hovers low over the way on, tagged "Enemy": no one gets under it unhurt while it flies."""
+    # Brought down, it bursts with a boom before its panel freezes the level.
     return {"name": "Helicopter", "tag": "Enemy", "position": [x, y, 0],
             "collider": {"shape": "box", "size": [6, 1.4, 4], "trigger": True},
+            "burst": True, "audio": {"clip": "boom", "playOnAwake": False, "playOnDestroy": True},
             "behaviours": [{"type": "Helocpter", "gg": "@" + panel}],
             "children": [
                 {"name": "Cabin", "position": [-0.8, 0, 0], "scale": [3, 1.3, 1.6], "shape": "box", "color": HELI},

@@ -142,14 +142,23 @@ def hints(lines, linger):
     line with "move": True also goes at once when the right-arrow key is held."""
     children = []
     for i, (text, removed_by_arrow) in enumerate(lines):
-        o = label("Hint %d" % (i + 1), "hint%d" % (i + 1), [0.5, 0], [0, 150 + 56 * i], [640, 52], 36, text,
-                  color=[1, 1, 1])
+        o = label("Hint %d" % (i + 1), "hint%d" % (i + 1), [0.5, 0], [0, HINTS_TOP + 56 * i], [1100, 52], 36, text,
+                  color=[1, 1, 1], portrait=upright_line(i))
         if removed_by_arrow:
             o["behaviours"] = [{"type": "move"}]
         children.append(o)
     return [{"name": "Hints", "id": "hints", "children": children},
             {"name": "Tutor", "behaviours": [
                 {"type": "Lea"}, {"type": "Hints", "hints": "@hints", "player": "@player", "linger": linger}]}]
+
+
+# Hint lines start under the HUD's top row (and, upright, under the advert button below it); upright,
+# each has room for two lines of text.
+HINTS_TOP = 200
+
+
+def upright_line(i):
+    return {"offset": [0, 330 + 104 * i], "size": [680, 96]}
 
 
 def on_player(call, **arg):
@@ -218,7 +227,9 @@ def canvas(keyboard=False):
         {"name": "Watch ad", "id": "ads", "behaviours": [{"type": "AdsManager"}],
          # Heard as the reward removes the button.
          "audio": {"clip": "reward", "playOnAwake": False, "playOnDestroy": True},
+         # Upright, the top row has no room for it: it goes under Restart.
          "ui": {"type": "button", "anchor": [1, 0], "offset": [-390, 50], "size": [300, 64], "fontSize": 28,
+                "portrait": {"offset": [-170, 200]},
                 "text": "watch an ad: +2",
                 "onClick": {"target": "@ads", "call": "AdsManager.showad", "arg": "rewardedVideo"},
                 "sound": "click"}}]}
@@ -230,27 +241,32 @@ def pause_menu():
     menu = {"target": "@pausemenu"}
     return {"name": "PauseMenu", "id": "pausemenu", "behaviours": [{"type": "Menu", "menu": "@pausepanel"}],
             "children": [
-        # Taps Escape, which the pause menu reads: one press pauses, the next resumes.
-        button("Pause", [0.5, 0], [0, 58], [120, 96], 30, "Pause", tapKey="Escape"),
+        # Taps Escape, which the pause menu reads: one press pauses, the next resumes. As tall as
+        # its neighbours and level with them.
+        button("Pause", [0.5, 0], [0, 50], [140, 64], 28, "Pause", tapKey="Escape"),
+        # Rows a hundred reference pixels apart with a sixth of that between them, so the panel
+        # scaled to a small screen keeps its controls a finger's size and apart.
         {"name": "PausePanel", "id": "pausepanel", "active": False,
-         "ui": {"type": "panel", "anchor": [0.5, 0.5], "size": [660, 500], "color": [0.06, 0.08, 0.14, 1],
+         "ui": {"type": "panel", "anchor": [0.5, 0.5], "size": [600, 520], "color": [0.06, 0.08, 0.14, 1],
                 "backgroundKey": "Escape"},
          "children": [
-             label("Paused", "pausedlabel", [0.5, 0.5], [0, -190], [440, 70], 54, "Paused",
+             label("Paused", "pausedlabel", [0.5, 0.5], [0, -205], [440, 64], 50, "Paused",
                    color=[0.85, 0.9, 1]),
-             button("Resume", [0.5, 0.5], [-150, -105], [280, 80], 34, "Resume",
+             button("Resume", [0.5, 0.5], [-140, -115], [260, 84], 34, "Resume",
                     onClick=dict(menu, call="Menu.Resume")),
-             button("Restart", [0.5, 0.5], [150, -105], [280, 80], 34, "Restart",
+             button("Restart", [0.5, 0.5], [140, -115], [260, 84], 34, "Restart",
                     onClick={"target": "@restart", "call": "restart.reestart"}),
-             button("Main menu", [0.5, 0.5], [-150, -10], [280, 80], 34, "Main menu",
+             button("Main menu", [0.5, 0.5], [-140, -15], [260, 84], 34, "Main menu",
                     onClick=dict(menu, call="Menu.Quie")),
-             button("Sound test", [0.5, 0.5], [150, -10], [280, 80], 34, "Sound test",
+             button("Sound test", [0.5, 0.5], [140, -15], [260, 84], 34, "Sound test",
                     onClick={"call": "SonudManger.PlaySound", "arg": "Cannons"}),
-             label("Volume label", "volumelabel", [0.5, 0.5], [-220, 85], [160, 56], 30, "Volume"),
+             label("Volume label", "volumelabel", [0.5, 0.5], [-205, 85], [150, 64], 30, "Volume"),
              {"name": "Volume", "behaviours": [{"type": "ar"}],
-              "ui": {"type": "slider", "anchor": [0.5, 0.5], "offset": [70, 85], "size": [400, 56],
+              "ui": {"type": "slider", "anchor": [0.5, 0.5], "offset": [75, 85], "size": [370, 64],
                      "min": 0, "max": 1, "value": MUSIC_VOLUME}},
-             button("Mute", [0.5, 0.5], [0, 180], [280, 80], 34, "Mute", onClick={"call": "ar.mute"})]}]}
+             # Says what a press does next, from the global pause itself: muted, it reads "Unmute".
+             button("Mute", [0.5, 0.5], [0, 185], [260, 84], 34, "Mute", onClick={"call": "ar.mute"},
+                    mutedText="Unmute")]}]}
 
 
 def game_over_screen(keyboard=False):
@@ -343,10 +359,12 @@ def end_scene():
                 {"name": "Flag", "position": [0.55, 2.3, -2], "scale": [1, 0.55, 0.05], "shape": "box",
                  "color": FLAG},
                 {"name": "Canvas", "id": "end", "behaviours": [{"type": "YouWinText"}], "children": [
-                    label("Title", "title", [0.5, 0.3], [0, 0], [900, 110], 72, "The end!",
+                    # Above the flag pole's top, which stands in the middle of the view.
+                    label("Title", "title", [0.5, 0.15], [0, 0], [900, 110], 72, "The end!",
                           color=[1, 0.85, 0.3], celebrate=True),
-                    label("Thanks", "thanks", [0.5, 0.3], [0, 100], [900, 60], 34,
-                          "Every level is done. Thanks for playing!"),
+                    label("Thanks", "thanks", [0.5, 0.15], [0, 95], [900, 60], 34,
+                          "Every level is done. Thanks for playing!",
+                          portrait={"offset": [0, 130], "size": [680, 110]}),
                     button("Main menu", [0.5, 0.7], [0, 0], [300, 90], 36, "Main menu",
                            onClick={"target": "@end", "call": "YouWinText.Quit"})]}]}
 
@@ -373,8 +391,8 @@ def with_title(scene):
     group = next((o for o in scene["objects"] if o["name"] == "Hints"), None)
     # Under the hint lines, clear of the pause button above them.
     lines = len(group["children"]) if group else 0
-    title = label("Title", "title", [0.5, 0], [0, 150 + 56 * lines], [760, 56], 44, scene["name"],
-                  color=[1, 0.9, 0.45])
+    title = label("Title", "title", [0.5, 0], [0, HINTS_TOP + 56 * lines], [760, 56], 44, scene["name"],
+                  color=[1, 0.9, 0.45], portrait=upright_line(lines))
     if group:
         group["children"].append(title)
     else:

@@ -354,13 +354,9 @@ def last_level_panel(scene):
     stays (it asks for a scene that does not exist, which logs and keeps the panel up)."""
     canvas = next(o for o in scene["objects"] if o["name"] == "Canvas")
     panel = next(o for o in canvas["children"] if o["name"] == "WinPanel")
-    for child in panel["children"]:
-        if child["name"] == "Main menu":
-            child["ui"].update({"offset": [80, 70], "size": [300, 96], "fontSize": 40})
-        elif child["name"] == "Next":
-            child["ui"].update({"offset": [-170, 70], "size": [140, 80], "fontSize": 28})
+    # Next and Main menu keep the panel's own sizes, side by side as on every other level.
     panel["children"].append({"name": "The end", "ui": {
-        "type": "label", "anchor": [0.5, 0.5], "offset": [0, -20], "size": [500, 44], "fontSize": 30,
+        "type": "label", "anchor": [0.5, 0.5], "offset": [0, -10], "size": [500, 40], "fontSize": 30,
         "text": "Every level done!", "color": [0.8, 0.95, 1]}})
 
 

@@ -59,6 +59,8 @@ def main_buttons():
         # Asks first: the confirmation's Reset button runs the reset.
         ("Reset progress", {}, {"opens": "@confirm"}, True),
         ("Quit", {}, {"onClick": call("@menu", "ControlMenu.OnApplicationQuit")}, True),
+        # The global pause, as the pause panel's Mute works it: the menu's own loop says it is on.
+        ("Mute", {}, {"onClick": {"call": "ar.mute"}, "mutedText": "Unmute"}, True),
     ]
     out = []
     for name, extra, action, on in specs:
@@ -137,6 +139,8 @@ def scene(shipped):
             {"name": "Crate", "position": [3.6, -0.5, -5.4], "rotation": [0, 30, 0], "scale": [0.6, 0.6, 0.6],
              "shape": "box", "color": [1, 0, 0]},
             canvas,
+            # The menu's own loop, quieter than a level's music.
+            {"name": "Music", "audio": {"clip": "menu", "volume": 0.45, "loop": True}},
         ],
     }
 

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Regenerates the game's sounds with sox: the cannon and its shot, the UI click, the player's jump, hit and death,
-# the win, the ad reward and one short music loop per level. The results are committed; run this
-# only to change them. Repeatable mode (-R) keeps the noise, and so the files, identical run to run.
+# the win, the ad reward, a downed helicopter, one short music loop per level and the menu's loop. The
+# results are committed; run this only to change them. Repeatable mode (-R) keeps the noise, and so the files, identical run to run.
 # Stereo sounds play the same wherever the listener is (music, UI, rewards); mono ones are placed at
 # their object in the level.
 set -eu
@@ -71,6 +71,20 @@ music music03 E3/G4 E3/B4 E3/E5 E3/B4 C3/G4 C3/C5 C3/E5 C3/C5 \
               A2/A4 A2/C5 A2/E5 A2/C5 B2/F#4 B2/B4 B2/D#5 B2/F#5
 music music04 G2/B3 G2/D4 G2/G4 G2/D4 E2/B3 E2/E4 E2/G4 E2/E4 \
               C3/C4 C3/E4 C3/G4 C3/E4 D3/F#4 D3/A4 D3/C5 D3/D5
+
+# The main menu's loop: slower and softer than a level's, eight seconds.
+sox -R -n -r 22050 -c 1 -b 16 "$tmp/menu.wav" \
+    synth 1 pluck C3 synth 1 pluck mix E4 : synth 1 pluck A2 synth 1 pluck mix C4 : \
+    synth 1 pluck F2 synth 1 pluck mix A4 : synth 1 pluck G2 synth 1 pluck mix B3 : \
+    synth 1 pluck C3 synth 1 pluck mix G4 : synth 1 pluck A2 synth 1 pluck mix E4 : \
+    synth 1 pluck F2 synth 1 pluck mix C4 : synth 1 pluck G2 synth 1 pluck mix D4 \
+    gain -10 norm -8
+sox -R "$tmp/menu.wav" -c 2 -C 0 "$out/menu.ogg"
+
+# A helicopter brought down: a burst of noise over a deep falling boom, 1.1 s, mono.
+sox -R -n -r 22050 -c 1 -b 16 "$out/boom.wav" \
+    synth 1.1 brownnoise synth 1.1 sine mix 110-30 \
+    gain -4 lowpass 1800 fade p 0.003 1.1 0.9 norm -1
 
 # Cannon shot, on the cannons' sound copies: a sharper crack over a deep boom that rolls off, so
 # shots of a fast cannon overlap. Mono 16-bit 22050 Hz, 0.9 s.

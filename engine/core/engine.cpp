@@ -121,6 +121,8 @@ void Engine::replaceScene(int index, std::shared_ptr<const SceneDef> def) {
     maxSteps_ = def->physics.maxStepsPerFrame;
     physicsAccumulator_ = 0;
     ui_.sceneReplaced();
+    burstWatch_.clear();
+    bursts_.clear();
     registry_.sceneReplaced();
     activeDef_ = std::move(def);
     activeIndex_ = index;
@@ -355,7 +357,16 @@ void Engine::deliverPhysicsEvents() {
 }
 
 void Engine::endOfFrame() {
+    for (auto& [h, at] : burstWatch_)
+        if (const GameObject* o = world_.object(h)) at = o->position();
     world_.flushDestroys();
+    // What was removed this frame bursts where it last stood.
+    std::erase_if(burstWatch_, [this](const std::pair<Handle<GameObject>, Vec3>& w) {
+        if (world_.object(w.first)) return false;
+        bursts_.push_back({w.second, runSeconds_});
+        return true;
+    });
+    std::erase_if(bursts_, [this](const Burst& b) { return runSeconds_ - b.start > 1; });
     for (RawHandle b : world_.takeRemovedBehaviours()) scheduler_.dropOwner(b);
     world_.checkInvariants();
     scheduler_.checkInvariants(world_);

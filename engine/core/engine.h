@@ -171,6 +171,8 @@ public:
     void noteSteeringRead() { ui_.noteSteeringRead(); }
     Handle<GameObject> uiFocus() const { return ui_.focus(); }
     UiSystem& ui() { return ui_; }
+    // Removed during the scene, the object bursts where it stood (drawn only: fillRenderFrame).
+    void watchBurst(Handle<GameObject> object, Vec3 at) { burstWatch_.emplace_back(object, at); }
     const UiSystem& ui() const { return ui_; }
     std::string dump(const DumpOptions& options) const;
 
@@ -189,6 +191,7 @@ private:
     bool uiKeyDown(Key k) const override;
     bool uiKeyUp(Key k) const override;
     bool uiKeyHeld(Key k) const override;
+    bool uiSoundPaused() const override;
     void uiTapKey(Key k) override;
     void uiCall(const UiBinding& binding, const char* control) override;
     void uiSound(Handle<AudioClip> clip) override;
@@ -233,6 +236,14 @@ private:
     std::shared_ptr<const SceneDef> activeDef_;
     UiSystem ui_{*this};
     double runSeconds_ = 0;  // the frames' own time since the run began
+    // Objects that burst when removed, each with where it was at the end of the last frame; and
+    // the bursts under way, drawn by the frames' own time so they play on while a level is frozen.
+    struct Burst {
+        Vec3 at;
+        double start = 0;
+    };
+    std::vector<std::pair<Handle<GameObject>, Vec3>> burstWatch_;
+    std::vector<Burst> bursts_;
     std::vector<std::function<void()>> notifications_;
     std::vector<std::function<void()>> notificationsDue_;  // this frame's, while they go out
     std::vector<Handle<GameObject>> changedScratch_;       // taken from the world each frame

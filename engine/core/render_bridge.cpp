@@ -1,4 +1,6 @@
 // The scene as drawing sees it: the plain frame handed to the window each frame.
+#include <cmath>
+
 #include "engine/core/engine.h"
 #include "engine/render/blob_shadows.h"
 
@@ -14,6 +16,39 @@ void visitActive(const World& w, const std::vector<Handle<GameObject>>& list, F&
         visitActive(w, o->children(), f);
     }
 }
+
+
+// A burst: a flash that swells and fades, and pieces thrown out and falling, for under a second.
+// Each piece's path is a function of its number and the seconds since the burst alone, so equal
+// runs draw equal frames.
+void addBurst(std::vector<DrawItem>& items, Vec3 at, float seconds) {
+    constexpr float kSeconds = 0.9f;
+    constexpr int kPieces = 18;
+    if (!(seconds >= 0) || seconds >= kSeconds) return;
+    const float left = 1 - seconds / kSeconds;
+    if (seconds < 0.35f) {
+        const float r = 1.2f + 7 * seconds;
+        items.push_back({ShapeKind::Sphere, at, {}, {r, r, r}, {1, 0.62f + 0.3f * left, 0.2f, 1}});
+    }
+    static const Color kColors[] = {{1, 0.55f, 0.1f, 1}, {0.98f, 0.85f, 0.25f, 1}, {0.25f, 0.25f, 0.28f, 1}};
+    for (int i = 0; i < kPieces; ++i) {
+        std::uint32_t h = static_cast<std::uint32_t>(i + 1) * 2654435761u;
+        auto next = [&h] {
+            h ^= h >> 15;
+            h *= 2246822519u;
+            h ^= h >> 13;
+            return static_cast<float>(h & 0xFFFF) / 65535.0f;
+        };
+        const float yaw = 6.2831853f * next(), rise = 0.2f + 0.9f * next(), speed = 5 + 6 * next();
+        const Vec3 out{std::cos(yaw) * (1 - rise * 0.5f), rise, std::sin(yaw) * (1 - rise * 0.5f)};
+        const Vec3 p{at.x + out.x * speed * seconds, at.y + out.y * speed * seconds - 4.9f * seconds * seconds,
+                     at.z + out.z * speed * seconds};
+        const float size = (0.25f + 0.3f * next()) * (0.4f + 0.6f * left);
+        items.push_back({ShapeKind::Box, p, Quat::fromEulerDegrees({seconds * 500 * next(), yaw * 57.3f, 0}),
+                         {size, size, size}, kColors[i % 3]});
+    }
+}
+
 }  // namespace
 
 void Engine::fillRenderFrame(RenderFrame& frame) const {
@@ -41,6 +76,7 @@ void Engine::fillRenderFrame(RenderFrame& frame) const {
                 frame.shadows.push_back(shadow);
         }
     });
+    for (const Burst& b : bursts_) addBurst(frame.items, b.at, static_cast<float>(runSeconds_ - b.start));
 }
 
 }  // namespace barrage

@@ -108,6 +108,7 @@ Handle<GameObject> SceneBuilder::buildObject(const ObjectDef& def, Handle<GameOb
     }
     if (def.camera) w.addComponent<Camera>(o).fov_ = def.camera->fov;
     if (def.animation) w.addComponent<AnimationPlayer>(o);
+    if (def.burst && !build.isTemplate) engine_.watchBurst(h, def.position);
     if (def.audio) {
         AudioSource& s = w.addComponent<AudioSource>(o);
         if (!def.audio->clip.empty()) s.clip_ = engine_.loadClip(def.audio->clip);
@@ -143,6 +144,7 @@ Handle<GameObject> SceneBuilder::buildObject(const ObjectDef& def, Handle<GameOb
                 Button& b = w.addComponent<Button>(o);
                 b.layout_ = ui.layout;
                 b.text_ = ui.text;
+                b.mutedText_ = ui.mutedText;
                 b.interactable_ = ui.interactable;
                 b.keys_ = ui.keys;
                 if (!ui.sound.empty()) b.sound_ = engine_.loadClip(ui.sound);

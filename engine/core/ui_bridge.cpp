@@ -16,6 +16,7 @@ Handle<GameObject> Engine::uiFindPath(std::string_view path) const { return worl
 bool Engine::uiKeyDown(Key k) const { return input_.keyDown(k); }
 bool Engine::uiKeyUp(Key k) const { return input_.keyUp(k); }
 bool Engine::uiKeyHeld(Key k) const { return input_.key(k); }
+bool Engine::uiSoundPaused() const { return audioPaused(); }
 void Engine::uiTapKey(Key k) { input_.tapKey(k); }
 void Engine::uiCall(const UiBinding& binding, const char* control) { callBinding(binding, control); }
 void Engine::uiSound(Handle<AudioClip> clip) { playUiSound(clip); }

@@ -22,6 +22,7 @@ public:
     void copyToWindow();
     // Top row first, RGB; false before anything was drawn.
     bool readRgb(std::vector<std::uint8_t>& pixels, int& width, int& height) const;
+    bool drawn() const { return drawn_; }
 
 private:
     void release();

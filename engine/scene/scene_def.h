@@ -89,6 +89,7 @@ struct UiDef {
     enum class Kind : std::uint8_t { Panel, Label, Button, Slider } kind = Kind::Label;
     UiLayout layout;
     std::string text;
+    std::optional<std::string> mutedText;  // buttons: the text shown while all sound is paused
     Color color{};
     bool hasColor = false;
     bool interactable = true;
@@ -123,6 +124,7 @@ struct ObjectDef {
     std::optional<UiDef> ui;
     std::optional<CameraDef> camera;
     bool animation = false;
+    bool burst = false;  // removed, it bursts into a short shower of pieces where it was
     std::vector<BehaviourDef> behaviours;
     std::vector<ObjectDef> children;
     std::string jsonPath;

@@ -181,7 +181,7 @@ bool SceneReader::readObject(const Json& j, const std::string& path, ObjectDef& 
     auto unplaced =
         checkKeys(j, path,
                   {"name", "id", "tag", "active", "position", "rotation", "scale", "shape", "color", "body",
-                   "collider", "audio", "ui", "camera", "animation", "behaviours", "children"});
+                   "collider", "audio", "ui", "camera", "animation", "burst", "behaviours", "children"});
     // A garbled key may have been a component, the behaviours, the children or the id that
     // references are looking for.
     for (const Json* v : unplaced) {
@@ -222,6 +222,7 @@ bool SceneReader::readObject(const Json& j, const std::string& path, ObjectDef& 
     member(j, "camera", path,
            [&](const Json& v, const std::string& p) { readCamera(v, p, o.camera.emplace()); });
     member(j, "animation", path, [&](const Json& v, const std::string& p) { readBool(v, p, o.animation); });
+    member(j, "burst", path, [&](const Json& v, const std::string& p) { readBool(v, p, o.burst); });
     member(j, "behaviours", path, [&](const Json& v, const std::string& p) {
         if (!v.is_array()) {
             expected(p, "an array of behaviours", v);
@@ -335,7 +336,7 @@ bool SceneReader::readUi(const Json& j, const std::string& path, UiDef& ui) {
               {"type", "anchor", "offset", "size", "fontSize", "text", "color", "interactable", "value",
                "min", "max", "onClick", "onPress", "onRelease", "keys", "sound", "tapKey", "backgroundKey",
                "anchorMax", "offsetMax", "grid", "opens", "closes", "below",
-               "celebrate"});
+               "celebrate", "mutedText", "portrait"});
     bool kindKnown = false;
     if (!lookup(j, "type")) error(path, "missing \"type\": panel, label, button or slider");
     member(j, "type", path,
@@ -351,6 +352,20 @@ bool SceneReader::readUi(const Json& j, const std::string& path, UiDef& ui) {
     });
     member(j, "fontSize", path, [&](const Json& v, const std::string& p) {
         readFloat(v, p, l.fontSize, "a number above 0", aboveZero);
+    });
+    member(j, "portrait", path, [&](const Json& v, const std::string& p) {
+        if (!isObject(v, p)) return;
+        checkKeys(v, p, {"anchor", "offset", "size"});
+        UiSpot spot{l.anchorX, l.anchorY, l.offsetX, l.offsetY, l.width, l.height};
+        member(v, "anchor", p, [&](const Json& c, const std::string& cp) {
+            readPair(c, cp, spot.anchorX, spot.anchorY, "[x, y]", "a number from 0 to 1", zeroToOne);
+        });
+        member(v, "offset", p,
+               [&](const Json& c, const std::string& cp) { readPair(c, cp, spot.offsetX, spot.offsetY, "[x, y]"); });
+        member(v, "size", p, [&](const Json& c, const std::string& cp) {
+            readPair(c, cp, spot.width, spot.height, "[width, height]", "a number of at least 0", atLeastZero);
+        });
+        l.portrait = spot;
     });
     member(j, "anchorMax", path, [&](const Json& v, const std::string& p) {
         l.stretch = readPair(v, p, l.anchorMaxX, l.anchorMaxY, "[x, y]", "a number from 0 to 1", zeroToOne);
@@ -396,6 +411,13 @@ bool SceneReader::readUi(const Json& j, const std::string& path, UiDef& ui) {
             ui.below = readRef(v, p, false);
     });
     member(j, "text", path, [&](const Json& v, const std::string& p) { readString(v, p, ui.text); });
+    member(j, "mutedText", path, [&](const Json& v, const std::string& p) {
+        std::string text;
+        if (kindKnown && ui.kind != UiDef::Kind::Button)
+            error(p, "only a button has mutedText");
+        else if (readString(v, p, text))
+            ui.mutedText = std::move(text);
+    });
     member(j, "color", path, [&](const Json& v, const std::string& p) {
         ui.hasColor = readColor(v, p, ui.color) || ui.hasColor;
     });

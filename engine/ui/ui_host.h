@@ -45,6 +45,7 @@ public:
     virtual bool uiKeyDown(Key k) const = 0;
     virtual bool uiKeyUp(Key k) const = 0;
     virtual bool uiKeyHeld(Key k) const = 0;
+    virtual bool uiSoundPaused() const = 0;  // the global pause of all sound
     virtual void uiTapKey(Key k) = 0;
 
     virtual void uiCall(const UiBinding& binding, const char* control) = 0;

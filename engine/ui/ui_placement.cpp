@@ -43,15 +43,68 @@ GridFlow flow(const UiGrid& g, int cells, float scale, float minPx, UiPlacement&
 
 }  // namespace
 
+std::vector<std::size_t> drawOrder(const std::vector<UiNode>& nodes) {
+    // The top-level element each node lies under (parents come before their children).
+    std::vector<std::size_t> root(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        root[i] = nodes[i].parent >= 0 ? root[static_cast<std::size_t>(nodes[i].parent)] : i;
+    std::vector<std::size_t> order;
+    order.reserve(nodes.size());
+    for (const bool raised : {false, true})
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            if (nodes[root[i]].raised == raised) order.push_back(i);
+    return order;
+}
+
 float gridScale(const UiScreen& screen) {
     const float w = static_cast<float>(std::max(screen.width, 0)) - screen.insets.left - screen.insets.right;
     const float h = static_cast<float>(std::max(screen.height, 0)) - screen.insets.top - screen.insets.bottom;
     return std::max(std::min(w, h), 0.0f) / 720;
 }
 
+namespace {
+
+// Each node's scale. A raised panel and all it holds scale together: up from the screen's scale
+// until its smallest control is a finger's size, as far as the safe area has room for the panel.
+// So on a small screen its controls need not grow about their own centres into each other.
+std::vector<float> nodeScales(const std::vector<UiNode>& nodes, const UiScreen& screen, float scale) {
+    std::vector<float> out(nodes.size(), scale);
+    const float areaW = static_cast<float>(std::max(screen.width, 0)) - screen.insets.left - screen.insets.right;
+    const float areaH = static_cast<float>(std::max(screen.height, 0)) - screen.insets.top - screen.insets.bottom;
+    if (scale <= 0 || areaW <= 0 || areaH <= 0) return out;
+    const bool upright = areaH > areaW;
+    auto side = [upright](const UiLayout& l, bool height) {
+        const bool spot = upright && l.portrait;
+        return height ? (spot ? l.portrait->height : l.height) : (spot ? l.portrait->width : l.width);
+    };
+    std::vector<std::size_t> root(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        root[i] = nodes[i].parent >= 0 ? root[static_cast<std::size_t>(nodes[i].parent)] : i;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const UiNode& panel = nodes[i];
+        if (panel.parent >= 0 || !panel.raised) continue;
+        float smallest = 0;
+        for (std::size_t j = i + 1; j < nodes.size(); ++j)
+            if (root[j] == i && nodes[j].control && !nodes[j].layout.stretch) {
+                const float s = std::min(side(nodes[j].layout, false), side(nodes[j].layout, true));
+                if (s > 0) smallest = smallest > 0 ? std::min(smallest, s) : s;
+            }
+        if (smallest <= 0 || side(panel.layout, false) <= 0 || side(panel.layout, true) <= 0) continue;
+        const float wanted = screen.minButtonPx / smallest;
+        const float room = std::min(areaW / side(panel.layout, false), areaH / side(panel.layout, true));
+        const float own = std::max(scale, std::min(wanted, room));
+        for (std::size_t j = i; j < nodes.size(); ++j)
+            if (root[j] == i) out[j] = own;
+    }
+    return out;
+}
+
+}  // namespace
+
 std::vector<UiPlacement> placeUi(const std::vector<UiNode>& nodes, const UiScreen& screen) {
     std::vector<UiPlacement> out(nodes.size());
-    const float scale = uiScale(screen.width, screen.height, screen.insets);
+    const float screenScale = uiScale(screen.width, screen.height, screen.insets);
+    const std::vector<float> scales = nodeScales(nodes, screen, screenScale);
     const float cellScale = gridScale(screen);
     std::vector<int> cells(nodes.size(), 0);  // a grid's children so far
     std::vector<int> cellCount(nodes.size(), 0);
@@ -61,6 +114,7 @@ std::vector<UiPlacement> placeUi(const std::vector<UiNode>& nodes, const UiScree
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const UiNode& n = nodes[i];
         UiPlacement& p = out[i];
+        const float scale = scales[i];
         const UiNode* parent = n.parent >= 0 ? &nodes[static_cast<std::size_t>(n.parent)] : nullptr;
         if (parent) p.clip = out[static_cast<std::size_t>(n.parent)].clip;
         if (parent && parent->grid) {
@@ -73,8 +127,9 @@ std::vector<UiPlacement> placeUi(const std::vector<UiNode>& nodes, const UiScree
             if (out[g].maxScroll > 0) p.clip = p.clip ? intersect(*p.clip, out[g].rect) : out[g].rect;
             p.textScale = cellScale;
         } else {
-            p.rect = layoutRect(n.layout, screen.width, screen.height, n.control ? screen.minButtonPx : 0,
-                                screen.insets);
+            p.rect = layoutRectAt(n.layout, screen.width, screen.height, scale,
+                                  n.control ? screen.minButtonPx : 0, screen.insets);
+            p.textScale = scale;
             if (n.layout.stretch && n.below >= 0 && static_cast<std::size_t>(n.below) < i) {
                 const PixelRect& above = out[static_cast<std::size_t>(n.below)].rect;
                 const float bottom = p.rect.y + p.rect.h;
@@ -83,6 +138,17 @@ std::vector<UiPlacement> placeUi(const std::vector<UiNode>& nodes, const UiScree
             }
         }
         if (n.grid) flows[i] = flow(*n.grid, cellCount[i], cellScale, screen.minButtonPx, p, n.scroll);
+        // The smallest text reads; a label of its own that had to be drawn larger takes the room
+        // its text needs, about its centre.
+        const float floor = n.layout.fontSize > 0 ? screen.minTextPx / n.layout.fontSize : 0;
+        if (p.textScale > 0 && floor > p.textScale) {
+            if (n.label && !(parent && parent->grid)) {
+                const float grow = floor / p.textScale;
+                const PixelRect r = p.rect;
+                p.rect = {r.x + r.w * (1 - grow) * 0.5f, r.y + r.h * (1 - grow) * 0.5f, r.w * grow, r.h * grow};
+            }
+            p.textScale = floor;
+        }
     }
     return out;
 }

@@ -13,6 +13,7 @@ struct UiScreen {
     int width = 1280, height = 720;  // window pixels
     float minButtonPx = kMinButtonDp;
     SafeInsets insets;
+    float minTextPx = kMinTextDp;  // the smallest text drawn, in window pixels
 };
 
 struct UiNode {
@@ -22,6 +23,8 @@ struct UiNode {
     std::optional<UiGrid> grid;  // a grid panel
     float scroll = 0;      // a grid: how far its content is scrolled up, in window pixels
     int below = -1;        // stretched: its top edge follows the bottom of this earlier element
+    bool raised = false;   // a panel that is neither a grid nor stretched (a pause, win or confirmation panel)
+    bool label = false;    // text of its own: grows with its text where the smallest text is larger
 };
 
 struct UiPlacement {
@@ -30,7 +33,8 @@ struct UiPlacement {
     std::optional<PixelRect> clip;
     // A grid: the scroll it was placed with (clamped to its content) and the most it can take.
     float scroll = 0, maxScroll = 0;
-    // The scale of its text when it is not the screen's (a grid's cells: by the shorter side).
+    // The scale of its text: the screen's, its panel's or its grid's, and never so small that the
+    // text is under the screen's minTextPx.
     float textScale = 0;
 };
 
@@ -38,6 +42,10 @@ struct UiPlacement {
 // Grid cells: 1 for a shorter side of 720 safe-area pixels.
 float gridScale(const UiScreen& screen);
 std::vector<UiPlacement> placeUi(const std::vector<UiNode>& nodes, const UiScreen& screen);
+
+// The order to draw `nodes` in: each raised panel with no UI parent, and all it holds, after
+// everything else, so a title or hint made later never lies across a panel the player must read.
+std::vector<std::size_t> drawOrder(const std::vector<UiNode>& nodes);
 
 PixelRect intersect(const PixelRect& a, const PixelRect& b);
 // The part of a placed element that shows: its rectangle cut to its clip.

@@ -89,6 +89,7 @@ private:
     // added or removed, or the screen changed; otherwise the widgets whose elements changed are
     // updated (and placed again when a scroll changed). A steady frame only reads it.
     const Build& tree();
+    static void raisePanels(Build& ui);
 
     // Tap: a click with no press before it (scripts), so it sounds like a press too.
     enum class Press : std::uint8_t { Down, Up, Click, Tap, UpAndClick };
@@ -106,6 +107,7 @@ private:
     Build tree_;
     bool treeBuilt_ = false;
     std::uint64_t treeRevision_ = 0;  // the host's UI revision it was built at
+    bool treeSoundPaused_ = false;
     UiScreen treeScreen_;
     Handle<GameObject> treeFocus_;
     // Kept between frames for their room: the key buttons a frame works, the controls in reach,

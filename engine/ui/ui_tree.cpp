@@ -65,29 +65,39 @@ bool contains(const PixelRect& r, float x, float y) {
     return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
 }
 
+bool under(const std::vector<UiNode>& nodes, std::size_t i, std::size_t ancestor) {
+    for (int a = nodes[i].parent; a >= 0; a = nodes[static_cast<std::size_t>(a)].parent)
+        if (static_cast<std::size_t>(a) == ancestor) return true;
+    return false;
+}
+
 }  // namespace
 
 namespace {
 
 // What the element shows into its widget and node: everything of it that can change once the
 // scene is built is read here, so a changed element is updated by reading it again.
-// False for an object whose element is none of the kinds drawn.
-bool describe(const UiPart& part, UiWidget& w, UiNode& n) {
+// False for an object whose element is none of the kinds drawn. `soundPaused`: the global pause
+// of all sound, which a Mute button's label reads.
+bool describe(const UiPart& part, bool soundPaused, UiWidget& w, UiNode& n) {
     if (const Panel* p = part.as<Panel>()) {
         w.kind = UiWidget::Kind::Panel;
         w.layout = p->layout();
         w.color = p->color();
         n.grid = p->grid();
         n.scroll = p->scrollPx();
+        n.raised = !n.grid && !w.layout.stretch;
     } else if (const Label* l = part.as<Label>()) {
         w.kind = UiWidget::Kind::Label;
         w.layout = l->layout();
         w.text = l->text();
         w.color = l->color();
+        n.label = true;
     } else if (const Button* b = part.as<Button>()) {
         w.kind = UiWidget::Kind::Button;
         w.layout = b->layout();
-        w.text = b->text();
+        // The sound's state is the platform's own, so the label never disagrees with it.
+        w.text = b->mutedText() && soundPaused ? *b->mutedText() : b->text();
         w.interactable = b->interactable();
         w.marked = b->marked();
         n.control = true;
@@ -110,11 +120,35 @@ bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std:
 
 bool sameScreen(const UiScreen& a, const UiScreen& b) {
     return a.width == b.width && a.height == b.height && sameBits(a.minButtonPx, b.minButtonPx) &&
+           sameBits(a.minTextPx, b.minTextPx) &&
            sameBits(a.insets.left, b.insets.left) && sameBits(a.insets.top, b.insets.top) &&
            sameBits(a.insets.right, b.insets.right) && sameBits(a.insets.bottom, b.insets.bottom);
 }
 
 }  // namespace
+
+
+void UiSystem::raisePanels(Build& ui) {
+    const std::vector<std::size_t> order = drawOrder(ui.nodes);
+    bool same = true;
+    for (std::size_t i = 0; i < order.size() && same; ++i) same = order[i] == i;
+    if (same) return;
+    std::vector<int> at(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) at[order[i]] = static_cast<int>(i);
+    Build sorted;
+    for (std::size_t from : order) {
+        sorted.widgets.push_back(std::move(ui.widgets[from]));
+        sorted.objects.push_back(ui.objects[from]);
+        sorted.parts.push_back(ui.parts[from]);
+        sorted.revisions.push_back(ui.revisions[from]);
+        UiNode n = std::move(ui.nodes[from]);
+        if (n.parent >= 0) n.parent = at[static_cast<std::size_t>(n.parent)];
+        if (n.below >= 0) n.below = at[static_cast<std::size_t>(n.below)];
+        sorted.nodes.push_back(std::move(n));
+        sorted.widgets.back().id = static_cast<std::uint32_t>(sorted.widgets.size());
+    }
+    ui = std::move(sorted);
+}
 
 void UiSystem::build(const UiScreen& screen, Build& out) const {
     out.widgets.clear();
@@ -122,11 +156,12 @@ void UiSystem::build(const UiScreen& screen, Build& out) const {
     out.parts.clear();
     out.revisions.clear();
     out.nodes.clear();
+    const bool soundPaused = host_.uiSoundPaused();
     UiPaths(host_).visit([&](const GameObject& o, int parent) -> int {
         UiWidget w;
         UiNode n;
         const UiPart part = host_.uiPart(o);
-        if (!describe(part, w, n)) return parent;
+        if (!describe(part, soundPaused, w, n)) return parent;
         n.parent = parent;
         if (const UiElement* e = part.element; !e->below().raw().isNull())
             for (std::size_t i = 0; i < out.objects.size(); ++i)
@@ -140,6 +175,7 @@ void UiSystem::build(const UiScreen& screen, Build& out) const {
         out.nodes.push_back(std::move(n));
         return static_cast<int>(out.nodes.size()) - 1;
     });
+    raisePanels(out);
     place(screen, out);
     summarise(out);
 }
@@ -176,10 +212,14 @@ void UiSystem::place(const UiScreen& screen, Build& out) {
 
 const UiSystem::Build& UiSystem::tree() {
     const std::uint64_t revision = host_.uiRevision();
-    if (!treeBuilt_ || revision != treeRevision_ || !sameScreen(screen_, treeScreen_)) {
+    // The global sound pause is no element's, so a change of it is not counted in any revision.
+    const bool soundPaused = host_.uiSoundPaused();
+    if (!treeBuilt_ || revision != treeRevision_ || soundPaused != treeSoundPaused_ ||
+        !sameScreen(screen_, treeScreen_)) {
         build(screen_, tree_);
         treeBuilt_ = true;
         treeRevision_ = revision;
+        treeSoundPaused_ = soundPaused;
         treeScreen_ = screen_;
         treeFocus_ = focus_;
         return tree_;
@@ -192,7 +232,7 @@ const UiSystem::Build& UiSystem::tree() {
         changed = true;
         tree_.revisions[i] = e.revision_;
         const float scroll = tree_.nodes[i].scroll;
-        describe(tree_.parts[i], tree_.widgets[i], tree_.nodes[i]);
+        describe(tree_.parts[i], soundPaused, tree_.widgets[i], tree_.nodes[i]);
         if (!sameBits(scroll, tree_.nodes[i].scroll)) replace = true;
     }
     if (replace) place(treeScreen_, tree_);
@@ -210,17 +250,32 @@ void UiSystem::fillFrame(UiFrame& frame, double runSeconds) {
     for (std::size_t i = 0; i < ui.nodes.size(); ++i)
         if (ui.nodes[i].grid)
             if (Panel* p = ui.parts[i].as<Panel>()) p->setScrollPx(ui.placed[i].scroll);
-    frame.widgets = ui.widgets;
+    // While a panel with controls is up (paused, won), the on-screen controls that stand for keys
+    // (move and jump) are not drawn: they do nothing then. One a finger still holds stays until it
+    // lets go. Widgets keep their tree's ids, so the frame's widget i is tree element id - 1.
+    auto hidden = [&](std::size_t i) {
+        if (ui.scope < 0) return false;
+        const Button* b = ui.parts[i].as<Button>();
+        if (!b || b->keys().empty() || under(ui.nodes, i, static_cast<std::size_t>(ui.scope))) return false;
+        return std::find(pressedButtons_.begin(), pressedButtons_.end(), ui.objects[i]) == pressedButtons_.end();
+    };
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < ui.widgets.size(); ++i) shown += hidden(i) ? 0 : 1;
+    // Assigned in place, so a steady frame reuses the texts' room.
+    frame.widgets.resize(shown);
+    for (std::size_t i = 0, k = 0; i < ui.widgets.size(); ++i)
+        if (!hidden(i)) frame.widgets[k++] = ui.widgets[i];
     widgetObjects_ = ui.objects;
-    widgetBlocked_.assign(frame.widgets.size(), false);
-    for (std::size_t i = 0; i < frame.widgets.size(); ++i) widgetBlocked_[i] = frame.widgets[i].blocked;
+    widgetBlocked_.assign(ui.widgets.size(), false);
+    for (std::size_t i = 0; i < ui.widgets.size(); ++i) widgetBlocked_[i] = ui.widgets[i].blocked;
     // Celebrating elements count from when they appeared: kept while they stay on screen, started
     // again when they come back.
     celebrating_.clear();
     for (std::size_t i = 0; i < frame.widgets.size(); ++i) {
-        const UiElement* e = ui.parts[i].element;
+        const std::size_t at = frame.widgets[i].id - 1;
+        const UiElement* e = ui.parts[at].element;
         if (!e->celebrates()) continue;
-        const Handle<GameObject> h = ui.objects[i];
+        const Handle<GameObject> h = ui.objects[at];
         double since = runSeconds;
         for (const auto& [handle, start] : celebrations_)
             if (handle == h) since = start;

@@ -51,6 +51,7 @@ public:
     void draw(const RenderFrame& frame, const UiFrame& ui, const FrameStats& stats, bool overlay,
               std::vector<UiEvent>& events) override;
     void present() override;
+    void showLastFrame() override;
     int width() const override;
     int height() const override;
     int drawCalls() const override { return drawCalls_; }
@@ -168,6 +169,7 @@ WindowEvents SdlWindow::poll(FrameInput& input) {
             case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
             case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
             case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+            case SDL_WINDOWEVENT_EXPOSED: events.exposed = true; break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
                 minimised_ = false;
@@ -206,6 +208,12 @@ void SdlWindow::draw(const RenderFrame& frame, const UiFrame& ui, const FrameSta
 }
 
 void SdlWindow::present() {
+    SDL_GL_SwapWindow(window_);
+}
+
+void SdlWindow::showLastFrame() {
+    if (!target_->drawn()) return;
+    target_->copyToWindow();
     SDL_GL_SwapWindow(window_);
 }
 

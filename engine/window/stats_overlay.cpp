@@ -31,22 +31,24 @@ void drawStatsOverlay(const FrameStats& stats, ImFont* font, float dpScale,
         return std::none_of(keepClear.begin(), keepClear.end(),
                             [&](const PixelRect& r) { return overlaps(box, r); });
     };
-    // A corner first; where the game holds all four (a level's labels and controls), a free place
-    // along the top or the bottom edge; top right when the edges are full too.
+    // A top corner first, else a free place along the top edge, then the same along the bottom;
+    // top right when the edges are full too. The top comes first whatever the bottom holds, so the
+    // overlay stays put when the on-screen controls at the bottom go (a level lost).
     ImVec2 at(right, top);
     bool found = false;
-    for (const ImVec2& c : {ImVec2(right, top), ImVec2(left, top), ImVec2(right, bottom), ImVec2(left, bottom)})
-        if (!found && clear(c.x, c.y)) {
-            at = c;
-            found = true;
-        }
     const float step = 8 * dp;
-    for (float y : {top, bottom})
+    for (float y : {top, bottom}) {
+        for (float x : {right, left})
+            if (!found && clear(x, y)) {
+                at = ImVec2(x, y);
+                found = true;
+            }
         for (float x = right; !found && x >= left; x -= step)
             if (clear(x, y)) {
                 at = ImVec2(x, y);
                 found = true;
             }
+    }
     ImGui::SetNextWindowPos(at);
     ImGui::SetNextWindowSize(ImVec2(w, h));
     ImGui::SetNextWindowBgAlpha(0.6f);

@@ -39,6 +39,7 @@ struct WindowEvents {
     bool focused = true;         // false while minimised or in the background
     bool screenshotKey = false;  // F12
     bool overlayKey = false;     // F3
+    bool exposed = false;        // part of the window was uncovered and must be drawn again
 };
 
 class Window {
@@ -51,6 +52,8 @@ public:
     virtual void draw(const RenderFrame& frame, const UiFrame& ui, const FrameStats& stats, bool overlay,
                       std::vector<UiEvent>& events) = 0;
     virtual void present() = 0;
+    // Puts the last drawn frame on the window again (uncovered while the game stands still).
+    virtual void showLastFrame() {}
     virtual int width() const = 0;
     virtual int height() const = 0;
     virtual int drawCalls() const = 0;  // of the last draw

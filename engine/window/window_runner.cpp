@@ -47,6 +47,9 @@ bool WindowRunner::frame() {
             in.background = true;
             step(in);
             window_.present();
+        } else if (we.exposed) {
+            // Standing still is no reason to leave an uncovered window black or stale.
+            window_.showLastFrame();
         }
         wasFocused_ = false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -66,7 +69,8 @@ bool WindowRunner::frame() {
     FrameRequests requests;
     if (options_.script) requests = options_.script->feed(in, engine_.frame());
     if (options_.fixedDt) in.dt = *options_.fixedDt;
-    in.screen = UiScreen{window_.width(), window_.height(), kMinButtonDp * window_.dpScale(), window_.safeInsets()};
+    in.screen = UiScreen{window_.width(), window_.height(), kMinButtonDp * window_.dpScale(), window_.safeInsets(),
+                         kMinTextDp * window_.dpScale()};
     step(in);
     if (we.screenshotKey) {
         std::string path = (std::filesystem::path(options_.screenshotFolder) /

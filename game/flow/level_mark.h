@@ -1,6 +1,6 @@
 #pragma once
-// A level button of the main menu that shows whether its level is already won: at start it
-// marks its own button when "LevelPassed" holds that level or a later one. Only the values the
+// A level button of the main menu that shows whether its level is already won: it marks its own
+// button when "LevelPassed" holds that level or a later one. Only the values the
 // level-select menu unlocks by (1 to 74) mark anything.
 #include <cstdint>
 
@@ -15,6 +15,7 @@ public:
     static void describe(ClassBuilder<LevelMark>& c);
 
     void start() override;
+    void update() override;
 };
 
 }  // namespace barrage::game

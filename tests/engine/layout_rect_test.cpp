@@ -1,5 +1,5 @@
 // Where a UI rectangle lands on screens of every shape: the reference screen scaled uniformly into the
-// safe area, and small buttons grown to a finger's size.
+// safe area (an upright one for an upright screen), and small buttons grown to a finger's size.
 #include <gtest/gtest.h>
 
 #include "engine/ui/layout.h"
@@ -27,7 +27,8 @@ TEST(LayoutRect, ScalesTheReferenceScreenUniformlyAndAnchorsToTheSafeArea) {
         {640, 360, {}, 0.5f, {550, 15, 80, 20}},
         {1280, 1024, {}, 1, {1100, 30, 160, 40}},       // taller: still at the top right corner
         {1920, 720, {}, 1, {1740, 30, 160, 40}},        // ultra-wide: at the right edge, not floating in
-        {960, 1080, {}, 0.75f, {825, 22.5f, 120, 30}},  // portrait phone
+        // Upright: laid out on the upright reference screen, 720 x 1280.
+        {960, 1080, {}, 0.84375f, {808.125f, 25.3125f, 135, 33.75f}},
         // A notch on the left, a bar on the right: the safe area is 1180 x 700 from (40, 20).
         {1280, 720, {40, 20, 60, 0}, 0.921875f, {1054.0625f, 47.65625f, 147.5f, 36.875f}},
         {0, 0, {}, 0, {0, 0, 0, 0}},  // minimised: no size, no scale
@@ -51,6 +52,33 @@ TEST(LayoutRect, SmallButtonsGrowAboutTheirCentre) {
     EXPECT_FLOAT_EQ(r.x + r.w / 2, 320);
     EXPECT_FLOAT_EQ(r.y + r.h / 2, 180);
     EXPECT_FLOAT_EQ(uiScale(0, 720), 0);
+    // One at the top edge grows down, not off the screen; one that needs no growing stays put.
+    UiLayout top;
+    top.anchorY = 0;
+    top.offsetY = 10;
+    const PixelRect t = layoutRect(top, 640, 360, 48);
+    EXPECT_FLOAT_EQ(t.y, 0);
+    EXPECT_FLOAT_EQ(t.h, 48);
+    EXPECT_FLOAT_EQ(layoutRect(top, 1280, 720, 48).y, 10 - 24);
+}
+
+TEST(LayoutRect, AnUprightScreenTakesTheElementsPortraitSpot) {
+    UiLayout layout;
+    layout.anchorX = 1;
+    layout.anchorY = 0;
+    layout.offsetX = -390;
+    layout.offsetY = 50;
+    layout.width = 300;
+    layout.height = 64;
+    layout.portrait = UiSpot{1, 0, -170, 200, 300, 64};
+    const PixelRect wide = layoutRect(layout, 1280, 720);
+    EXPECT_FLOAT_EQ(wide.x, 1280 - 390 - 150);
+    EXPECT_FLOAT_EQ(wide.y, 50 - 32);
+    const PixelRect upright = layoutRect(layout, 720, 1280);
+    EXPECT_FLOAT_EQ(upright.x, 720 - 170 - 150);
+    EXPECT_FLOAT_EQ(upright.y, 200 - 32);
+    EXPECT_TRUE(uprightScreen(720, 1280));
+    EXPECT_FALSE(uprightScreen(1280, 720));
 }
 
 }  // namespace

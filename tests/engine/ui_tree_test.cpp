@@ -11,14 +11,17 @@
 namespace barrage {
 namespace {
 
-// A grid 120 px tall of 24 buttons in 4 rows of 100 x 50: it scrolls.
+// A grid 120 px tall of 24 buttons in 4 rows of 100 x 50: it scrolls. The title is made after the
+// pause panel and lies across it.
 std::string scene() {
     std::string s = R"({"format": 1, "name": "tree", "objects": [
       {"name": "Hud", "ui": {"type": "label", "text": "Health :3", "anchor": [0.1, 0.9]}},
       {"name": "Go", "ui": {"type": "button", "text": "Go", "anchor": [0.9, 0.9]}},
       {"name": "Volume", "ui": {"type": "slider", "value": 0.5, "anchor": [0.5, 0.9]}},
       {"name": "Pause", "ui": {"type": "panel", "size": [400, 200]}, "children": [
-        {"name": "Back", "ui": {"type": "button", "text": "Back"}}]},
+        {"name": "Back", "ui": {"type": "button", "text": "Back"}},
+        {"name": "Mute", "ui": {"type": "button", "text": "Mute", "mutedText": "Unmute", "offset": [0, 60]}}]},
+      {"name": "Title", "ui": {"type": "label", "text": "Level 1", "size": [600, 60]}},
       {"name": "Grid", "ui": {"type": "panel", "anchor": [0, 0], "anchorMax": [1, 0], "offsetMax": [0, 120],
                               "grid": {"cell": [100, 50], "gap": [10, 10], "maxColumns": 6}},
        "children": [)";
@@ -40,6 +43,14 @@ TEST(UiTree, WhatChangesBetweenFramesShowsInTheNextUiFrameAsATreeBuiltAfreshWoul
     UiFrame frame;
     t.engine().fillUiFrame(frame);
     const std::size_t shown = frame.widgets.size();
+    auto drawnAt = [&](const UiFrame& f, const char* path) {
+        for (std::size_t i = 0; i < f.widgets.size(); ++i)
+            if (t.engine().uiWidgetPath(f.widgets[i].id) == path) return static_cast<int>(i);
+        return -1;
+    };
+    // A panel the player must read lies over whatever was made after it.
+    EXPECT_LT(drawnAt(frame, "Title"), drawnAt(frame, "Pause"));
+    EXPECT_LT(drawnAt(frame, "Title"), drawnAt(frame, "Pause/Mute"));
 
     struct Step {
         const char* name;
@@ -59,9 +70,16 @@ TEST(UiTree, WhatChangesBetweenFramesShowsInTheNextUiFrameAsATreeBuiltAfreshWoul
         {"a slider moved", [&] { t.part<Slider>("Volume").setValue(0.25f); },
          [&](const UiFrame& f) { return widgetOf(t, f, "Volume")->value == 0.25f; }},
         {"a panel hidden", [&] { t.object("Pause").setActive(false); },
-         [&](const UiFrame& f) { return !has(f, "Pause") && !has(f, "Pause/Back") && f.widgets.size() == shown - 2; }},
+         [&](const UiFrame& f) { return !has(f, "Pause") && !has(f, "Pause/Back") && f.widgets.size() == shown - 3; }},
         {"a panel shown again", [&] { t.object("Pause").setActive(true); },
          [&](const UiFrame& f) { return has(f, "Pause/Back") && f.widgets.size() == shown; }},
+        // No element changes: the sound's own state is what the button reads.
+        {"all sound paused", [&] { t.engine().setAudioPaused(true); },
+         [&](const UiFrame& f) { return widgetOf(t, f, "Pause/Mute")->text == "Unmute"; }},
+        {"all sound going again", [&] { t.engine().setAudioPaused(false); },
+         [&](const UiFrame& f) { return widgetOf(t, f, "Pause/Mute")->text == "Mute"; }},
+        {"a title over the panel changed", [&] { t.part<Label>("Title").setText("Level 2"); },
+         [&](const UiFrame& f) { return drawnAt(f, "Title") < drawnAt(f, "Pause") && widgetOf(t, f, "Title")->text == "Level 2"; }},
         {"a grid scrolled", [&] { t.part<Panel>("Grid").setScrollPx(60); },
          [&](const UiFrame& f) { return widgetOf(t, f, "Grid/B0")->rect.y == widgetOf(t, f, "Grid")->rect.y - 60; }},
         {"a label's element removed", [&] { Objects::destroy(t.object("Hud").getComponent<Label>()); },

@@ -188,10 +188,10 @@ TEST(ShippedMenu, WiresEveryLevelButtonToItsOwnLevelOnAScreenWhereNothingOverlap
         }
         rects.push_back({path, sr});
     }
-    // The levels of the list have their buttons shown (level 1 among the main buttons); the rest
-    // of the 74 are kept out of view.
+    // The levels of the list have their buttons shown (level 1 among the six main buttons, with
+    // the title); the rest of the 74 are kept out of view.
     EXPECT_EQ(levelButtons, test::shippedLevelCount() - 1);
-    EXPECT_EQ(rects.size(), std::size_t(levelButtons) + 5u + 1u);
+    EXPECT_EQ(rects.size(), std::size_t(levelButtons) + 6u + 1u);
     for (std::size_t i = 0; i < rects.size(); ++i) {
         const ScreenRect& a = rects[i].second;
         EXPECT_TRUE(a.x0 >= 0 && a.y0 >= 0 && a.x1 <= 1280 && a.y1 <= 720) << rects[i].first << " is off";

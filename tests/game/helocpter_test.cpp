@@ -227,4 +227,31 @@ TEST(Helocpter, APanelThatKeepsAHelicopterOfItsOwnResumesFromItsButton) {
 }
 
 }  // namespace
+// Brought down in a shipped level, it does not just vanish: it bursts where it flew, with a boom
+// of its own, and the burst plays out under its panel while the level stands frozen.
+TEST(Helocpter, BroughtDownItBurstsWithABoomBeforeItsPanelAndTheBurstPlaysOutWhileFrozen) {
+    test::TestEngine t;
+    t.loadShipped(6);
+    t.frames(2);
+    const Handle<AudioSource> boom = t.object("Helicopter").getComponent<AudioSource>();
+    ASSERT_FALSE(boom.isNone());
+    EXPECT_EQ(boom->clip()->name(), "boom");
+    EXPECT_TRUE(boom->playOnDestroy());
+    RenderFrame before;
+    t.engine().fillRenderFrame(before);
+    t.part<Helocpter>("Helicopter").HleathEnemy = 0;
+    t.frames(1);
+    ASSERT_FALSE(t.find("Helicopter").get()) << "gone";
+    ASSERT_TRUE(t.object("HeliPanel").activeSelf());
+    EXPECT_EQ(t.engine().timeScale(), 0);
+    RenderFrame bursting;
+    t.engine().fillRenderFrame(bursting);
+    // Its five parts are gone and more pieces than that fly.
+    EXPECT_GT(bursting.items.size(), before.items.size());
+    t.frames(70);  // over a second of frames, the level frozen all along
+    RenderFrame after;
+    t.engine().fillRenderFrame(after);
+    EXPECT_EQ(bursting.items.size() - after.items.size(), 19u) << "a flash and 18 pieces, now gone";
+}
+
 }  // namespace barrage

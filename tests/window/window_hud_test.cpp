@@ -213,8 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, StatsOverlay,
     ::testing::Values(OverlayCase{"nothing", {}, "top right"},
                       OverlayCase{"topRightTaken", {buttonAt(1, 1, 0, 240)}, "top left"},
-                      OverlayCase{"topsTaken", {buttonAt(1, 1, 0, 240), buttonAt(2, 0, 0, 240)}, "bottom right"},
-                      OverlayCase{"everyCorner", allCorners(), "top edge"}),
+                      OverlayCase{"topsTaken", {buttonAt(1, 1, 0, 240), buttonAt(2, 0, 0, 240)}, "top edge"},
+                      OverlayCase{"everyCorner", allCorners(), "top edge"},
+                      OverlayCase{"topFull", {buttonAt(1, 0.5f, 0, 1280)}, "bottom right"}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
 // ---- F12 ----

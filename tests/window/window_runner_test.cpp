@@ -84,6 +84,57 @@ TEST(WindowRunner, AMutedGameStaysMutedThroughABackgroundSpell) {
     EXPECT_TRUE(t.engine().audioPaused());
 }
 
+// The offscreen window, counting how often the last frame was put up again.
+class CountingWindow : public Window {
+public:
+    explicit CountingWindow(std::unique_ptr<Window> inner) : inner_(std::move(inner)) {}
+    int reshown = 0;
+
+    WindowEvents poll(FrameInput& input) override { return inner_->poll(input); }
+    void draw(const RenderFrame& frame, const UiFrame& ui, const FrameStats& stats, bool overlay,
+              std::vector<UiEvent>& events) override {
+        inner_->draw(frame, ui, stats, overlay, events);
+    }
+    void present() override { inner_->present(); }
+    void showLastFrame() override {
+        ++reshown;
+        inner_->showLastFrame();
+    }
+    int width() const override { return inner_->width(); }
+    int height() const override { return inner_->height(); }
+    int drawCalls() const override { return inner_->drawCalls(); }
+    bool saveScreenshot(const std::string& path, std::string& error) override {
+        return inner_->saveScreenshot(path, error);
+    }
+    void injectPointer(float x, float y, bool down) override { inner_->injectPointer(x, y, down); }
+    void letGo() override { inner_->letGo(); }
+
+private:
+    std::unique_ptr<Window> inner_;
+};
+
+// A second copy of the game, unfocused, that another window uncovers: its frame is put up again
+// (the real window manager's case is tests/window_manager/, "expose"), and the game still stands.
+TEST(WindowRunner, UncoveredInTheBackgroundItShowsItsLastFrameAgainWithoutRunning) {
+    auto inner = test::openTestWindow();
+    if (!inner) return;
+    CountingWindow window(std::move(inner));
+    test::TestEngine t;
+    t.loadShipped(1);
+    WindowRunner runner(t.engine(), window, {});
+    ASSERT_TRUE(runner.frame());
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(runner.frame());
+    const std::uint64_t frame = t.engine().frame();
+    EXPECT_EQ(window.reshown, 0);
+    pushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    ASSERT_TRUE(runner.frame());
+    EXPECT_EQ(window.reshown, 1);
+    ASSERT_TRUE(runner.frame());
+    EXPECT_EQ(window.reshown, 1) << "once for each uncovering";
+    EXPECT_EQ(t.engine().frame(), frame) << "drawn again, not run";
+}
+
 PixelRect controlRect(test::TestEngine& t, Window& window, const std::string& path) {
     return layoutRect(t.part<Button>(path).layout(), window.width(), window.height(),
                       kMinButtonDp * window.dpScale());

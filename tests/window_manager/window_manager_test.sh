@@ -2,7 +2,8 @@
 # The game in a window under a real window manager, driven by real X events: minimise and restore,
 # resize to 1x1 and back, focus lost with an arrow key held and released elsewhere. Each step waits
 # for what it can see (the window's state, the next dump line), never for a guessed time.
-# Usage: window_manager_test.sh BARRAGE ASSETS menu|level|focus
+# A game standing still behind another window draws itself again where that window uncovers it.
+# Usage: window_manager_test.sh BARRAGE ASSETS menu|level|focus|expose
 # Runs on an X display of its own with openbox, so the manager never touches other window tests.
 set -euo pipefail
 barrage="$1" assets="$2" case="$3"
@@ -63,8 +64,11 @@ scene=1
 {
   for f in $(seq 10 10 200000); do echo "at $f dump"; done
 } >"$work/script.txt"
-# Not interactive: the game must run on while minimised or unfocused, so each step can be seen.
-"$barrage" --no-interactive --assets "$assets" --prefs "$work/prefs.sqlite" --scene "$scene" \
+# Not interactive: the game must run on while minimised or unfocused, so each step can be seen;
+# except where the point is a game that stands still in the background.
+interactive=--no-interactive
+[ "$case" = expose ] && interactive=""
+"$barrage" $interactive --assets "$assets" --prefs "$work/prefs.sqlite" --scene "$scene" \
   --input "$work/script.txt" --dump "$work/dump.jsonl" --log-file "$work/log.txt" >"$work/stdout.txt" 2>"$work/stderr.txt" &
 game=$!
 pids+=($game)
@@ -143,6 +147,63 @@ if abs(start[0] - a[0]) < 1e-3:
     sys.exit("the held key never moved the player")
 sys.exit(0 if abs(a[0] - b[0]) < 1e-3 else 1)
 PY
+    ;;
+  expose)
+    act "the game's focus" 'xdo windowactivate "$win"' 'active "$win"'
+    runsOn "focused"
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    # What the screen shows of the game's middle, read from the X server itself (libX11 through
+    # ctypes), as a person would see it: "snap" keeps it, "drawn" waits until it is neither black
+    # nor what was kept.
+    cat >"$work/screen.py" <<'PY'
+import ctypes, sys, time
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XGetImage.restype = ctypes.c_void_p
+x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+x11.XGetPixel.restype = ctypes.c_ulong
+x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+display = x11.XOpenDisplay(None)
+root = x11.XDefaultRootWindow(display)
+mode, x, y, kept = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+def samples():
+    image = x11.XGetImage(display, root, x - 100, y - 75, 200, 150, 0xFFFFFF, 2)  # ZPixmap
+    return [x11.XGetPixel(image, i, j) for i in range(0, 200, 10) for j in range(0, 150, 10)]
+if mode == "snap":
+    open(kept, "w").write(" ".join(map(str, samples())))
+    sys.exit(0)
+before = [int(v) for v in open(kept).read().split()]
+for _ in range(250):  # up to 5 s for the expose to be answered
+    drawn = sum(1 for a, b in zip(samples(), before) if a != b and a != 0)
+    if drawn >= 0.9 * len(before):
+        print("uncovered area drawn again:", drawn, "of", len(before), "samples")
+        sys.exit(0)
+    time.sleep(0.02)
+print("uncovered area: only", drawn, "of", len(before), "samples drawn again")
+sys.exit(1)
+PY
+    # A window over the middle of the game takes the focus: the game stands still from then on.
+    xmessage -geometry "400x300+$((X + 400))+$((Y + 200))" -title cover "cover" >/dev/null 2>&1 &
+    cover=$!
+    pids+=($cover)
+    waitFor "the covering window" sh -c "timeout 20 xdotool search --onlyvisible --name cover >'$work/other.txt' 2>/dev/null"
+    other=$(head -1 "$work/other.txt")
+    act "the covering window's focus" 'xdo windowactivate "$other"' 'active "$other"'
+    sleep 0.3  # the covering window paints itself
+    python3 "$work/screen.py" snap "$((X + 600))" "$((Y + 350))" "$work/cover.txt"
+    # Moved aside, it keeps the focus: only the game's answer to the expose can paint what it uncovers.
+    act "the covering window moved aside" 'xdo windowmove "$other" $((X + 1000)) $((Y + 600))' \
+      '[ "$(xdotool getwindowgeometry --shell "$other" | sed -n "s/^X=//p")" -ge $((X + 900)) ]'
+    active "$other" || fail "the covering window lost the focus"
+    python3 "$work/screen.py" drawn "$((X + 600))" "$((Y + 350))" "$work/cover.txt" ||
+      fail "the uncovered part of the game was not drawn again"
+    # Standing still all the while: no dump line comes in half a second (three would at its pace).
+    n=$(dumps)
+    sleep 0.5
+    [ "$(dumps)" -eq "$n" ] || fail "the game ran on in the background"
     ;;
   *) fail "unknown case $case" ;;
 esac
