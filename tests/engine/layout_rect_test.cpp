@@ -60,6 +60,19 @@ TEST(LayoutRect, SmallButtonsGrowAboutTheirCentre) {
     EXPECT_FLOAT_EQ(t.y, 0);
     EXPECT_FLOAT_EQ(t.h, 48);
     EXPECT_FLOAT_EQ(layoutRect(top, 1280, 720, 48).y, 10 - 24);
+    // Grown to 48 dp on a phone at two pixels to a dp, under a notch (upright) or beside one
+    // (sideways, anchored to the left edge): it grows away from the notch, not into it.
+    const SafeInsets notchTop{0, 94, 0, 68};
+    const PixelRect n = layoutRect(top, 780, 1688, 96, notchTop);
+    EXPECT_FLOAT_EQ(n.y, 94);
+    EXPECT_FLOAT_EQ(n.h, 96);
+    UiLayout left;
+    left.anchorX = 0;
+    left.offsetX = 20;
+    left.width = 40;
+    const PixelRect l = layoutRect(left, 1688, 780, 96, SafeInsets{94, 0, 94, 42});
+    EXPECT_FLOAT_EQ(l.x, 94);
+    EXPECT_FLOAT_EQ(l.w, 96);
 }
 
 TEST(LayoutRect, AnUprightScreenTakesTheElementsPortraitSpot) {

@@ -1,8 +1,10 @@
 // The shipped screens laid out for windows from 320 x 480 up, upright and wide: the menu, its reset
 // confirmation, a level as it starts, paused, won and lost, the last level won and the end. On every
 // size no two things that draw (controls, text) overlap, what a panel holds lies inside it, controls
-// keep inside the window and a finger's size, and no text is smaller than reads on a phone. Each
-// size's smallest text, in dp, is printed as a table.
+// keep inside the window's safe area and a finger's size, and no text is smaller than reads on a
+// phone. Each size's smallest text, in dp, is printed as a table. Besides the desktop's sizes (a dp
+// is a pixel), phones with notches: the web page's (at most two pixels to a dp) and a native one at
+// three.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -22,10 +24,26 @@ namespace {
 
 struct Size {
     int width, height;
+    float dp = 1;        // window pixels to a dp
+    SafeInsets insets{};  // window pixels
 };
 const Size kSizes[] = {{320, 480}, {480, 320},   {360, 640},  {640, 360},   {400, 700},  {700, 400},
                        {768, 1024}, {1024, 768}, {720, 1280}, {1280, 720},  {800, 600},  {1920, 1080},
-                       {1080, 2340}, {2340, 1080}};
+                       {1080, 2340}, {2340, 1080},
+                       // 390 x 844 dp with a notch, upright and sideways, at two and three pixels to a dp.
+                       {780, 1688, 2, {0, 94, 0, 68}}, {1688, 780, 2, {94, 0, 94, 42}},
+                       {1170, 2532, 3, {0, 141, 0, 102}}, {2532, 1170, 3, {141, 0, 141, 63}},
+                       // 360 x 640 dp with a status bar, at two.
+                       {720, 1280, 2, {0, 48, 0, 0}}, {1280, 720, 2, {48, 0, 0, 0}}};
+
+std::string sizeName(const Size& size) {
+    char text[64];
+    if (size.dp == 1)
+        std::snprintf(text, sizeof text, "%dx%d", size.width, size.height);
+    else
+        std::snprintf(text, sizeof text, "%dx%d @%g", size.width, size.height, static_cast<double>(size.dp));
+    return text;
+}
 
 struct Situation {
     const char* name;
@@ -91,6 +109,9 @@ std::vector<std::string> faultsOf(test::TestEngine& t, const Size& size, float& 
     UiScreen screen;
     screen.width = size.width;
     screen.height = size.height;
+    screen.minButtonPx = kMinButtonDp * size.dp;
+    screen.minTextPx = kMinTextDp * size.dp;
+    screen.insets = size.insets;
     in.screen = screen;
     t.frame(in);
     UiFrame frame;
@@ -122,17 +143,18 @@ std::vector<std::string> faultsOf(test::TestEngine& t, const Size& size, float& 
     };
     std::vector<std::string> faults;
     if (std::count_if(shown.begin(), shown.end(), draws) < 3) faults.push_back("hardly anything on screen");
-    const PixelRect window{0, 0, float(size.width), float(size.height)};
+    const PixelRect safe{size.insets.left, size.insets.top, float(size.width) - size.insets.left - size.insets.right,
+                         float(size.height) - size.insets.top - size.insets.bottom};
     for (const Shown& s : shown) {
         if (!draws(s)) continue;
         if (!s.widget.text.empty()) {
-            const float px = s.widget.layout.fontSize * s.widget.textScale;
-            smallestText = std::min(smallestText, px);
-            if (px < kMinTextDp - 0.01f) faults.push_back(describe(s.path, s.seen) + ": text of " + std::to_string(px) + " px");
+            const float dp = s.widget.layout.fontSize * s.widget.textScale / size.dp;
+            smallestText = std::min(smallestText, dp);
+            if (dp < kMinTextDp - 0.01f) faults.push_back(describe(s.path, s.seen) + ": text of " + std::to_string(dp) + " dp");
         }
         if (control(s)) {
-            if (!inside(s.seen, window)) faults.push_back(describe(s.path, s.seen) + " is not inside the window");
-            if (std::min(s.widget.rect.w, s.widget.rect.h) < kMinButtonDp - 0.5f)
+            if (!inside(s.seen, safe)) faults.push_back(describe(s.path, s.seen) + " is not inside the safe area");
+            if (std::min(s.widget.rect.w, s.widget.rect.h) < kMinButtonDp * size.dp - 0.5f)
                 faults.push_back(describe(s.path, s.widget.rect) + " is under 48 dp");
         }
         if (s.layer >= 0 && !inside(s.seen, shown[std::size_t(s.layer)].seen))
@@ -150,7 +172,7 @@ std::vector<std::string> faultsOf(test::TestEngine& t, const Size& size, float& 
 }
 
 TEST(UiSweep, NothingOverlapsAndTextReadsFromPhoneToDesktopUprightAndWide) {
-    std::map<std::pair<int, int>, std::pair<int, float>> table;  // size: overlaps and faults, smallest text
+    std::map<std::string, std::pair<int, float>> table;  // size: overlaps and faults, smallest text
     for (const Situation& s : situations()) {
         SCOPED_TRACE(s.name);
         test::TestEngine t;
@@ -160,16 +182,16 @@ TEST(UiSweep, NothingOverlapsAndTextReadsFromPhoneToDesktopUprightAndWide) {
             float smallest = 1e9f;
             const std::vector<std::string> faults = faultsOf(t, size, smallest);
             for (const std::string& f : faults)
-                ADD_FAILURE() << s.name << " at " << size.width << "x" << size.height << ": " << f;
-            auto& row = table.try_emplace({size.width, size.height}, 0, 1e9f).first->second;
+                ADD_FAILURE() << s.name << " at " << sizeName(size) << ": " << f;
+            auto& row = table.try_emplace(sizeName(size), 0, 1e9f).first->second;
             row.first += int(faults.size());
             row.second = std::min(row.second, smallest);
         }
     }
-    std::printf("%-11s %-7s %s\n", "size", "faults", "smallest text (dp)");
+    std::printf("%-15s %-7s %s\n", "size", "faults", "smallest text (dp)");
     for (const Size& size : kSizes) {
-        const auto& row = table[{size.width, size.height}];
-        std::printf("%4dx%-6d %-7d %.1f\n", size.width, size.height, row.first, static_cast<double>(row.second));
+        const auto& row = table[sizeName(size)];
+        std::printf("%-15s %-7d %.1f\n", sizeName(size).c_str(), row.first, static_cast<double>(row.second));
     }
 }
 
