@@ -3,7 +3,7 @@
 # child, which a busy machine disturbs far less than the clock): level 1 headless up to its first
 # frame against an empty program linked to the game's shared libraries (empty_program, beside the
 # first binary), and `barrage check` of the shipped assets. Each figure is the median of RUNS runs
-# with the min–max.
+# with the min–max; the runs of all cases interleave.
 #
 #   bench/startup.sh [BINARY...]     (default build/release/barrage; RUNS=20 by default)
 #
@@ -19,6 +19,7 @@ for bin in "${binaries[@]}"; do
     [ -x "$bin" ] || { echo "startup.sh: $bin is not an executable (build the release preset first)" >&2; exit 2; }
 done
 
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -52,30 +53,27 @@ summary() {
               printf "%.2f ms [%.2f–%.2f]", m / 1000, v[1] / 1000, v[NR] / 1000 }'
 }
 
-measure() {
-    local label=$1
-    shift
-    local i b
-    for b in "${!binaries[@]}"; do : >"$scratch/times.$b"; done
-    for ((i = 0; i < runs; ++i)); do
-        for b in "${!binaries[@]}"; do
-            rm -f "$scratch/p.db"*
-            time_run "${binaries[$b]}" "$@" >>"$scratch/times.$b"
-        done
-    done
-    for b in "${!binaries[@]}"; do
-        printf '%-34s %s  %s\n' "$label" "$(summary <"$scratch/times.$b")" "${binaries[$b]}"
-    done
-}
-
 empty=$(dirname "${binaries[0]}")/empty_program
 [ -x "$empty" ] || { echo "startup.sh: $empty is not an executable (build the release preset first)" >&2; exit 2; }
 
-echo "median [min–max] CPU time of $runs whole-process runs; load: $(cut -d' ' -f1-3 /proc/loadavg)"
-measure "level 1 headless, first frame" --headless --scene 1 --frames 1 --prefs "$scratch/p.db"
-cp "$scratch/times.0" "$scratch/level1"
-measure "barrage check (shipped assets)" check
-binaries=("$empty")
-measure "empty program, same libraries"
-printf '%-34s %.2fx\n' "level 1 / empty program" \
-    "$(echo "$(median <"$scratch/level1") $(median <"$scratch/times.0")" | awk '{ print $1 / $2 }')"
+# One round runs each case once, the empty program among them, so every figure and the ratios
+# between them come from the same stretch of the machine's load.
+: >"$scratch/empty"
+for b in "${!binaries[@]}"; do : >"$scratch/level1.$b"; : >"$scratch/check.$b"; done
+for ((i = 0; i < runs; ++i)); do
+    time_run "$empty" >>"$scratch/empty"
+    for b in "${!binaries[@]}"; do
+        rm -f "$scratch/p.db"*
+        time_run "${binaries[$b]}" --headless --scene 1 --frames 1 --prefs "$scratch/p.db" >>"$scratch/level1.$b"
+        time_run "${binaries[$b]}" check >>"$scratch/check.$b"
+    done
+done
+
+echo "median [min–max] CPU time of $runs whole-process runs; load before: $load_before, after: $(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%-34s %s\n' "empty program, same libraries" "$(summary <"$scratch/empty")"
+for b in "${!binaries[@]}"; do
+    printf '%-34s %s  %s\n' "level 1 headless, first frame" "$(summary <"$scratch/level1.$b")" "${binaries[$b]}"
+    printf '%-34s %s  %s\n' "barrage check (shipped assets)" "$(summary <"$scratch/check.$b")" "${binaries[$b]}"
+    printf '%-34s %.2fx  %s\n' "level 1 / empty program" \
+        "$(echo "$(median <"$scratch/level1.$b") $(median <"$scratch/empty")" | awk '{ print $1 / $2 }')" "${binaries[$b]}"
+done

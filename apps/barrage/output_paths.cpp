@@ -1,5 +1,8 @@
 #include "apps/barrage/output_paths.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -25,13 +28,66 @@ struct Output {
     const char* what;  // "a dump file"
 };
 
-bool samePlace(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    if (fs::exists(a, ec) && fs::exists(b, ec)) {
-        bool same = fs::equivalent(a, b, ec);
-        if (!ec) return same;
+// A path as samePlace compares it, each fact about it looked up at most once however many paths
+// it is compared with: the shipped assets alone are some seventy scenes.
+class Place {
+public:
+    explicit Place(std::string path, bool knownRegular = false) : path_(std::move(path)), regular_(knownRegular) {}
+
+    const std::string& path() const { return path_; }
+    bool exists() {
+        if (regular_) return true;
+        return stat() != nullptr;
     }
-    return fs::weakly_canonical(fs::absolute(a, ec), ec) == fs::weakly_canonical(fs::absolute(b, ec), ec);
+    const struct stat* stat() {
+        if (!statDone_) {
+            statDone_ = true;
+            statOk_ = ::stat(path_.c_str(), &st_) == 0;
+        }
+        return statOk_ ? &st_ : nullptr;
+    }
+    const fs::path& canonical() {
+        if (!canonicalDone_) {
+            canonicalDone_ = true;
+            std::error_code ec;
+            canonical_ = fs::weakly_canonical(fs::absolute(path_, ec), ec);
+        }
+        return canonical_;
+    }
+    // True when canonical() names nothing: then no path that exists has it as its own.
+    bool canonicalMissing() {
+        if (!missingDone_) {
+            missingDone_ = true;
+            struct stat st;
+            const fs::path& c = canonical();
+            missing_ = !c.empty() && ::stat(c.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+        }
+        return missing_;
+    }
+
+private:
+    std::string path_;
+    bool regular_;  // a regular file by its folder's listing, so it exists
+    bool statDone_ = false, statOk_ = false, canonicalDone_ = false, missingDone_ = false, missing_ = false;
+    struct stat st_ {};
+    fs::path canonical_;
+};
+
+bool isOther(const struct stat& st) { return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode); }
+
+// Two paths that exist are the same when they are one file (as the library's equivalent() tells,
+// which gives no answer for two special files); otherwise, or then, when their absolute forms
+// resolve to the same place.
+bool samePlace(Place& a, Place& b) {
+    if (a.exists() && b.exists()) {
+        const struct stat* sa = a.stat();
+        const struct stat* sb = b.stat();
+        if (sa && sb && !(isOther(*sa) && isOther(*sb)))
+            return !isOther(*sa) && !isOther(*sb) && sa->st_dev == sb->st_dev && sa->st_ino == sb->st_ino;
+    }
+    // What exists resolves to a place that exists.
+    if ((a.exists() && b.canonicalMissing()) || (b.exists() && a.canonicalMissing())) return false;
+    return a.canonical() == b.canonical();
 }
 
 std::string firstBytes(const std::string& path, std::size_t n) {
@@ -81,28 +137,43 @@ const char* specialKind(const std::string& path) {
     }
 }
 
-std::vector<std::pair<std::string, std::string>> scenesOf(const std::string& assetsDir) {
-    std::vector<std::pair<std::string, std::string>> found;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(fs::path(assetsDir) / "scenes", ec)) {
-        if (entry.path().extension() != ".json") continue;
-        found.emplace_back(entry.path().string(),
-                           entry.path().filename() == "scenes.json" ? "the scene list" : "a scene");
+struct Input {
+    Place place;
+    std::string what;  // "a scene"
+};
+
+// The scene list and the scenes of an assets folder, in the folder's order.
+std::vector<Input> scenesOf(const std::string& assetsDir) {
+    std::vector<Input> found;
+    const std::string folder = (fs::path(assetsDir) / "scenes").string();
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return found;
+    const std::string lead = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        const auto dot = name.rfind('.');
+        if (dot == std::string_view::npos || dot == 0 || name.substr(dot) != ".json") continue;
+        found.push_back({Place(lead + std::string(name), entry->d_type == DT_REG),
+                         name == "scenes.json" ? "the scene list" : "a scene"});
     }
+    ::closedir(dir);
     return found;
 }
 
-std::optional<std::string> refused(const std::vector<Output>& outputs,
-                                   const std::vector<std::pair<std::string, std::string>>& inputs) {
+std::optional<std::string> refused(const std::vector<Output>& outputs, std::vector<Input>& inputs) {
     std::error_code ec;
+    std::vector<Place> given;
+    given.reserve(outputs.size());
+    for (const Output& out : outputs) given.emplace_back(out.path);
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const Output& out = outputs[i];
         if (out.path.empty()) continue;
         const std::string head = std::string(out.option) + " " + out.path + ": ";
-        for (const auto& [path, what] : inputs)
-            if (samePlace(out.path, path)) return head + "that is " + what + "; refusing to write over it";
+        for (Input& in : inputs)
+            if (samePlace(given[i], in.place)) return head + "that is " + in.what + "; refusing to write over it";
         for (std::size_t j = 0; j < i; ++j)
-            if (!outputs[j].path.empty() && samePlace(out.path, outputs[j].path))
+            if (!outputs[j].path.empty() && samePlace(given[i], given[j]))
                 return head + "it is also given to " + outputs[j].option;
         const fs::file_status status = fs::status(out.path, ec);
         if (fs::is_directory(status)) return head + "it is a folder";
@@ -121,10 +192,13 @@ std::optional<std::string> refusedOutput(const Options& o, const std::string& pr
                                          {"--record", o.record, Kind::Recording, "a recording"},
                                          {"--frame-times", o.frameTimes, Kind::FrameTimes, "a file of frame times"},
                                          {"--screenshot", o.screenshot, Kind::Screenshot, "a PNG screenshot"}};
-    std::vector<std::pair<std::string, std::string>> inputs;  // path, what it is
-    for (const char* s : {"", "-wal", "-shm", "-journal"}) inputs.emplace_back(prefsPath + s, "the preference store");
-    if (!o.input.empty()) inputs.emplace_back(o.input, "the input script");
-    for (auto& scene : scenesOf(assetsDir)) inputs.push_back(std::move(scene));
+    bool any = false;
+    for (const Output& out : outputs) any = any || !out.path.empty();
+    if (!any) return std::nullopt;
+    std::vector<Input> inputs;
+    for (const char* s : {"", "-wal", "-shm", "-journal"}) inputs.push_back({Place(prefsPath + s), "the preference store"});
+    if (!o.input.empty()) inputs.push_back({Place(o.input), "the input script"});
+    for (Input& scene : scenesOf(assetsDir)) inputs.push_back(std::move(scene));
     return refused(outputs, inputs);
 }
 
@@ -137,16 +211,18 @@ std::optional<std::string> refusedPrefs(const Options& o, const std::string& pre
         if (*s == '\0') return head + "it is " + kind + ", expected a store file";
         return head + "its " + s + " file is " + kind + ", expected a plain file";
     }
-    std::vector<std::pair<std::string, std::string>> inputs = scenesOf(assetsDir);
-    if (!o.input.empty()) inputs.emplace_back(o.input, "the input script");
-    inputs.emplace_back((fs::path(assetsDir) / "settings.json").string(), "the settings");
-    for (const auto& [path, what] : inputs)
-        if (samePlace(prefsPath, path)) return head + "that is " + what + ", not a store; refusing to use it";
+    std::vector<Input> inputs = scenesOf(assetsDir);
+    if (!o.input.empty()) inputs.push_back({Place(o.input), "the input script"});
+    inputs.push_back({Place((fs::path(assetsDir) / "settings.json").string()), "the settings"});
+    Place store(prefsPath);
+    for (Input& in : inputs)
+        if (samePlace(store, in.place)) return head + "that is " + in.what + ", not a store; refusing to use it";
     return std::nullopt;
 }
 
 std::optional<std::string> refusedScriptOutput(const std::string& path, const std::string& assetsDir) {
-    return refused({{"--out", path, Kind::Script, "an input script"}}, scenesOf(assetsDir));
+    std::vector<Input> scenes = scenesOf(assetsDir);
+    return refused({{"--out", path, Kind::Script, "an input script"}}, scenes);
 }
 
 std::string writeFailureWords(int error) {

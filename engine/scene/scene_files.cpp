@@ -1,11 +1,15 @@
 // The file side of the scene loader: reading files, finding scene lists, `barrage check`.
+#include <dirent.h>
 #include <fmt/format.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/audio/clip_files.h"
 #include "engine/scene/scene_loader.h"
@@ -60,6 +64,25 @@ bool readTextFile(const fs::path& path, const std::string& displayName, std::str
     return true;
 }
 
+// Which of `names` are regular files in `folder`, from one listing of it: a look-up of each
+// costs more than the list's parsing. What the listing leaves in doubt (links, other file
+// systems' unknown kinds, names not in it) is looked up as before.
+std::vector<bool> regularFiles(const fs::path& folder, const std::vector<std::string>& names) {
+    std::vector<std::string> listed;
+    if (DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (entry->d_type == DT_REG) listed.emplace_back(entry->d_name);
+        ::closedir(dir);
+    }
+    const std::unordered_set<std::string_view> plain(listed.begin(), listed.end());
+    std::vector<bool> found(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::error_code ec;
+        found[i] = plain.contains(names[i]) || fs::is_regular_file(folder / names[i], ec);
+    }
+    return found;
+}
+
 // Reads a scene list file; listed scenes that do not exist are faults of the list.
 bool loadListFile(const fs::path& listPath, const std::string& displayName, SceneListDef& out,
                   LoadErrors& errors) {
@@ -69,9 +92,9 @@ bool loadListFile(const fs::path& listPath, const std::string& displayName, Scen
     std::string text;
     if (!readTextFile(listPath, displayName, text, errors)) return false;
     if (!scene_internal::loadSceneListText(text, displayName, out, errors)) return false;
+    const std::vector<bool> present = regularFiles(listPath.parent_path(), out.scenes);
     for (std::size_t i = 0; i < out.scenes.size(); ++i) {
-        std::error_code ec;
-        if (!fs::is_regular_file(listPath.parent_path() / out.scenes[i], ec))
+        if (!present[i])
             addError(errors, displayName, "/scenes/" + std::to_string(i),
                      "no scene file \"" + out.scenes[i] + "\" in the list's folder");
     }

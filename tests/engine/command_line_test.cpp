@@ -114,6 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "--prefs ./script.txt: that is the input script, not a store; refusing to use it"},
         BadOption{"prefsIsAScene", "--frames 2 --prefs {assets}/scenes/level01.json",
                   "level01.json: that is a scene, not a store"},
+        // A path that does not exist yet may still end at a scene once its ".." is taken.
+        BadOption{"prefsIsASceneThroughAMissingFolder", "--frames 2 --prefs {assets}/nowhere/../scenes/level01.json",
+                  "level01.json: that is a scene, not a store"},
         BadOption{"emptySolveLevel", "solve ''", "level: must not be empty"},
         BadOption{"solveTheEndScene", "solve 66 --budget 1", "solve: scene 66 is not a level"},
         BadOption{"dumpOverTheStore", "--frames 2 --dump prefs.sqlite", "that is the preference store"},
@@ -123,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadOption{"logOverTheSceneList", "--frames 2 --log-file {assets}/scenes/scenes.json",
                   "that is the scene list"},
         BadOption{"dumpOverAScene", "--frames 2 --dump {assets}/scenes/level01.json", "that is a scene"},
+        BadOption{"dumpOverASceneThroughAMissingFolder", "--frames 2 --dump {assets}/nowhere/../scenes/level01.json",
+                  "that is a scene"},
         BadOption{"dumpOverAForeignFile", "--frames 2 --dump foreign.txt", "is not a dump file of an earlier run"},
         BadOption{"logOverAForeignFile", "--frames 2 --log-file foreign.txt", "is not a log file of an earlier run"},
         BadOption{"frameTimesOverAForeignFile", "--frames 2 --frame-times foreign.txt",
