@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <limits>
@@ -82,8 +83,10 @@ public:
     // The member `key` of `object` (or what a typo of it holds), else null. `viaTypo` tells which.
     const Json* lookup(const Json& object, std::string_view key, bool* viaTypo = nullptr) {
         if (viaTypo) *viaTypo = false;
-        auto it = object.find(key);
-        if (it != object.end()) return &*it;
+        if (object.is_object() && mayHave(object, key)) {
+            const auto& members = object.get_ref<const Json::object_t&>();
+            if (auto it = members.find(key); it != members.end()) return &it->second;
+        }
         if (aliases_.empty()) return nullptr;
         auto alias = aliases_.find(Alias{&object, std::string(key)});
         if (alias == aliases_.end()) return nullptr;
@@ -98,14 +101,21 @@ public:
         bool viaTypo = false;
         const Json* value = lookup(object, key, &viaTypo);
         if (!value) return;
+        // Paths are needed only for faults; one buffer for each depth of members spares a new
+        // string for every member read.
+        if (paths_.size() <= depth_) paths_.emplace_back();
+        std::string& p = paths_[depth_];
+        p.assign(path).append(1, '/').append(key);
+        ++depth_;
         if (!viaTypo) {
-            read(*value, path + "/" + key);
-            return;
+            read(*value, p);
+        } else {
+            LoadErrors muted;
+            LoadErrors* told = std::exchange(errors_, &muted);
+            read(*value, p);
+            errors_ = told;
         }
-        LoadErrors muted;
-        LoadErrors* told = std::exchange(errors_, &muted);
-        read(*value, path + "/" + key);
-        errors_ = told;
+        --depth_;
     }
 
     bool isObject(const Json& j, const std::string& path) {
@@ -132,40 +142,49 @@ public:
         return true;
     }
 
+    enum class FloatFault { None, NotANumber, NotFinite, TooLarge, Refused };
+
+    // What keeps `j` from being a float `check` accepts; `out` is set only when nothing does.
+    static FloatFault floatFault(const Json& j, float& out, NumberCheck check) {
+        if (!j.is_number()) return FloatFault::NotANumber;
+        double v = j.get<double>();
+        if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return FloatFault::NotFinite;
+        // Beyond this, Bullet's products of masses, sizes and positions overflow to inf and NaN.
+        if (std::fabs(v) > kMaxSceneNumber) return FloatFault::TooLarge;
+        if (check && !check(v)) return FloatFault::Refused;
+        out = static_cast<float>(v);
+        return FloatFault::None;
+    }
+
     // A finite number that fits a float, accepted by `check` when given; `what` words the need.
     bool readFloat(const Json& j, const std::string& path, float& out, std::string_view what = "a number",
                    NumberCheck check = nullptr) {
-        if (!j.is_number()) {
-            expected(path, what, j);
-            return false;
+        switch (floatFault(j, out, check)) {
+            case FloatFault::None: return true;
+            case FloatFault::NotANumber:
+            case FloatFault::Refused: expected(path, what, j); return false;
+            case FloatFault::NotFinite: expected(path, "a finite number", j); return false;
+            case FloatFault::TooLarge: expected(path, kMaxSceneNumberText, j); return false;
         }
-        double v = j.get<double>();
-        if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) {
-            expected(path, "a finite number", j);
-            return false;
-        }
-        // Beyond this, Bullet's products of masses, sizes and positions overflow to inf and NaN.
-        if (std::fabs(v) > kMaxSceneNumber) {
-            expected(path, kMaxSceneNumberText, j);
-            return false;
-        }
-        if (check && !check(v)) {
-            expected(path, what, j);
-            return false;
-        }
-        out = static_cast<float>(v);
-        return true;
+        return false;
+    }
+
+    // The same for item `index` of the array at `path`, whose path is made only for a fault.
+    bool readFloatAt(const Json& j, const std::string& path, std::size_t index, float& out,
+                     std::string_view what, NumberCheck check) {
+        if (floatFault(j, out, check) == FloatFault::None) return true;
+        return readFloat(j, path + "/" + std::to_string(index), out, what, check);
     }
 
     bool readInt(const Json& j, const std::string& path, std::int32_t& out,
                  std::int64_t lo = std::numeric_limits<std::int32_t>::min(),
                  std::int64_t hi = std::numeric_limits<std::int32_t>::max()) {
-        std::string what = "an integer from " + std::to_string(lo) + " to " + std::to_string(hi);
+        const auto what = [&] { return "an integer from " + std::to_string(lo) + " to " + std::to_string(hi); };
         std::int64_t v = 0;
         if (j.is_number_unsigned()) {
             auto u = j.get<std::uint64_t>();
             if (u > static_cast<std::uint64_t>(hi)) {
-                expected(path, what, j);
+                expected(path, what(), j);
                 return false;
             }
             v = static_cast<std::int64_t>(u);
@@ -175,7 +194,7 @@ public:
                    std::trunc(j.get<double>()) == j.get<double>()) {
             double d = j.get<double>();
             if (d < static_cast<double>(lo) || d > static_cast<double>(hi)) {
-                expected(path, what, j);
+                expected(path, what(), j);
                 return false;
             }
             v = static_cast<std::int64_t>(d);
@@ -184,7 +203,7 @@ public:
             return false;
         }
         if (v < lo || v > hi) {
-            expected(path, what, j);
+            expected(path, what(), j);
             return false;
         }
         out = static_cast<std::int32_t>(v);
@@ -201,7 +220,7 @@ public:
         }
         bool ok = true;
         for (std::size_t i = 0; i < count; ++i)
-            ok = readFloat(j[i], path + "/" + std::to_string(i), out[i], what, check) && ok;
+            ok = readFloatAt(j[i], path, i, out[i], what, check) && ok;
         return ok;
     }
 
@@ -230,8 +249,8 @@ public:
         float v[4] = {0, 0, 0, 1};
         bool ok = true;
         for (std::size_t i = 0; i < j.size(); ++i)
-            ok = readFloat(j[i], path + "/" + std::to_string(i), v[i], "a number from 0 to 1",
-                           [](double x) { return x >= 0 && x <= 1; }) &&
+            ok = readFloatAt(j[i], path, i, v[i], "a number from 0 to 1",
+                             [](double x) { return x >= 0 && x <= 1; }) &&
                  ok;
         if (ok) out = {v[0], v[1], v[2], v[3]};
         return ok;
@@ -244,7 +263,8 @@ public:
         }
         std::array<bool, 3> v{};
         bool ok = true;
-        for (std::size_t i = 0; i < 3; ++i) ok = readBool(j[i], path + "/" + std::to_string(i), v[i]) && ok;
+        for (std::size_t i = 0; i < 3; ++i)
+            ok = (j[i].is_boolean() ? (v[i] = j[i].get<bool>(), true) : readBool(j[i], path + "/" + std::to_string(i), v[i])) && ok;
         if (ok) out = v;
         return ok;
     }
@@ -285,6 +305,31 @@ public:
     }
 
 private:
+    static std::uint64_t keyBit(std::string_view key) {
+        const std::size_t h = key.empty() ? 0 : key.size() * 31 + static_cast<unsigned char>(key.front()) * 7 +
+                                                    static_cast<unsigned char>(key.back());
+        return std::uint64_t{1} << (h & 63);
+    }
+
+    // Most members asked for are absent: a bit for each of the object's keys, kept for the last
+    // few objects (the document does not change while it is read), rules most of them out
+    // before a search of the map.
+    bool mayHave(const Json& object, std::string_view key) {
+        for (const KeyBits& k : keyBits_)
+            if (k.object == &object) return (k.bits & keyBit(key)) != 0;
+        KeyBits& slot = keyBits_[nextKeyBits_++ % keyBits_.size()];
+        slot = {&object, 0};
+        for (const auto& [name, value] : object.get_ref<const Json::object_t&>()) slot.bits |= keyBit(name);
+        return (slot.bits & keyBit(key)) != 0;
+    }
+
+    struct KeyBits {
+        const Json* object = nullptr;
+        std::uint64_t bits = 0;
+    };
+    std::array<KeyBits, 4> keyBits_{};
+    std::size_t nextKeyBits_ = 0;
+
     struct Alias {
         const Json* object;
         std::string key;
@@ -296,6 +341,8 @@ private:
     std::string_view file_;
     LoadErrors* errors_;
     std::map<Alias, const Json*> aliases_;  // (object, meant key) -> the mistyped member
+    std::deque<std::string> paths_;         // member()'s, by depth: a deque keeps them in place
+    std::size_t depth_ = 0;
 };
 
 }  // namespace barrage::scene_internal

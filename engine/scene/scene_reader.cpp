@@ -7,6 +7,7 @@
 #include "engine/input/input_script.h"
 #include "engine/scene/json_document.h"
 #include "engine/scene/json_nesting.h"
+#include "engine/scene/json_plain_parse.h"
 #include "engine/scene/json_values.h"
 #include "engine/scene/scene_body_nesting.h"
 #include "engine/scene/scene_loader.h"
@@ -21,6 +22,11 @@ bool parseDocument(const std::string& text, const std::string& file, LoadErrors&
     if (text.size() > kMaxFileBytes) {
         addError(errors, file, {}, "larger than 16 MiB, the most a scene file may be");
         return false;
+    }
+    // Most files take the quick way; the full parser reads the rest and words their faults.
+    if (Json quick; PlainJsonParser(text).parse(quick)) {
+        out = std::move(quick);
+        return true;
     }
     if (auto at = findExcessNesting(text, kMaxNesting)) {
         addError(errors, file, {},
