@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The round trip of one level, from its source to a picture of it: regenerate every scene from
 # levels/world*.txt, check them, solve level N from the sources, install the solution (only an
-# unhurt win), replay it as the tests do, regenerate the whole-game scripts, and draw the level.
+# unhurt win) made to stand a shaky hand, replay it as the tests do, regenerate the whole-game
+# scripts, and draw the level.
 # Usage: scripts/level_roundtrip.sh N [--preset debug|release] [--budget-frames F]
 #   N        the level's build index (its number)
 #   --preset the build to use and rebuild (default: release when built, else debug)
@@ -11,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-usage() { sed -n '5,8p' "$0" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '6,9p' "$0" | sed 's/^# \{0,1\}//'; }
 level="" preset="" frames=()
 while (($#)); do
     case "$1" in
@@ -41,7 +42,7 @@ python3 scripts/make_levels.py || fail "the sources do not generate (see above)"
 
 step "build ($preset)"
 [[ -d "build/$preset" ]] || cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j6 >/dev/null || fail "the build failed: cmake --build --preset $preset"
+cmake --build --preset "$preset" -j4 >/dev/null || fail "the build failed: cmake --build --preset $preset"
 bin="build/$preset/barrage"
 
 step "check every scene"
@@ -55,6 +56,10 @@ grep -q "won unhurt" "$work/solve.txt" || fail "level $level is only won with a 
 
 step "install assets/scenes/$name.solution"
 cp "$work/$name.solution" "assets/scenes/$name.solution"
+# The solver's script is the shortest that wins; a person's hand is less exact.
+mkdir -p "$work/hard"
+"$bin" level-report "$level" --assets assets --harden "$work/hard" || fail "barrage level-report --harden failed"
+[[ -f "$work/hard/$name.solution" ]] && cp "$work/hard/$name.solution" "assets/scenes/$name.solution"
 python3 scripts/make_playthrough.py
 
 step "replay it"

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <cmath>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <random>
 
@@ -193,8 +194,10 @@ public:
         });
         const std::size_t steps = std::size_t(s_.seconds * 60 / options_.stepFrames);
 
+        // The same random players and the same shaken trials for every level, whatever its number:
+        // levels compare on equal terms, and a level keeps its figures when it moves in the list.
         std::vector<std::vector<SolverMove>> plans;
-        std::mt19937 rng(s_.seed * 1000003u + std::uint32_t(level_));
+        std::mt19937 rng(s_.seed * 1000003u);
         for (int r = 0; r < s_.randomRuns; ++r) plans.push_back(randomPlan(rng, steps));
         const std::size_t firstStrategy = plans.size();
         for (const Strategy& st : kStrategies) {
@@ -233,7 +236,7 @@ public:
 
         std::vector<std::vector<int>> shifts;
         std::normal_distribution<double> jitter(0, s_.sigma);
-        std::mt19937 jrng(s_.seed * 7919u + std::uint32_t(level_));
+        std::mt19937 jrng(s_.seed * 7919u);
         for (int t = 0; t < s_.jitterTrials; ++t) {
             std::vector<int> sh(groups.size(), 0);
             for (std::size_t g = 0; g < decisions; ++g) sh[g] = int(std::lround(jitter(jrng)));
@@ -551,6 +554,28 @@ int runLevelReport(const Options& o) {
     std::cout << "# random wins by world:";
     for (auto& [world, wins] : perWorld) std::cout << fmt::format(" {} {}", world, percent(wins.first, wins.second));
     std::cout << "\n";
+    if (o.reportCurve) {
+        // The first world is the tour of every hazard, gentle throughout: the curve starts after it.
+        const Row* before = nullptr;
+        for (const Row& r : rows) {
+            if (r.world > 1 && before && before->world == r.world && r.random && before->random &&
+                std::int64_t(r.won) * before->random > std::int64_t(before->won) * r.random)
+                faults.push_back(fmt::format("level {}: random players win {} of it, more than the {} of level {} before it",
+                                             r.level, percent(r.won, r.random), percent(before->won, before->random),
+                                             before->level));
+            before = &r;
+        }
+        for (auto it = perWorld.begin(); it != perWorld.end(); ++it) {
+            if (it == perWorld.begin() || it->first <= 2) continue;
+            const auto& [world, wins] = *it;
+            const auto& prev = *std::prev(it);
+            if (wins.second && prev.second.second &&
+                std::int64_t(wins.first) * prev.second.second > std::int64_t(prev.second.first) * wins.second)
+                faults.push_back(fmt::format("world {}: random players win {} of its levels, more than the {} of world {}",
+                                             world, percent(wins.first, wins.second),
+                                             percent(prev.second.first, prev.second.second), prev.first));
+        }
+    }
     for (const std::string& f : faults) std::cout << "fault: " << f << "\n";
     return o.reportStrict && !faults.empty() ? 1 : 0;
 }

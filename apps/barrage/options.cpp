@@ -159,6 +159,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     report->add_flag("--strict", o.reportStrict,
                      "Exit 1 when a keyboard level can be left, a level after the first world is won by holding "
                      "right, or a solution loses more than a tenth of its trials");
+    report->add_flag("--curve", o.reportCurve,
+                     "Also a fault for each level random players win more often than the one before it in its "
+                     "world, and each world they win more of than the one before it (the first world left out)");
     report->add_option("--harden", o.reportHarden,
                        "Instead of the table: write into this folder each level's solution made to stand a shaky hand")
         ->check(kNotEmpty);

@@ -45,6 +45,7 @@ struct Options {
     bool reportNoWindow = false;
     bool reportOnlyRight = false;
     bool reportStrict = false;
+    bool reportCurve = false;
     std::string reportHarden;
 };
 
