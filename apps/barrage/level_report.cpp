@@ -39,8 +39,6 @@ struct Bounds {
 int worldOf(int level) { return level <= 10 ? 1 : 2 + (level - 11) / 11; }
 
 const char* const kNoPlayer = "no player body";
-// As many shaken trials as the report's own, of a seed of their own.
-constexpr int kHardenTrials = 40;
 
 enum class End { Won, Died, Left, Stuck };
 
@@ -484,14 +482,14 @@ int runLevelReport(const Options& o) {
             int before = 0, after = 0;
             std::string text;
             try {
-                text = LevelRun(engine, level, s).harden(path, before, after, kHardenTrials);
+                text = LevelRun(engine, level, s).harden(path, before, after, std::max(1, s.jitterTrials));
             } catch (const ScriptError& e) {
                 printError(e.what());
                 status = 1;
                 continue;
             }
             std::cout << fmt::format("level {}: {} of {} shaken trials won before, {} after\n", level, before,
-                                     kHardenTrials, text.empty() ? before : after);
+                                     std::max(1, s.jitterTrials), text.empty() ? before : after);
             std::cout.flush();
             if (text.empty()) continue;
             std::ifstream old(path);
