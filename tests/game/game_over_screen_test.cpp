@@ -80,7 +80,7 @@ TEST(GameOverScreen, ShowsOnceAndLeavesThePanelToItsButtons) {
     EXPECT_FALSE(t.object("Screen/Panel").activeSelf());
 }
 
-// The shipped level's death: the lose script of level 12 runs into its lava.
+// The shipped level's death: the lose script of level 19 runs into its lava.
 struct ButtonCase {
     const char* name;
     const char* button;
@@ -92,8 +92,8 @@ class ShippedGameOver : public ::testing::TestWithParam<ButtonCase> {};
 TEST_P(ShippedGameOver, ItsButtonsTryAgainOrLeaveForTheMenuUnfrozenAndWithoutBonus) {
     const ButtonCase& c = GetParam();
     test::TestEngine t;
-    t.loadShipped(12);
-    t.play(test::readFile(test::shippedLevelFile(12, "lose")));
+    t.loadShipped(19);
+    t.play(test::readFile(test::shippedLevelFile(19, "lose")));
     ASSERT_TRUE(t.find("Player").isNone()) << "the lose script kills the player";
     ASSERT_TRUE(t.object("GameOverScreen/Panel").activeSelf());
     EXPECT_FALSE(t.object("Canvas/Controls").activeSelf());
@@ -104,7 +104,7 @@ TEST_P(ShippedGameOver, ItsButtonsTryAgainOrLeaveForTheMenuUnfrozenAndWithoutBon
     EXPECT_EQ(Movement::add, 0);
     EXPECT_EQ(Time::scale(), 1);
     EXPECT_EQ(t.engine().prefs().getInt("LevelPassed"), 0) << "a death records nothing";
-    if (c.scene == 12) {
+    if (c.scene == 19) {
         EXPECT_FALSE(t.find("Player").isNone()) << "a fresh copy of the level";
         EXPECT_FALSE(t.object("GameOverScreen/Panel").activeSelf());
         EXPECT_TRUE(t.object("Canvas/Controls").activeSelf());
@@ -112,7 +112,7 @@ TEST_P(ShippedGameOver, ItsButtonsTryAgainOrLeaveForTheMenuUnfrozenAndWithoutBon
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, ShippedGameOver,
-                         ::testing::Values(ButtonCase{"restart", "Restart", 12},
+                         ::testing::Values(ButtonCase{"restart", "Restart", 19},
                                            ButtonCase{"mainMenu", "Main menu", 0}),
                          [](const auto& instance) { return std::string(instance.param.name); });
 

@@ -124,9 +124,14 @@ TEST_P(ShippedLevel, ItsSolutionWinsItFromTheStartAndTwoRunsOfItGiveIdenticalDum
         EXPECT_GT(std::count(run.begin(), run.end(), '\n'), 10);
         EXPECT_TRUE(run == again.play(script)) << "the runs differ";
     }
+    const std::vector<nlohmann::json> dumps = test::dumpsOf(run);
     if (test::isCannonLevel(level)) {
         SCOPED_TRACE("its hazards fire while its solution wins it and their shots are cleaned up");
-        test::expectHazardsFireAndTheirShotsAreCleanedUp(level, test::dumpsOf(run));
+        test::expectHazardsFireAndTheirShotsAreCleanedUp(level, dumps);
+    }
+    {
+        SCOPED_TRACE("no hazard in view lies under an on-screen control");
+        test::expectNoHazardInViewUnderAControl(level, dumps);
     }
 }
 

@@ -15,5 +15,8 @@ std::string withDumps(const std::string& script, int every);
 bool isCannonLevel(int level);
 // The run's dumps (a dump every ten frames) show the level's hazards firing and their shots cleaned up.
 void expectHazardsFireAndTheirShotsAreCleanedUp(int level, const std::vector<nlohmann::json>& dumps);
+// While the player stands on the level's floor, no cannon muzzle, trap launcher, tank or helicopter
+// the camera shows lies under an on-screen control, at any of the screens tests' screen shapes.
+void expectNoHazardInViewUnderAControl(int level, const std::vector<nlohmann::json>& dumps);
 
 }  // namespace barrage::test
