@@ -73,7 +73,7 @@ const std::vector<Situation>& situations() {
         {"level 1 starts", 1, [](test::TestEngine& t) { t.frames(3); }},
         {"level 1 paused", 1, [](test::TestEngine& t) { t.play("at 2 press Escape\nat 4 dump"); }},
         {"level 1 won", 1, [](test::TestEngine& t) { playFile(t, 1, "solution"); }},
-        {"level 12 lost", 12, [](test::TestEngine& t) { playFile(t, 12, "lose"); }},
+        {"level 19 lost", 19, [](test::TestEngine& t) { playFile(t, 19, "lose"); }},
         {"level 65 won", 65, [](test::TestEngine& t) { playFile(t, 65, "solution"); }},
         {"the end", -1, [](test::TestEngine& t) { t.frames(3); }},
     };
