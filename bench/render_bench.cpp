@@ -1,14 +1,15 @@
-// Frames per second of a busy level: moving sphere projectiles (5,000 unless told) and 20 boxes, with a
-// small HUD and the drop shadows a level draws (as many as the engine casts at most), at 1280 x 720
+// Frames per second of a busy level: moving sphere projectiles (5,000 unless told) with their tails and
+// 20 boxes, with a small HUD and the drop shadows a level draws (as many as the engine casts at most), at 1280 x 720
 // with vsync off, against the bare GL floor (bench/floor) drawing the same projectiles as points in
 // the same window, window by window in turns, so both share the machine's moments alike. Needs a
 // display (or SDL_VIDEODRIVER=offscreen).
-//   render_bench [--count N] [--empty] [--frames N] [--windows N] [--meshes] [--no-shadows]
+//   render_bench [--count N] [--empty] [--frames N] [--windows N] [--meshes] [--no-shadows] [--no-trails]
 //                [--no-floor] [--fov DEGREES] [--screenshot FILE]
 // --empty times a nearly empty frame (the sky, nothing in it, no UI nor statistics) against the floor's clear and
-// copy; --meshes draws every sphere as a mesh (no impostors); --no-shadows draws none; --no-floor
-// times the engine alone (for a profiler); --windows times N windows of --frames frames each side
-// and gives each pair's rates and the medians; --screenshot saves the engine's last frame as PNG.
+// copy; --meshes draws every sphere as a mesh (no impostors); --no-shadows and --no-trails draw no
+// shadows or no tails; --no-floor times the engine alone (for a profiler); --windows times N windows
+// of --frames frames each side and gives each pair's rates and the medians; --screenshot saves the
+// engine's last frame as PNG.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -39,6 +40,8 @@ using barrage::Vec3;
 constexpr int kBoxes = 20;
 constexpr int kWarmUpFrames = 10;
 constexpr int kMaxDrawCalls = 10;
+// Six frames of flight: a tail of two of the projectiles' widths.
+constexpr float kTrailLength = 0.3f;
 
 struct Options {
     int count = 5000;
@@ -46,6 +49,7 @@ struct Options {
     int windows = 1;
     bool meshes = false;
     bool shadows = true;
+    bool trails = true;
     bool empty = false;
     bool floor = true;
     float fov = 60;
@@ -69,6 +73,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.meshes = true;
         } else if (std::strcmp(name, "--no-shadows") == 0) {
             options.shadows = false;
+        } else if (std::strcmp(name, "--no-trails") == 0) {
+            options.trails = false;
         } else if (std::strcmp(name, "--empty") == 0) {
             options.empty = true;
         } else if (std::strcmp(name, "--no-floor") == 0) {
@@ -107,6 +113,8 @@ barrage::RenderFrame buildScene(const Options& options) {
         item.scale = {0.3f, 0.3f, 0.3f};
         item.color = Color::yellow();
         frame.items.push_back(item);
+        if (options.trails && frame.trails.size() < barrage::kMostTrails)
+            frame.trails.push_back({item.position, item.position - Vec3{kTrailLength, 0, 0}, 0.15f, item.color});
         if (options.shadows && frame.shadows.size() < barrage::kMostShadows)
             frame.shadows.push_back({{item.position.x, 0.02f, item.position.z}, 0.2f, 0.4f});
     }
@@ -168,7 +176,7 @@ int main(int argc, char** argv) {
     if (!parseOptions(argc, argv, opts)) {
         std::fprintf(stderr,
                      "render_bench: usage: render_bench [--count N] [--empty] [--frames N] [--windows N] "
-                     "[--meshes] [--no-shadows] [--no-floor] [--fov DEGREES] [--screenshot FILE]\n");
+                     "[--meshes] [--no-shadows] [--no-trails] [--no-floor] [--fov DEGREES] [--screenshot FILE]\n");
         return 2;
     }
     barrage::WindowOptions options;
@@ -208,6 +216,8 @@ int main(int argc, char** argv) {
             if (p.x > 20) p.x -= 40;
             const auto n = static_cast<std::size_t>(i);
             if (n < scene.shadows.size()) scene.shadows[n].position.x = p.x;
+            if (n < scene.trails.size())
+                scene.trails[n] = {p, p - Vec3{kTrailLength, 0, 0}, 0.15f, scene.items[n].color};
         }
     };
     auto engineFrame = [&](bool timed) {

@@ -63,10 +63,13 @@ public:
     Color color() const { return color_; }
     void setColor(Color color) { color_ = color; }
     ShapeKind mesh() const { return mesh_; }
+    // Seconds of flight a moving body's tail shows behind it; 0 draws none.
+    float trail() const { return trail_; }
 
 private:
     friend class World;
     Color color_{};
+    float trail_ = 0;
     ShapeKind mesh_ = ShapeKind::Box;
 };
 

@@ -1,4 +1,5 @@
 // The scene as drawing sees it: the plain frame handed to the window each frame.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -54,6 +55,7 @@ void addBurst(std::vector<DrawItem>& items, Vec3 at, float seconds) {
 void Engine::fillRenderFrame(RenderFrame& frame) const {
     frame.items.clear();
     frame.shadows.clear();
+    frame.trails.clear();
     bool haveCamera = false;
     if (activeDef_) {
         frame.skyTop = activeDef_->skyTop;
@@ -74,6 +76,13 @@ void Engine::fillRenderFrame(RenderFrame& frame) const {
             if (body && physics_ && frame.shadows.size() < kMostShadows &&
                 blobShadowBelow(*physics_, body, o.position(), frame.items.back().scale, shadow))
                 frame.shadows.push_back(shadow);
+            if (body && physics_ && r->trail() > 0 && frame.trails.size() < kMostTrails) {
+                const Vec3 v = physics_->velocity(body);
+                const Vec3 scale = frame.items.back().scale;
+                if (dot(v, v) > 1e-6f)
+                    frame.trails.push_back({o.position(), o.position() - v * r->trail(),
+                                            0.5f * std::max(std::fabs(scale.x), std::fabs(scale.y)), r->color()});
+            }
         }
     });
     for (const Burst& b : bursts_) addBurst(frame.items, b.at, static_cast<float>(runSeconds_ - b.start));

@@ -95,6 +95,7 @@ Handle<GameObject> SceneBuilder::buildObject(const ObjectDef& def, Handle<GameOb
         Renderer& r = w.addComponent<Renderer>(o);
         r.mesh_ = def.shape.kind;
         r.color_ = def.shape.color;
+        r.trail_ = def.shape.trail;
     }
     if (def.body) {
         RigidBody& b = w.addComponent<RigidBody>(o);

@@ -1,6 +1,7 @@
 #pragma once
 // What one frame shows: filled by the engine from the scene, drawn by the window. Plain data so
 // drawing knows nothing of scene objects.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,18 @@ struct DrawItem {
     Vec3 scale{1, 1, 1};
     Color color{};
 };
+
+// Where a moving body was a moment ago: a tail in its colour, as wide as the body at its head and
+// fading to nothing at its end.
+struct Trail {
+    Vec3 head{}, end{};
+    float radius = 0.5f;
+    Color color{};
+};
+
+// Trails the engine hands over at most: a level never has more shots in flight, and a crowd of
+// tiny far balls would pay a triangle each for tails no one makes out.
+inline constexpr std::size_t kMostTrails = 512;
 
 // A soft dark disc lying on the ground under a body, so a player can judge where it will land.
 struct BlobShadow {
@@ -34,6 +47,7 @@ struct RenderFrame {
     RenderCamera camera;
     std::vector<DrawItem> items;
     std::vector<BlobShadow> shadows;  // drawn over the items in one call
+    std::vector<Trail> trails;        // drawn over the items in one call
     Color skyTop{0.35f, 0.6f, 0.95f, 1};
     Color skyBottom{0.85f, 0.92f, 1.0f, 1};
     Vec3 sunDirection{-0.4f, -1.0f, 0.5f};  // the direction the light travels

@@ -20,6 +20,10 @@ constexpr GLuint kModelAttribute = 2;
 constexpr GLuint kColorAttribute = 6;
 constexpr int kImpostorFloats = 8;  // centre, radius, colour
 constexpr int kShadowFloats = 5;    // centre, radius, strength
+constexpr int kTrailVertexFloats = 7;  // position, colour
+// A trail's base: its half width against the body's radius, and how opaque it starts.
+constexpr float kTrailWidth = 0.8f;
+constexpr float kTrailAlpha = 0.6f;
 
 // Round shapes whose curve spans fewer pixels than these get the coarser meshes.
 constexpr float kTinyRadiusPx = 6;
@@ -63,7 +67,7 @@ float impostorPointPx(Vec3 eye, float radius, float pixelsPerUnit) {
     const float xy = std::sqrt(eye.x * eye.x + eye.y * eye.y);
     const float reach =
         radius * d2 / (z * std::max(z * std::sqrt(std::max(d2 - radius * radius, 0.0f)) - xy * radius, 1e-6f));
-    return 2 * reach * pixelsPerUnit + 1;
+    return 2 * reach * pixelsPerUnit;
 }
 
 }  // namespace
@@ -101,7 +105,58 @@ bool SceneRenderer::init(std::string& error) {
         }
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return initImpostors(error) && initShadows(error);
+    return initImpostors(error) && initTrails(error) && initShadows(error);
+}
+
+bool SceneRenderer::initTrails(std::string& error) {
+    trailProgram_ = buildProgram("trail", shaders::kTrailVertex, shaders::kTrailFragment, error);
+    if (trailProgram_ == 0) return false;
+    trailViewProjection_ = glGetUniformLocation(trailProgram_, "uViewProjection");
+    glGenVertexArrays(1, &trailVao_);
+    glGenBuffers(1, &trailVertices_);
+    glBindVertexArray(trailVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, trailVertices_);
+    constexpr GLsizei stride = kTrailVertexFloats * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (glGetError() == GL_NO_ERROR) return true;
+    error = "the trails could not be set up in OpenGL";
+    return false;
+}
+
+// A triangle a trail: its base across the body, facing the eye, mostly hidden by the body; its tip
+// where the body was. Behind what stands in front of it, and blended over what lies behind.
+void SceneRenderer::drawTrails(const Mat4& viewProjection, Vec3 eye, const RenderFrame& frame) {
+    trailBatch_.clear();
+    for (const Trail& t : frame.trails) {
+        const Vec3 along = t.head - t.end;
+        const Vec3 side = cross(along, eye - t.head);
+        const float length = side.length();
+        if (length <= 0) continue;
+        const Vec3 s = side * (kTrailWidth * t.radius / length);
+        const Vec3 a = t.head + s, b = t.head - s;
+        const Color& c = t.color;
+        trailBatch_.insert(trailBatch_.end(), {a.x, a.y, a.z, c.r, c.g, c.b, kTrailAlpha, b.x, b.y, b.z, c.r, c.g,
+                                               c.b, kTrailAlpha, t.end.x, t.end.y, t.end.z, c.r, c.g, c.b, 0});
+    }
+    if (trailBatch_.empty()) return;
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glUseProgram(trailProgram_);
+    glUniformMatrix4fv(trailViewProjection_, 1, GL_FALSE, viewProjection.m.data());
+    glBindBuffer(GL_ARRAY_BUFFER, trailVertices_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(trailBatch_.size() * sizeof(float)), trailBatch_.data(),
+                 GL_STREAM_DRAW);
+    glBindVertexArray(trailVao_);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(trailBatch_.size() / kTrailVertexFloats));
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 bool SceneRenderer::initShadows(std::string& error) {
@@ -152,12 +207,11 @@ void SceneRenderer::drawShadows(const Mat4& viewProjection, const RenderFrame& f
 }
 
 bool SceneRenderer::initImpostors(std::string& error) {
-    const char* depths[2] = {shaders::kImpostorExactDepth, shaders::kImpostorNearestDepth};
+    const char* sources[2][2] = {{shaders::kImpostorVertex, shaders::kImpostorFragment},
+                                 {shaders::kSmallImpostorVertex, shaders::kSmallImpostorFragment}};
     for (std::size_t i = 0; i < impostorPrograms_.size(); ++i) {
         ImpostorProgram& p = impostorPrograms_[i];
-        const std::string head = std::string("#version 300 es\n") + depths[i];
-        p.program = buildProgram("impostor", (head + shaders::kImpostorVertex).c_str(),
-                                 (head + shaders::kImpostorFragment).c_str(), error);
+        p.program = buildProgram("impostor", sources[i][0], sources[i][1], error);
         if (p.program == 0) return false;
         p.view = glGetUniformLocation(p.program, "uView");
         p.projection = glGetUniformLocation(p.program, "uProjection");
@@ -168,7 +222,19 @@ bool SceneRenderer::initImpostors(std::string& error) {
         p.up = glGetUniformLocation(p.program, "uUp");
         p.skyTop = glGetUniformLocation(p.program, "uSkyTop");
         p.skyBottom = glGetUniformLocation(p.program, "uSkyBottom");
+        p.tiles = glGetUniformLocation(p.program, "uTiles");
+        p.tileSize = glGetUniformLocation(p.program, "uTileSize");
+        p.light = glGetUniformLocation(p.program, "uLight");
     }
+    glGenTextures(1, &sphereLight_);
+    glBindTexture(GL_TEXTURE_2D, sphereLight_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSphereLightWidth, kSphereLightHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
     GLfloat pointSizes[2] = {1, 1};
     glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointSizes);
     maxPointPx_ = pointSizes[1];
@@ -212,13 +278,25 @@ int SceneRenderer::drawImpostors(const Mat4& view, const Mat4& projection, Vec3 
     int calls = 0;
     glDisable(GL_CULL_FACE);
     const std::size_t exact = impostorBatch_.size() / kImpostorFloats;
-    const std::size_t nearest = nearImpostorBatch_.size() / kImpostorFloats;
-    impostorBatch_.insert(impostorBatch_.end(), nearImpostorBatch_.begin(), nearImpostorBatch_.end());
+    const std::size_t small = smallImpostorBatch_.size() / kImpostorFloats;
+    if (small > 0) {
+        const SphereLightKey key{toSunEye, upEye, frame.skyTop, frame.skyBottom, invX, invY};
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, sphereLight_);
+        if (!sphereLightBuilt_ || !(key == sphereLightKey_)) {
+            buildSphereLight(key, sphereLightPixels_);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSphereLightWidth, kSphereLightHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+                            sphereLightPixels_.data());
+            sphereLightKey_ = key;
+            sphereLightBuilt_ = true;
+        }
+    }
+    impostorBatch_.insert(impostorBatch_.end(), smallImpostorBatch_.begin(), smallImpostorBatch_.end());
     glBindBuffer(GL_ARRAY_BUFFER, impostorPoints_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(impostorBatch_.size() * sizeof(float)),
                  impostorBatch_.data(), GL_STREAM_DRAW);
     glBindVertexArray(impostorVao_);
-    const std::size_t counts[2] = {exact, nearest};
+    const std::size_t counts[2] = {exact, small};
     GLint first = 0;
     for (std::size_t i = 0; i < impostorPrograms_.size(); ++i) {
         if (counts[i] == 0) continue;
@@ -227,17 +305,24 @@ int SceneRenderer::drawImpostors(const Mat4& view, const Mat4& projection, Vec3 
         glUniformMatrix4fv(p.view, 1, GL_FALSE, view.m.data());
         glUniformMatrix4fv(p.projection, 1, GL_FALSE, projection.m.data());
         glUniform1f(p.pixelsPerUnit, pixelsPerUnit);
-        glUniform4f(p.pixelToRay, 2 * invX / static_cast<float>(width), 2 * invY / static_cast<float>(height), invX,
-                    invY);
-        if (p.depth >= 0) glUniform2f(p.depth, 0.5f - 0.5f * projection.at(2, 2), 0.5f * projection.at(2, 3));
-        glUniform3f(p.toSun, toSunEye.x, toSunEye.y, toSunEye.z);
-        glUniform3f(p.up, upEye.x, upEye.y, upEye.z);
-        setColorUniform(p.skyTop, frame.skyTop);
-        setColorUniform(p.skyBottom, frame.skyBottom);
+        if (p.light >= 0) {
+            glUniform2f(p.tiles, kSphereLightTilesX, kSphereLightTilesY);
+            glUniform2f(p.tileSize, 1.0f / kSphereLightTilesX, 1.0f / kSphereLightTilesY);
+            glUniform1i(p.light, 0);
+        } else {
+            glUniform4f(p.pixelToRay, 2 * invX / static_cast<float>(width), 2 * invY / static_cast<float>(height),
+                        invX, invY);
+            glUniform2f(p.depth, 0.5f - 0.5f * projection.at(2, 2), 0.5f * projection.at(2, 3));
+            glUniform3f(p.toSun, toSunEye.x, toSunEye.y, toSunEye.z);
+            glUniform3f(p.up, upEye.x, upEye.y, upEye.z);
+            setColorUniform(p.skyTop, frame.skyTop);
+            setColorUniform(p.skyBottom, frame.skyBottom);
+        }
         glDrawArrays(GL_POINTS, first, static_cast<GLsizei>(counts[i]));
         first += static_cast<GLint>(counts[i]);
         ++calls;
     }
+    if (small > 0) glBindTexture(GL_TEXTURE_2D, 0);
     return calls;
 }
 
@@ -288,9 +373,13 @@ SceneRenderer::~SceneRenderer() {
         glDeleteBuffers(3, buffers);
         glDeleteVertexArrays(1, &mesh.vao);
     }
+    if (trailVertices_ != 0) glDeleteBuffers(1, &trailVertices_);
+    if (trailVao_ != 0) glDeleteVertexArrays(1, &trailVao_);
+    if (trailProgram_ != 0) glDeleteProgram(trailProgram_);
     if (shadowInstances_ != 0) glDeleteBuffers(1, &shadowInstances_);
     if (shadowVao_ != 0) glDeleteVertexArrays(1, &shadowVao_);
     if (shadowProgram_ != 0) glDeleteProgram(shadowProgram_);
+    if (sphereLight_ != 0) glDeleteTextures(1, &sphereLight_);
     if (impostorPoints_ != 0) glDeleteBuffers(1, &impostorPoints_);
     if (impostorVao_ != 0) glDeleteVertexArrays(1, &impostorVao_);
     for (const ImpostorProgram& p : impostorPrograms_)
@@ -326,14 +415,14 @@ int SceneRenderer::draw(const RenderFrame& frame, int width, int height) {
 
     for (auto& batch : batches_) batch.clear();
     impostorBatch_.clear();
-    nearImpostorBatch_.clear();
+    smallImpostorBatch_.clear();
     for (const DrawItem& item : frame.items) {
         const auto kind = static_cast<std::size_t>(item.mesh);
         if (kind == 0 || kind >= kMeshKinds) continue;
         const Vec3 eye = view.transformPoint(item.position);
         if (wantsImpostor(item, eye, viewProjection, pixelsPerUnit, frame.impostorRadiusPx)) {
             auto& batch =
-                impostorRadiusPx(item, eye, pixelsPerUnit) < kTinyRadiusPx ? nearImpostorBatch_ : impostorBatch_;
+                impostorRadiusPx(item, eye, pixelsPerUnit) < kTinyRadiusPx ? smallImpostorBatch_ : impostorBatch_;
             batch.insert(batch.end(),
                                   {item.position.x, item.position.y, item.position.z,
                                    0.5f * std::fabs(item.scale.x), item.color.r, item.color.g,
@@ -371,8 +460,12 @@ int SceneRenderer::draw(const RenderFrame& frame, int width, int height) {
                                 static_cast<GLsizei>(batch.size() / kInstanceFloats));
         ++calls;
     }
-    if (!impostorBatch_.empty() || !nearImpostorBatch_.empty())
+    if (!impostorBatch_.empty() || !smallImpostorBatch_.empty())
         calls += drawImpostors(view, projection, toSun, frame, width, height, pixelsPerUnit);
+    if (!frame.trails.empty()) {
+        drawTrails(viewProjection, frame.camera.position, frame);
+        ++calls;
+    }
     if (!frame.shadows.empty()) {
         drawShadows(viewProjection, frame);
         ++calls;

@@ -47,22 +47,26 @@ void main() {
 }
 )";
 
-// Small spheres as impostors: one point per sphere, its centre and radius (world) and colour. A
-// point costs llvmpipe one vertex and no triangle setup, where an instanced quad or mesh costs a
-// draw of its own per instance. The point is the smallest square about the centre's image that
-// holds the sphere's outline: seen at angle t off the axis with angular radius a, the outline
-// reaches tan(t + a) - tan(t) = sin a / (cos t cos(t + a)) from it at depth 1, which in eye
-// coordinates is r d^2 / (z (z sqrt(d^2 - r^2) - |xy| r)). impostorPointPx() in the renderer is the
-// same sum.
-// Two kinds are built from each source: spheres large on screen write the depth of the point each
-// pixel's ray meets, so they cut boxes and each other as meshes do; small ones lie whole at the
-// depth of their nearest point and write none, so llvmpipe tests depth before shading. Where a
-// small sphere cuts into something the two differ by a pixel or two; elsewhere not at all.
-inline constexpr const char* kImpostorExactDepth = "#define EXACT_DEPTH 1\n";
-inline constexpr const char* kImpostorNearestDepth = "#define EXACT_DEPTH 0\n";
+// Spheres as impostors: one point per sphere, its centre and radius (world) and colour. A point
+// costs llvmpipe one vertex and no triangle setup, where an instanced quad or mesh costs a draw of
+// its own per instance. The point is the smallest square about the centre's image that holds the
+// sphere's outline: seen at angle t off the axis with angular radius a, the outline reaches
+// tan(t + a) - tan(t) = sin a / (cos t cos(t + a)) from it at depth 1, which in eye coordinates is
+// r d^2 / (z (z sqrt(d^2 - r^2) - |xy| r)). impostorPointPx() in the renderer and the sphere light
+// pictures use the same sum.
+#define BARRAGE_IMPOSTOR_POINT                                                                     \
+    "vec3 center = (uView * vec4(aSphere.xyz, 1.0)).xyz;\n"                                      \
+    "float r = aSphere.w;\n"                                                                       \
+    "float d2 = dot(center, center);\n"                                                            \
+    "float z = -center.z;\n"                                                                       \
+    "float reach = r * d2 / (z * max(z * sqrt(max(d2 - r * r, 0.0)) - length(center.xy) * r, 1e-6));\n" \
+    "gl_PointSize = 2.0 * reach * uPixelsPerUnit;\n"                                               \
+    "gl_Position = uProjection * vec4(center, 1.0);\n"
 
-inline constexpr const char* kImpostorVertex = R"(
-layout(location = 0) in vec4 aSphere;
+// Spheres large on screen: each pixel casts the eye's ray at the sphere, lights the point it meets
+// as the lit shader does and writes that point's depth, so they cut boxes and each other as meshes do.
+inline constexpr const char* kImpostorVertex = "#version 300 es\n"
+R"(layout(location = 0) in vec4 aSphere;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uView;
 uniform mat4 uProjection;
@@ -71,26 +75,15 @@ flat out vec3 vCenter;
 flat out vec2 vRadius;  // r, 1 / r
 flat out vec3 vColor;
 void main() {
-    vec3 center = (uView * vec4(aSphere.xyz, 1.0)).xyz;
-    float r = aSphere.w;
-    float d2 = dot(center, center);
-    float z = -center.z;
-    float reach = r * d2 / (z * max(z * sqrt(max(d2 - r * r, 0.0)) - length(center.xy) * r, 1e-6));
-    gl_PointSize = 2.0 * reach * uPixelsPerUnit + 1.0;
+)" BARRAGE_IMPOSTOR_POINT R"(
     vCenter = center;
     vRadius = vec2(r, 1.0 / r);
     vColor = aColor.rgb;
-    gl_Position = uProjection * vec4(center, 1.0);
-#if !EXACT_DEPTH
-    vec4 nearest = uProjection * vec4(center * (1.0 - r * inversesqrt(d2)), 1.0);
-    gl_Position.z = nearest.z / nearest.w * gl_Position.w;
-#endif
 }
 )";
 
-// Casts the eye's ray through the pixel at the sphere and lights the point it meets as the lit
-// shader does. Light and sky come in eye space, so the normal needs no turning back into the world.
-inline constexpr const char* kImpostorFragment = R"(
+// Light and sky come in eye space, so the normal needs no turning back into the world.
+inline constexpr const char* kImpostorFragment = R"(#version 300 es
 precision highp float;
 flat in vec3 vCenter;
 flat in vec2 vRadius;
@@ -118,11 +111,48 @@ void main() {
     float lambert = max(dot(n, uToSun), 0.0);
     vec3 sky = mix(uSkyBottom, uSkyTop, dot(n, uUp) * 0.5 + 0.5);
     fragColor = vec4(vColor * (kSun * lambert + kAmbient * sky), 1.0);
-#if EXACT_DEPTH
     gl_FragDepth = clamp(uDepth.x + uDepth.y / t, 0.0, 1.0);
-#endif
 }
 )";
+
+// Spheres small on screen: the picture of a tiny sphere seen from the point's part of the screen
+// (sphere_light.h) gives outline and light, and the sphere lies whole at the depth of its nearest
+// point, writing none per pixel, so llvmpipe tests depth before shading. Where one cuts into
+// something the two kinds differ by a pixel or two; elsewhere by a level or two of colour.
+inline constexpr const char* kSmallImpostorVertex = "#version 300 es\n"
+R"(layout(location = 0) in vec4 aSphere;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uView;
+uniform mat4 uProjection;
+uniform float uPixelsPerUnit;
+uniform vec2 uTiles;
+flat out vec2 vTile;   // the corner of the picture in the atlas
+flat out vec3 vColor;  // doubled: the atlas holds half the light
+void main() {
+)" BARRAGE_IMPOSTOR_POINT R"(
+    vec2 tile = clamp(floor((gl_Position.xy / gl_Position.w * 0.5 + 0.5) * uTiles), vec2(0.0), uTiles - 1.0);
+    vTile = tile / uTiles;
+    vColor = aColor.rgb * 2.0;
+    vec4 nearest = uProjection * vec4(center * (1.0 - r * inversesqrt(d2)), 1.0);
+    gl_Position.z = nearest.z / nearest.w * gl_Position.w;
+}
+)";
+
+inline constexpr const char* kSmallImpostorFragment = R"(#version 300 es
+precision mediump float;
+flat in vec2 vTile;
+flat in vec3 vColor;
+uniform vec2 uTileSize;  // one picture's share of the atlas
+uniform sampler2D uLight;
+out vec4 fragColor;
+void main() {
+    vec4 light = texture(uLight, vTile + gl_PointCoord * uTileSize);
+    if (light.a < 0.5) discard;
+    fragColor = vec4(vColor * light.rgb, 1.0);
+}
+)";
+
+#undef BARRAGE_IMPOSTOR_POINT
 
 // One triangle that covers the screen; no vertex data. The gradient is linear in screen height, so
 // the corners carry its colours (the off-screen one extrapolated) and the fragment shader only passes
@@ -141,6 +171,28 @@ void main() {
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
+// Trails: three corners each, colour and fade from the vertices, which llvmpipe shades on its
+// fast path.
+inline constexpr const char* kTrailVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kTrailFragment = R"(#version 300 es
 precision mediump float;
 in vec4 vColor;
 out vec4 fragColor;

@@ -48,6 +48,7 @@ struct BindingDef {
 struct ShapeDef {
     ShapeKind kind = ShapeKind::None;
     Color color{};
+    float trail = 0;  // seconds of a moving body's flight its fading tail shows; 0 draws none
 };
 
 struct BodyDef {

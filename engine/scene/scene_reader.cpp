@@ -73,6 +73,7 @@ bool isGameId(const std::string& s) {
 bool atLeastZero(double x) { return x >= 0; }
 bool aboveZero(double x) { return x > 0; }
 bool zeroToOne(double x) { return x >= 0 && x <= 1; }
+bool zeroToTen(double x) { return x >= 0 && x <= 10; }
 
 class SceneReader : public JsonReader {
 public:
@@ -186,8 +187,8 @@ bool SceneReader::readObject(const Json& j, const std::string& path, ObjectDef& 
     o.jsonPath = path;
     auto unplaced =
         checkKeys(j, path,
-                  {"name", "id", "tag", "active", "position", "rotation", "scale", "shape", "color", "body",
-                   "collider", "audio", "ui", "camera", "animation", "burst", "behaviours", "children"});
+                  {"name", "id", "tag", "active", "position", "rotation", "scale", "shape", "color", "trail",
+                   "body", "collider", "audio", "ui", "camera", "animation", "burst", "behaviours", "children"});
     // A garbled key may have been a component, the behaviours, the children or the id that
     // references are looking for.
     for (const Json* v : unplaced) {
@@ -211,6 +212,9 @@ bool SceneReader::readObject(const Json& j, const std::string& path, ObjectDef& 
     member(j, "scale", path, [&](const Json& v, const std::string& p) { readVec3(v, p, o.scale); });
     member(j, "shape", path, [&](const Json& v, const std::string& p) { readShape(v, p, o.shape.kind); });
     member(j, "color", path, [&](const Json& v, const std::string& p) { readColor(v, p, o.shape.color); });
+    member(j, "trail", path, [&](const Json& v, const std::string& p) {
+        readFloat(v, p, o.shape.trail, "a number of seconds from 0 to 10", zeroToTen);
+    });
     // A component whose settings are broken still counts as present, so references to it do not
     // add faults of their own.
     member(j, "collider", path, [&](const Json& v, const std::string& p) {

@@ -143,6 +143,7 @@ const BrokenCase kBrokenFiles[] = {
     {"audio_clip_field.json", "/objects/0/behaviours/0/Clip: field Clip of Mover holds an audio clip"},
     {"unknown_top_key.json", "/objetcs: unknown key \"objetcs\" (did you mean \"objects\"?)"},
     {"unknown_object_key.json", "/objects/0/postion: unknown key \"postion\""},
+    {"bad_trail.json", "/objects/0/trail: expected a number of seconds from 0 to 10, got -1"},
     {"wrong_format.json", "/format: expected format 1, got 2"},
     {"missing_name.json", "/objects/0/children/0: missing \"name\""},
     {"body_without_collider.json", "/objects/0/body: a body needs a collider"},
@@ -418,6 +419,7 @@ TEST(SceneLoader, ReadsAGoodScene) {
     EXPECT_EQ(bullet.jsonPath, "/templates/Bullet");
     EXPECT_EQ(bullet.shape.kind, ShapeKind::Sphere);
     EXPECT_EQ(bullet.shape.color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(bullet.shape.trail, 0.25f);
     EXPECT_EQ(bullet.collider->shape, ShapeKind::Sphere);
     EXPECT_TRUE(bullet.collider->trigger);
     EXPECT_EQ(bullet.collider->radius, 0.25f);
