@@ -71,8 +71,8 @@ void test::expectHazardsFireAndTheirShotsAreCleanedUp(int level, const std::vect
     }
     EXPECT_GE(most, 1u) << "shots fly while the level is played";
     EXPECT_LT(most, 60u) << "and end at the level's catchers";
-    // Winning the last level writes no progress.
-    EXPECT_EQ(dumps.back()["prefs"]["LevelPassed"], level == levelCount() ? 0 : level);
+    // Winning build index 65 writes no progress.
+    EXPECT_EQ(dumps.back()["prefs"]["LevelPassed"], level == 65 ? 0 : level);
 }
 
 namespace {

@@ -71,8 +71,9 @@ int shippedLevelCount() {
     return test::shippedLevelCount();
 }
 
-// Winning the last level writes no progress: a fresh store still holds 0.
-int passedAfterWinning(int level) { return level == shippedLevelCount() ? 0 : level; }
+// Winning build index 65 writes no progress (a level after it is saved as any other): a fresh
+// store still holds 0.
+int passedAfterWinning(int level) { return level == 65 ? 0 : level; }
 
 class ShippedLevel : public ::testing::TestWithParam<int> {};
 
