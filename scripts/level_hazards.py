@@ -107,6 +107,11 @@ IRON = [0.16, 0.17, 0.2]
 BRASS = [0.78, 0.62, 0.28]
 BALL = [0.12, 0.12, 0.14]
 DART = [0.95, 0.3, 0.55]
+# Each cannon kind's shot in a colour of its own, so a player tells them apart in flight.
+RAPID_BALL = [0.95, 0.5, 0.08]
+FORWARD_BALL = [0.3, 0.45, 0.95]
+# Seconds of flight a shot's tail shows.
+SHOT_TRAIL = 0.15
 PLATE = [0.9, 0.55, 0.2]
 
 # Where stray shots end: everything under the level, above it, and in front of the camera.
@@ -119,13 +124,15 @@ def shot(ball_scale, mass, color, label="Cannonball"):
     """A projectile template: an "Enemy" trigger that flies through whatever it meets, swept each
     step so it never skips the player or a thin wall, and gone at the first "Finish"."""
     return {"name": label, "tag": "Enemy", "scale": [ball_scale] * 3, "shape": "sphere", "color": color,
-            "collider": {"shape": "sphere", "trigger": True},
+            "trail": SHOT_TRAIL, "collider": {"shape": "sphere", "trigger": True},
             "body": {"mass": mass, "gravity": False, "ccd": True},
             "behaviours": [{"type": "Destroy"}]}
 
 
 TEMPLATES = {
     "Cannonball": shot(0.5, 1, BALL),
+    "Rapid cannonball": shot(0.5, 1, RAPID_BALL),
+    "Forward cannonball": shot(0.5, 1, FORWARD_BALL),
     "Dart": shot(0.4, 0.5, DART, "Dart"),
     # Switched on by the cannon, it plays its clip by itself, once.
     "Cannon shot": {"name": "Cannon shot", "active": False, "audio": {"clip": "cannon_shot", "volume": 0.8}},
@@ -138,7 +145,8 @@ def cannon(label, cls, position, turn, power=None, wait=None, aim=None):
     (class, target id): the muzzle then follows that object."""
     muzzle = ident_of(label + " muzzle")
     sound = "Cannon2" if cls == "Fire2" else "Cannons"
-    fields = {"type": cls, "Fire": "$Cannonball", "where": "@" + muzzle, sound: "$Cannon shot"}
+    ball = {"fire1": "$Rapid cannonball", "Fire2": "$Forward cannonball"}.get(cls, "$Cannonball")
+    fields = {"type": cls, "Fire": ball, "where": "@" + muzzle, sound: "$Cannon shot"}
     if power is not None:
         fields["power"] = power
     if wait is not None:
