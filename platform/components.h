@@ -65,12 +65,15 @@ public:
     ShapeKind mesh() const { return mesh_; }
     // Seconds of flight a moving body's tail shows behind it; 0 draws none.
     float trail() const { return trail_; }
+    // Its top takes the drop shadows of the bodies above it, as solid ground does.
+    bool catchesShadows() const { return catchesShadows_; }
 
 private:
     friend class World;
     Color color_{};
     float trail_ = 0;
     ShapeKind mesh_ = ShapeKind::Box;
+    bool catchesShadows_ = false;
 };
 
 class Camera : public Component {

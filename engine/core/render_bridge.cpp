@@ -56,6 +56,13 @@ void Engine::fillRenderFrame(RenderFrame& frame) const {
     frame.items.clear();
     frame.shadows.clear();
     frame.trails.clear();
+    // Shadows are found once every catcher is known, which may come after the bodies over it.
+    struct Caster {
+        std::uint32_t body;
+        Vec3 position, scale;
+    };
+    std::vector<Caster> casters;
+    std::vector<ShadowCatcher> catchers;
     bool haveCamera = false;
     if (activeDef_) {
         frame.skyTop = activeDef_->skyTop;
@@ -71,21 +78,26 @@ void Engine::fillRenderFrame(RenderFrame& frame) const {
             }
         if (const Renderer* r = world_.part<Renderer>(o)) {
             frame.items.push_back({r->mesh(), o.position(), o.rotation().usable(), world_.worldScale(o), r->color()});
+            const DrawItem& item = frame.items.back();
+            if (r->catchesShadows()) catchers.push_back(shadowCatcherOf(item.position, item.rotation, item.scale));
             const std::uint32_t body = world_.part<RigidBody>(o) ? world_.physicsId(o) : 0;
-            BlobShadow shadow;
-            if (body && physics_ && frame.shadows.size() < kMostShadows &&
-                blobShadowBelow(*physics_, body, o.position(), frame.items.back().scale, shadow))
-                frame.shadows.push_back(shadow);
+            if (body) casters.push_back({body, item.position, item.scale});
             if (body && physics_ && r->trail() > 0 && frame.trails.size() < kMostTrails) {
                 const Vec3 v = physics_->velocity(body);
-                const Vec3 scale = frame.items.back().scale;
                 if (dot(v, v) > 1e-6f)
                     frame.trails.push_back({o.position(), o.position() - v * r->trail(),
-                                            0.5f * std::max(std::fabs(scale.x), std::fabs(scale.y)), r->color()});
+                                            0.5f * std::max(std::fabs(item.scale.x), std::fabs(item.scale.y)),
+                                            r->color()});
             }
         }
     });
     for (const Burst& b : bursts_) addBurst(frame.items, b.at, static_cast<float>(runSeconds_ - b.start));
+    if (!physics_) return;
+    for (const Caster& c : casters) {
+        if (frame.shadows.size() >= kMostShadows) break;
+        BlobShadow shadow;
+        if (blobShadowBelow(*physics_, c.body, c.position, c.scale, catchers, shadow)) frame.shadows.push_back(shadow);
+    }
 }
 
 }  // namespace barrage

@@ -96,6 +96,7 @@ Handle<GameObject> SceneBuilder::buildObject(const ObjectDef& def, Handle<GameOb
         r.mesh_ = def.shape.kind;
         r.color_ = def.shape.color;
         r.trail_ = def.shape.trail;
+        r.catchesShadows_ = def.shape.catchesShadows;
     }
     if (def.body) {
         RigidBody& b = w.addComponent<RigidBody>(o);

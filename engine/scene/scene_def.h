@@ -49,6 +49,9 @@ struct ShapeDef {
     ShapeKind kind = ShapeKind::None;
     Color color{};
     float trail = 0;  // seconds of a moving body's flight its fading tail shows; 0 draws none
+    // A box whose top takes the drop shadows of bodies above it, collider or not: scenery floors
+    // that nothing stands on still show where a shot flies over them.
+    bool catchesShadows = false;
 };
 
 struct BodyDef {

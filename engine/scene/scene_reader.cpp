@@ -188,7 +188,8 @@ bool SceneReader::readObject(const Json& j, const std::string& path, ObjectDef& 
     auto unplaced =
         checkKeys(j, path,
                   {"name", "id", "tag", "active", "position", "rotation", "scale", "shape", "color", "trail",
-                   "body", "collider", "audio", "ui", "camera", "animation", "burst", "behaviours", "children"});
+                   "body", "collider", "audio", "ui", "camera", "animation", "burst", "behaviours", "children",
+                   "catchShadows"});
     // A garbled key may have been a component, the behaviours, the children or the id that
     // references are looking for.
     for (const Json* v : unplaced) {
@@ -214,6 +215,10 @@ bool SceneReader::readObject(const Json& j, const std::string& path, ObjectDef& 
     member(j, "color", path, [&](const Json& v, const std::string& p) { readColor(v, p, o.shape.color); });
     member(j, "trail", path, [&](const Json& v, const std::string& p) {
         readFloat(v, p, o.shape.trail, "a number of seconds from 0 to 10", zeroToTen);
+    });
+    member(j, "catchShadows", path, [&](const Json& v, const std::string& p) {
+        readBool(v, p, o.shape.catchesShadows);
+        if (o.shape.catchesShadows && o.shape.kind != ShapeKind::Box) error(p, "only a drawn box catches shadows");
     });
     // A component whose settings are broken still counts as present, so references to it do not
     // add faults of their own.

@@ -65,7 +65,60 @@ TEST(DropShadows, LieOnTheSolidGroundUnderEachBodyWithinReach) {
     const BlobShadow resting = *shadowAt(frame, -4), high = *shadowAt(frame, -1), wide = *shadowAt(frame, 2);
     EXPECT_GT(resting.strength, high.strength) << "a higher body throws a fainter shadow";
     EXPECT_GT(high.radius, resting.radius) << "and a wider one";
-    EXPECT_NEAR(wide.radius, 3 * resting.radius, 1e-3f) << "as wide as the body's widest side";
+    // A share of its widest side, a little wider for its centre standing half a unit up.
+    EXPECT_NEAR(wide.radius, 3 * 0.55f * (1 + 0.04f * 0.5f), 1e-3f) << "a share of the body's widest side";
+    EXPECT_GT(wide.radius, resting.radius);
+}
+
+// A lane of solid ground (top 0, z -2..2) with a drawn floor behind it that catches shadows but has
+// no collider (top -0.5, z 2..20), a catching shelf turned a quarter over the lane (top 1, x 3.5..5.5)
+// and a floor that is only drawn. Shots float over each.
+const char* kCatchers = R"({"format": 1, "name": "catchers", "objects": [
+  {"name": "Lane", "position": [0, -0.5, 0], "scale": [20, 1, 4], "shape": "box", "collider": {}},
+  {"name": "Scenery", "children": [
+    {"name": "Deck", "position": [0, -1, 11], "scale": [20, 1, 18], "shape": "box", "catchShadows": true},
+    {"name": "Shelf", "position": [4.5, 0.75, 1], "scale": [5, 0.5, 2], "rotation": [0, 90, 0], "shape": "box",
+     "catchShadows": true},
+    {"name": "Painted floor", "position": [0, -1, -10], "scale": [20, 1, 6], "shape": "box"}]},
+  {"name": "Shot", "position": [-6, 2, 10]}, {"name": "Shot", "position": [-3, 2, 1]},
+  {"name": "Shot", "position": [3, 2, 1]}, {"name": "Shot", "position": [5, 2, 1]},
+  {"name": "Shot", "position": [4.5, 0.5, 1]}, {"name": "Shot", "position": [0, 2, -10]}
+]})";
+
+// Scenery floors that only catch shadows show where a shot flies over them, as solid ground does;
+// of two surfaces under a shot the higher takes its shadow, and one above it takes none.
+TEST(DropShadows, FallOnTheHigherOfTheGroundAndTheDrawnBoxesThatCatchThem) {
+    std::string scene = kCatchers;
+    // Every shot a small floating trigger, as the cannons' are.
+    for (std::size_t at = scene.find("\"Shot\""); at != std::string::npos; at = scene.find("\"Shot\"", at + 1))
+        scene.insert(scene.find('}', at), R"(, "scale": [0.5, 0.5, 0.5], "shape": "sphere",
+          "collider": {"shape": "sphere", "trigger": true}, "body": {"gravity": false})");
+    test::TestEngine t;
+    t.loadSceneText(scene);
+    t.frames(1);
+    RenderFrame frame;
+    t.engine().fillRenderFrame(frame);
+    struct Case {
+        const char* where;
+        float x;
+        std::optional<float> top;
+    };
+    const Case cases[] = {{"over the floor behind the lane", -6, -0.5f},
+                          {"over the lane", -3, 0.0f},
+                          {"beside the turned shelf, inside it were it not turned", 3, 0.0f},
+                          {"over the shelf", 5, 1.0f},
+                          {"under the shelf", 4.5f, 0.0f},
+                          {"over a floor that is only drawn", 0, std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        const std::optional<BlobShadow> s = shadowAt(frame, c.x);
+        ASSERT_EQ(s.has_value(), c.top.has_value());
+        if (s) {
+            EXPECT_NEAR(s->position.y, *c.top + 0.02f, 1e-3f);
+            // A shot half a unit wide still throws a blob that shows from across the level.
+            EXPECT_GE(s->radius, 0.7f);
+        }
+    }
 }
 
 TEST(DropShadows, ACrowdCastsNoMoreThanTheMost) {

@@ -157,6 +157,7 @@ const BrokenCase kBrokenFiles[] = {
     {"bad_collider_friction.json", "/objects/0/collider/friction: expected a number of at least 0, got -1"},
     {"bad_color.json", "/objects/0/color/1: expected a number from 0 to 1, got 2"},
     {"bad_shape.json", "/objects/0/shape: expected box, sphere, capsule, cylinder or plane, got \"cube\""},
+    {"round_shadow_catcher.json", "/objects/0/catchShadows: only a drawn box catches shadows"},
     {"bad_physics.json", "/physics/fixedStep: expected a number above 0 and at most 0.1, got 0.5"},
     {"slider_range.json", "/objects/0/ui/max: expected max above min, got min 5 and max 5"},
     {"repeated_key.json", "/objects/0/position: key \"position\" appears twice"},
