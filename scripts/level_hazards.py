@@ -165,10 +165,10 @@ def cannon(label, cls, position, turn, power=None, wait=None, aim=None):
                          muzzle_object]}
 
 
-def tower(label, x, top, z=2.5):
+def tower(label, x, top, z=2.5, color=m.STONE):
     """Scenery a cannon stands on, behind the player's lane."""
     return {"name": label, "position": [x, (m.BOTTOM + top) / 2, z], "scale": [1.4, top - m.BOTTOM, 1.4],
-            "shape": "box", "color": m.STONE}
+            "shape": "box", "color": color}
 
 
 def finish(label, position, scale, drawn=False):

@@ -5,10 +5,8 @@ in level_pieces.py.
 import json
 import re
 
+# Each world's own paints are in level_looks.py; these are the end of the game's.
 GRASS = [0.36, 0.62, 0.3]
-GRASS2 = [0.45, 0.7, 0.34]
-EARTH = [0.72, 0.52, 0.34]
-CLAY = [0.64, 0.46, 0.32]
 STONE = [0.56, 0.52, 0.5]
 HILL = [0.5, 0.66, 0.58]
 POLE = [0.92, 0.92, 0.9]
@@ -95,10 +93,10 @@ def lava(x0, x1):
             "shape": "box", "color": LAVA, "collider": {"trigger": True}}
 
 
-def hill(name, x, size):
+def hill(name, x, size, color=HILL):
     """Scenery behind the level, without a collider."""
     return {"name": name, "position": [x, -size * 0.35, 16], "scale": [size * 1.6, size, 4], "shape": "sphere",
-            "color": HILL}
+            "color": color}
 
 
 def player(x):

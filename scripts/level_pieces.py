@@ -6,18 +6,20 @@ A level is a `level` line and one line per piece under it; x runs left to right 
 player runs 7 a second and a jump covers about 11). docs/levels.md lists the pieces.
 """
 import os
+import re
 import shlex
 
 import level_hazards as h
+import level_looks as looks
 import level_parts as m
 
-SKIES = {"day": ([0.3, 0.55, 0.92], [0.96, 0.86, 0.7]), "dusk": ([0.2, 0.3, 0.62], [0.95, 0.62, 0.48]),
-         "night": ([0.06, 0.08, 0.2], [0.3, 0.3, 0.5]), "dawn": ([0.4, 0.5, 0.8], [1, 0.78, 0.7]),
-         "storm": ([0.22, 0.26, 0.3], [0.6, 0.62, 0.64])}
+SKIES = ("day", "dusk", "dawn", "night", "storm")
 TURNS = {"up": [0, 0, 0], "camera": [-90, 0, 0], "right": [0, 90, 0], "left": [0, -90, 0], "down": [90, 0, 0],
          "across": [0, 180, 0]}
-COLOURS = {"grass": m.GRASS, "grass2": m.GRASS2, "earth": m.EARTH, "clay": m.CLAY, "trench": h.TRENCH}
-GROUND_COLOURS = [m.GRASS, m.GRASS2, m.EARTH, m.CLAY]
+# The paints a `ground colour=` names, each world's own (level_looks.py).
+COLOURS = ("grass", "grass2", "earth", "clay", "trench")
+# A block's paint by the height of its top, one band every 1.2 units.
+GROUND_COLOURS = ("grass", "grass2", "earth", "clay")
 CANNON_KINDS = ("fire", "fire1", "Fire2")
 DEFAULT_LOSE = ["at 5 down Canvas/Controls/Right", "at 600 dump"]
 # Jumped over, the pads fire nothing and the helicopter stays in the way.
@@ -91,15 +93,17 @@ def block(lv, kind, x0, x1, top, name, colour, tag):
     """A walkable block; neighbours get "Ground" and "Ground2" in turn unless told."""
     tag = tag or ("Ground" if lv.walk % 2 == 0 else "Ground2")
     if colour is None:
-        colour = h.TRENCH if kind == "trench" else GROUND_COLOURS[min(3, int(max(0, top) // 1.2))]
+        colour = "trench" if kind == "trench" else GROUND_COLOURS[min(3, int(max(0, top) // 1.2))]
         if kind == "ground" and lv.walk % 2 and top < 1.2:
-            colour = m.GRASS2
+            colour = "grass2"
     lv.walk += 1
-    return [m.box(lv.label(name or kind.capitalize()), tag, x0, x1, m.BOTTOM, top, colour)]
+    paint = lv.look[colour]
+    lv.painted.append((kind, x0, x1, top, paint))
+    return [m.box(lv.label(name or kind.capitalize()), tag, x0, x1, m.BOTTOM, top, paint)]
 
 
 @piece("ground", "x0:num x1:num", layer="world", top=(float, 0.0), name=NAME,
-       colour=(lambda c: COLOURS[one_of(*COLOURS)(c)], None), tag=(one_of("Ground", "Ground2"), None))
+       colour=(one_of(*COLOURS), None), tag=(one_of("Ground", "Ground2"), None))
 def ground(lv, x0, x1, top, name, colour, tag, layer):
     lv.blocks.append(("ground", x0, x1, top))
     return lambda: block(lv, "ground", x0, x1, top, name, colour, tag)
@@ -118,6 +122,7 @@ def lava(lv, x0, x1, layer):
     def build():
         if not lv.keyboard:
             lv.meets((x0 + x1) / 2)
+        lv.painted.append(("lava", x0, x1, m.LAVA_TOP, m.LAVA))
         return [m.lava(x0, x1)]
     return build
 
@@ -132,13 +137,14 @@ def goal(lv, x, layer):
         x1 = max(b[2] for b in lv.blocks)
         highest = max(b[3] for b in lv.blocks if b[3] is not None)
         left, right = lv.walls or (highest + 6, highest + 8)
-        walls = [m.box("Left wall", None, x0 - 1, x0, m.BOTTOM, left, m.STONE),
-                 m.box("Right wall", None, x1, x1 + 1, m.BOTTOM, right, m.STONE)]
+        stone = lv.look["stone"]
+        walls = [m.box("Left wall", None, x0 - 1, x0, m.BOTTOM, left, stone),
+                 m.box("Right wall", None, x1, x1 + 1, m.BOTTOM, right, stone)]
         if lv.keyboard:
             # The keyboard player jumps in the air too: without a roof it climbs over a wall and
             # falls for ever, with no game over to end the run.
             low = min(left, right)
-            walls.append(m.box("Ceiling", None, x0 - 1, x1 + 1, low, low + 1, m.STONE))
+            walls.append(m.box("Ceiling", None, x0 - 1, x1 + 1, low, low + 1, stone))
         return walls + [m.goal(x, lv.floor_at(x))]
     return build
 
@@ -146,7 +152,7 @@ def goal(lv, x, layer):
 @piece("hill", "x:num size:num", layer="world")
 def hill(lv, x, size, layer):
     lv.own_hills = True
-    return lambda: [m.hill(lv.label("Hill"), x, size)]
+    return lambda: [m.hill(lv.label("Hill"), x, size, lv.look["hill"])]
 
 
 @piece("hint", "text:text arrow?:arrow", build=False)
@@ -173,6 +179,7 @@ def cannon(lv, kind, x, y, z, wait, power, turn, aim, name, layer):
     def build():
         lv.templates.update(h.TEMPLATES)
         lv.shots = True
+        lv.busy.append(x)
         if aim:
             lv.meets(lv.start, stand_still=True)
         elif y < 2:
@@ -186,7 +193,10 @@ def cannon(lv, kind, x, y, z, wait, power, turn, aim, name, layer):
 
 @piece("tower", "x:num top:num", z=(float, 2.5), name=NAME)
 def tower(lv, x, top, z, name, layer):
-    return lambda: [h.tower(lv.label(name or "Tower"), x, top, z=z)]
+    def build():
+        lv.busy.append(x)
+        return [h.tower(lv.label(name or "Tower"), x, top, z=z, color=lv.look["stone"])]
+    return build
 
 
 @piece("trap", "x0:num x1:num", at=(numbers, None), turn=(one_of(*TURNS), "camera"), name=NAME)
@@ -198,6 +208,7 @@ def trap(lv, x0, x1, at, turn, name, layer):
         lv.templates.update(h.TEMPLATES)
         lv.shots = True
         lv.meets(at[0])
+        lv.busy += [at[0], (x0 + x1) / 2]
         return h.trap(lv.label(name or "Trap"), x0, x1, at, TURNS[turn])
     return build
 
@@ -214,13 +225,17 @@ def heli(lv, x, y, layer):
     def build():
         lv.templates["Help shell"] = h.HELP_SHELL
         lv.hazards = True
+        lv.busy.append(x)
         return [h.helicopter(x, y, "helipanel"), h.helicopter_panel("helipanel")]
     return build
 
 
 @piece("pad", "x:num elevation:num", name=NAME)
 def pad(lv, x, elevation, name, layer):
-    return lambda: h.launcher(lv.label(name or "Pad"), x, lv.floor_at(x), elevation)
+    def build():
+        lv.busy.append(x)
+        return h.launcher(lv.label(name or "Pad"), x, lv.floor_at(x), elevation)
+    return build
 
 
 @piece("radio", "x:num")
@@ -229,8 +244,9 @@ def radio(lv, x, layer):
 
 
 def sky(text):
+    """One of the world's named skies, or two colours."""
     if text in SKIES:
-        return SKIES[text]
+        return text
     top, _, bottom = text.partition("/")
     if not bottom:
         raise LevelError("sky is one of %s, or TOP/BOTTOM colours (R,G,B/R,G,B)" % ", ".join(SKIES))
@@ -238,9 +254,9 @@ def sky(text):
 
 
 class Level:
-    OPTIONS = {"start": (float, -12.0), "sky": (sky, SKIES["day"]), "music": (str, None), "keyboard": (str, None),
+    OPTIONS = {"start": (float, -12.0), "sky": (sky, "day"), "music": (str, None), "keyboard": (str, None),
                "title": (one_of("first", "line"), "first"), "linger": (float, 2.5),
-               "walls": (numbers, None)}
+               "walls": (numbers, None), "look": (int, None)}
 
     def __init__(self, source, number, title, options):
         self.source, self.number, self.title = source, number, title
@@ -248,7 +264,11 @@ class Level:
         if unknown:
             raise LevelError("unknown option %s" % ", ".join(sorted(unknown)))
         o = {k: reader(options[k]) if k in options else default for k, (reader, default) in self.OPTIONS.items()}
-        self.start, (self.sky_top, self.sky_bottom) = o["start"], o["sky"]
+        # A level looks as its world does (the number in its file's name) unless it names another.
+        world = re.search(r"(\d+)", os.path.basename(source))
+        self.look = looks.look_of(o["look"] or (int(world.group(1)) if world else 1))
+        self.start, (self.sky_top, self.sky_bottom) = o["start"], (
+            self.look["skies"][o["sky"]] if isinstance(o["sky"], str) else o["sky"])
         self.music = o["music"] or "music0%d" % (1 + number % 4)
         self.keyboard = o["keyboard"] is not None
         # The level right before the end of the game, set by make_levels.py.
@@ -262,6 +282,8 @@ class Level:
     def reset(self):
         """What building records, so a level builds the same twice."""
         self.templates, self.counts, self.walk = {}, {}, 0
+        # The blocks as painted, and where things fire or fly behind the lane, for the scenery.
+        self.painted, self.busy = [], []
         self.hazards, self.shots = False, False
         # Where the player first meets a hazard, for the script that loses the level.
         self.first_hazard = None
@@ -310,7 +332,7 @@ class Level:
         if not self.own_hills:
             x0, x1 = min(b[1] for b in self.blocks), max(b[2] for b in self.blocks)
             for hx in range(int(x0) + 4, int(x1), 16):
-                world.append(m.hill(self.label("Hill"), hx, 10 + (hx * 7 + self.number) % 6))
+                world.append(m.hill(self.label("Hill"), hx, 10 + (hx * 7 + self.number) % 6, self.look["hill"]))
         if self.title_line:
             if self.hints:
                 extra = m.hints(self.hints, linger=self.linger)
@@ -328,7 +350,16 @@ class Level:
             last_level_panel(scene)
         if self.title_line:
             m.with_title(scene)
+        scene["objects"].append(looks.scenery(self.look, self.number, self.painted, m.LAVA, m.LAVA_TOP,
+                                              self.ground_top, self.busy))
         return scene
+
+    def ground_top(self, x):
+        """The top of the walkable block at x, or None over a pit or a trench."""
+        for kind, x0, x1, top in self.blocks:
+            if x0 <= x <= x1:
+                return top if kind == "ground" else None
+        return None
 
     def lose_script(self):
         """Unless the level says otherwise: walk right to the first hazard (or stand where an aimed
