@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Kills a saving run of the game N times at random moments and checks that nothing acknowledged is
 # lost: "LevelPassed" after each kill is at least what a reader beside the game saw committed just
-# before it, and the store passes its integrity check.
+# before it, every best time and medal seen then is still there and no worse, each level up to
+# "LevelPassed" has its best time and medal (a win writes them with the level, as one), and the store
+# passes its integrity check.
 # Usage: bench/kill_soak.sh N [BUILD_DIR]     (default build: build/release, else build/debug)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,6 +41,34 @@ peek() {
     2>/dev/null || true
 }
 
+# Every row as "key value", sorted; empty while the store cannot be read or holds nothing.
+rows() {
+  [ -e "$1" ] || return 0
+  sqlite3 -readonly -cmd ".timeout 50" -separator ' ' "$1" "SELECT key, value FROM prefs ORDER BY key" \
+    2>/dev/null || true
+}
+
+# What went missing or got worse from the rows in $1 to those in $2, and the levels up to
+# "LevelPassed" without their time or medal in $2; one line each.
+compare_rows() {
+  awk -v before="$1" -v after="$2" '
+    BEGIN {
+      n = split(after, lines, "\n")
+      for (i = 1; i <= n; i++) if (split(lines[i], f, " ") == 2) now[f[1]] = f[2]
+      n = split(before, lines, "\n")
+      for (i = 1; i <= n; i++) {
+        if (split(lines[i], f, " ") != 2) continue
+        k = f[1]; v = f[2] + 0
+        if (!(k in now)) { print k " was " v ", gone after the kill"; continue }
+        w = now[k] + 0
+        if (k ~ /^BestTime\./ ? w > v : w < v) print k " was " v ", " w " after the kill"
+      }
+      top = now["LevelPassed"] + 0
+      for (l = 1; l <= top; l++)
+        if (!(("BestTime." l) in now) || !(("NoHitMedal." l) in now)) print "level " l " is passed without its time or medal"
+    }'
+}
+
 store=0 best=0 killed=0 lost=0 broken=0 saves=0
 prefs="$tmp/prefs$store.sqlite"
 start=$SECONDS
@@ -54,9 +84,15 @@ for ((n = 1; n <= kills; n++)); do
   # A random moment: at once, while the run starts, or in the middle of its wins.
   sleep "0.$(printf '%03d' $((RANDOM % 400)))"
   seen="$(peek "$prefs")"
+  seen_rows="$(rows "$prefs")"
   if kill -KILL "$pid" 2>/dev/null; then killed=$((killed + 1)); fi
   wait "$pid" 2>/dev/null || true
   after="$(peek "$prefs")"
+  missing="$(compare_rows "$seen_rows" "$(rows "$prefs")")"
+  if [ -n "$missing" ]; then
+    lost=$((lost + 1))
+    echo "kill $n: $missing" >&2
+  fi
   check="ok"
   [ -e "$prefs" ] && check="$(sqlite3 -readonly "$prefs" "PRAGMA integrity_check" 2>&1 || true)"
   if [ "$check" != "ok" ]; then

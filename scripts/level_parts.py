@@ -108,7 +108,9 @@ def player(x):
             "behaviours": [
                 {"type": "Movement", "Speed": PLAYER_SPEED, "Health": "@health", "HPP": "@plus",
                  "GameOver": "@gameover", "AM": "@shield"},
-                {"type": "YouWinText", "GWY": "@winpanel"}],
+                {"type": "YouWinText", "GWY": "@winpanel"},
+                # A hit costs the win its medal.
+                {"type": "HitWatch"}],
             "children": [
                 {"name": "Shield", "id": "shield", "position": [0, 1.45, 0], "scale": [0.45, 0.45, 0.45],
                  "shape": "sphere", "color": SHIELD},
@@ -125,7 +127,8 @@ def keyboard_player(x):
             "audio": HIT_SOUND,
             "behaviours": [
                 {"type": "movePc", "speed": KEYS_SPEED, "jump": KEYS_JUMP, "ht": "@health"},
-                {"type": "YouWinText", "GWY": "@winpanel"}],
+                {"type": "YouWinText", "GWY": "@winpanel"},
+                {"type": "HitWatch"}],
             "children": [DEATH_SOUND]}
 
 
@@ -317,7 +320,8 @@ def level(name, sky_top, sky_bottom, start_x, world, keyboard=False, extra=(), m
     if music_clip is None:
         music_clip = default_music(name)
     return {"format": 1, "name": name, "sky": {"top": sky_top, "bottom": sky_bottom}, "objects": [
-        {"name": "Level", "behaviours": [{"type": "LevelCotrol"}]},
+        # make_levels.py gives WinRecord the level's par from its solution.
+        {"name": "Level", "behaviours": [{"type": "LevelCotrol"}, {"type": "WinRecord"}]},
         # Above and in front of the player; the camera keeps this offset for the whole level.
         {"name": "Main Camera", "position": [start_x, 4, -14], "rotation": [8, 0, 0], "camera": {},
          "behaviours": [{"type": "camera", "Player": "@player"}]},

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The round trip of one level, from its source to a picture of it: regenerate every scene from
 # levels/world*.txt, check them, solve level N from the sources, install the solution (only an
-# unhurt win) made to stand a shaky hand, replay it as the tests do, regenerate the whole-game
-# scripts, and draw the level.
+# unhurt win) made to stand a shaky hand, take its par from it, replay it as the tests do,
+# regenerate the whole-game scripts, and draw the level.
 # Usage: scripts/level_roundtrip.sh N [--preset debug|release] [--budget-frames F]
 #   N        the level's build index (its number)
 #   --preset the build to use and rebuild (default: release when built, else debug)
 #   --budget-frames  the solver's budget (default: barrage solve's own)
-# Writes assets/scenes/* (generated), assets/scenes/levelNN.solution and build/levelNN.png.
+# Writes assets/scenes/* (generated), assets/scenes/levelNN.solution, levels/par.json and
+# build/levelNN.png.
 # Exits 1 when a step fails, saying which; 2 on bad arguments.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -61,6 +62,11 @@ mkdir -p "$work/hard"
 "$bin" level-report "$level" --assets assets --harden "$work/hard" || fail "barrage level-report --harden failed"
 [[ -f "$work/hard/$name.solution" ]] && cp "$work/hard/$name.solution" "assets/scenes/$name.solution"
 python3 scripts/make_playthrough.py
+
+step "take level $level's par from its solution"
+# The scenes changed with the par: the game's copy of the assets follows them.
+python3 scripts/make_par.py --bin "$bin" "$level" || fail "the par could not be taken from the solution (see above)"
+cmake --build --preset "$preset" -j6 >/dev/null || fail "the build failed: cmake --build --preset $preset"
 
 step "replay it"
 "$bin" --headless --scene "$level" --assets assets --prefs "$work/prefs.sqlite" \

@@ -48,13 +48,13 @@ def shipped_levels(scenes_dir):
     return {i for i, name in enumerate(scenes) if name == "level%02d.json" % i}
 
 
-def main_buttons():
+def main_buttons(par):
     specs = [
         ("Play", {"id": "play", "behaviours": [{"type": "Play"}]},
          {"onClick": call("@play", "Play.PlayGame")}, True),
         ("Continue", {"id": "continue", "behaviours": [{"type": "Continue"}]},
          {"onClick": call("@continue", "Continue.ContGame")}, False),
-        ("Level 1", {"behaviours": [{"type": "LevelMark", "level": 1}]},
+        ("Level 1", {"behaviours": [{"type": "LevelMark", "level": 1, "par": par.get(1, 0)}]},
          {"onClick": call("@menu", "ControlMenu.levelToLoad", 1)}, True),
         # Asks first: the confirmation's Reset button runs the reset.
         ("Reset progress", {}, {"opens": "@confirm"}, True),
@@ -71,12 +71,12 @@ def main_buttons():
     return out
 
 
-def level_button(level, shipped):
+def level_button(level, shipped, par=0):
     ui_def = cell("button", LEVEL_FONT, text="Level %d" % level, interactable=False,
                   onClick=call("@menu", "ControlMenu.levelToLoad", level))
     o = {"name": "Level %02d" % level, "id": "level%02d" % level, "ui": ui_def}
     if shipped:
-        o["behaviours"] = [{"type": "LevelMark", "level": level}]
+        o["behaviours"] = [{"type": "LevelMark", "level": level, "par": par}]
     return o
 
 
@@ -99,7 +99,8 @@ def confirm_panel():
     }
 
 
-def scene(shipped):
+def scene(shipped, par=None):
+    par = par or {}
     menu = {"type": "ControlMenu", "ContinueButton": "@continue"}
     for level in range(FIRST_LEVEL, LAST_LEVEL + 1):
         menu[field_name(level)] = "@level%02d" % level
@@ -113,12 +114,12 @@ def scene(shipped):
             "ui": {"type": "panel", "anchor": [0, 0], "offset": [MARGIN, 8], "anchorMax": [1, 1],
                    "offsetMax": [-MARGIN, 0], "below": "@header", "color": CLEAR,
                    "grid": {"cell": MAIN_CELL, "gap": MAIN_GAP, "fit": True}},
-            "children": main_buttons()}
+            "children": main_buttons(par)}
     levels = {"name": "Levels",
               "ui": {"type": "panel", "anchor": [0, 0], "offset": [MARGIN, 14], "anchorMax": [1, 1],
                      "offsetMax": [-MARGIN, -14], "below": "@main", "color": [0.05, 0.07, 0.12, 0.35],
                      "grid": {"cell": LEVEL_CELL, "gap": LEVEL_GAP}},
-              "children": [level_button(l, True) for l in listed]}
+              "children": [level_button(l, True, par.get(l, 0)) for l in listed]}
     # The menu's class has a field for every level up to 75; those the scene list does not hold
     # keep their buttons here, wired but never shown.
     not_shipped = {"name": "Levels not shipped", "active": False,
@@ -169,12 +170,13 @@ def write(value, indent, out):
         out.append(json.dumps(value, ensure_ascii=False))
 
 
-def main(scenes_dir=None):
-    """Writes menu.json beside the scene list in `scenes_dir` (default: assets/scenes)."""
+def main(scenes_dir=None, par=None):
+    """Writes menu.json beside the scene list in `scenes_dir` (default: assets/scenes); `par` maps a
+    level to its par in milliseconds."""
     scenes_dir = scenes_dir or os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "assets",
                                             "scenes")
     out = []
-    write(scene(shipped_levels(scenes_dir)), 0, out)
+    write(scene(shipped_levels(scenes_dir), par), 0, out)
     with open(os.path.join(scenes_dir, "menu.json"), "w", encoding="utf-8") as f:
         f.write("".join(out) + "\n")
 

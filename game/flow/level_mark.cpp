@@ -2,7 +2,10 @@
 
 namespace barrage::game {
 
-void LevelMark::describe(ClassBuilder<LevelMark>& c) { c.field("level", &LevelMark::level); }
+void LevelMark::describe(ClassBuilder<LevelMark>& c) {
+    c.field("level", &LevelMark::level);
+    c.field("par", &LevelMark::par);
+}
 
 void LevelMark::start() { update(); }
 

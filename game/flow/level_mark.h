@@ -11,6 +11,7 @@ namespace barrage::game {
 class LevelMark : public Behaviour {
 public:
     std::int32_t level = 0;  // the build index the button loads
+    std::int32_t par = 0;    // milliseconds: the time the level's shipped solution wins in
 
     static void describe(ClassBuilder<LevelMark>& c);
 

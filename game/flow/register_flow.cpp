@@ -1,10 +1,12 @@
 #include "game/flow/continue.h"
 #include "game/flow/control_menu.h"
 #include "game/flow/game_over_screen.h"
+#include "game/flow/hit_watch.h"
 #include "game/flow/level_cotrol.h"
 #include "game/flow/level_mark.h"
 #include "game/flow/play.h"
 #include "game/flow/restart.h"
+#include "game/flow/win_record.h"
 #include "game/flow/you_win_text.h"
 #include "platform/registry.h"
 
@@ -22,6 +24,8 @@ void registerFlowClasses(Registry& registry) {
     registry.add<restart>("restart");
     registry.add<LevelMark>("LevelMark");
     registry.add<GameOverScreen>("GameOverScreen");
+    registry.add<HitWatch>("HitWatch");
+    registry.add<WinRecord>("WinRecord");
 }
 
 }  // namespace barrage::game

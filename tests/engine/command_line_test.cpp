@@ -177,7 +177,7 @@ TEST(HeadlessRun, ProgressThatCouldNotBeSavedFailsTheRunAndSaysWhy) {
     EXPECT_NE(last.find(R"("LevelPassed":1)"), std::string::npos) << last.substr(0, 200);
     EXPECT_NE(last.find(R"("notice":"Progress could not be saved: another copy of the game holds the save")"),
               std::string::npos);
-    EXPECT_NE(last.find(R"("unsaved":["LevelPassed"])"), std::string::npos);
+    EXPECT_NE(last.find(R"("unsaved":["BestTime.1","LevelPassed","NoHitMedal.1"])"), std::string::npos);
     fs::remove_all(dir);
 }
 

@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/prefs/sqlite_prefs_store.h"
 #include "tests/support/test_support.h"
@@ -223,15 +224,31 @@ struct Saving {
     Values after;
 };
 
-const Values kOld{{"LevelPassed", 3}, {"SavedScane", 4}};
+const Values kOld{{"LevelPassed", 3}, {"SavedScane", 4}, {"BestTime.3", 9000}, {"NoHitMedal.2", 1}};
+
+// A win as the level controller saves it: the level, its best time and its medal in one write.
+void win(PrefsStore& s, std::int32_t level, std::int32_t ms, bool medal) {
+    std::vector<PrefsChange> changes{{PrefsChange::Kind::Raise, "LevelPassed", level},
+                                      {PrefsChange::Kind::Lower, "BestTime." + std::to_string(level), ms}};
+    if (medal) changes.push_back({PrefsChange::Kind::Raise, "NoHitMedal." + std::to_string(level), 1});
+    s.writeAll(changes);
+}
 
 std::vector<Saving> savings() {
     return {
         {"first win on a new store", {}, [](PrefsStore& s) { s.raiseInt("LevelPassed", 1); }, {{"LevelPassed", 1}}},
-        {"win", kOld, [](PrefsStore& s) { s.raiseInt("LevelPassed", 5); }, {{"LevelPassed", 5}, {"SavedScane", 4}}},
+        {"first win with its time and medal on a new store", {}, [](PrefsStore& s) { win(s, 1, 4200, true); },
+         {{"LevelPassed", 1}, {"BestTime.1", 4200}, {"NoHitMedal.1", 1}}},
+        {"win", kOld, [](PrefsStore& s) { s.raiseInt("LevelPassed", 5); },
+         {{"LevelPassed", 5}, {"SavedScane", 4}, {"BestTime.3", 9000}, {"NoHitMedal.2", 1}}},
+        {"win with its time and medal", kOld, [](PrefsStore& s) { win(s, 5, 7000, true); },
+         {{"LevelPassed", 5}, {"SavedScane", 4}, {"BestTime.3", 9000}, {"NoHitMedal.2", 1}, {"BestTime.5", 7000},
+          {"NoHitMedal.5", 1}}},
+        {"faster replay with a hit", kOld, [](PrefsStore& s) { win(s, 3, 8000, false); },
+         {{"LevelPassed", 3}, {"SavedScane", 4}, {"BestTime.3", 8000}, {"NoHitMedal.2", 1}}},
         {"first saved scene on a new store", {}, [](PrefsStore& s) { s.setInt("SavedScane", 2); }, {{"SavedScane", 2}}},
         {"saved scene", kOld, [](PrefsStore& s) { s.setInt("SavedScane", 6); },
-         {{"LevelPassed", 3}, {"SavedScane", 6}}},
+         {{"LevelPassed", 3}, {"SavedScane", 6}, {"BestTime.3", 9000}, {"NoHitMedal.2", 1}}},
         {"reset", kOld, [](PrefsStore& s) { s.deleteAll(); }, {}},
     };
 }
@@ -421,7 +438,8 @@ TEST_F(PrefsVfsTest, AWinOnAFullDiskKeepsTheValueAndTellsThePlayerTheDiskIsFull)
         UiFrame ui;
         t.engine().fillUiFrame(ui);
         EXPECT_EQ(ui.notice, "Progress could not be saved: the disk is full");
-        EXPECT_NE(t.engine().dump({}).find(R"("unsaved":["LevelPassed"])"), std::string::npos);
+        EXPECT_NE(t.engine().dump({}).find(R"("unsaved":["BestTime.2","LevelPassed","NoHitMedal.2"])"),
+                  std::string::npos);
 
         t.frames(61);  // a try while the disk is still full
         EXPECT_TRUE(t.engine().saves().pending());
@@ -433,7 +451,9 @@ TEST_F(PrefsVfsTest, AWinOnAFullDiskKeepsTheValueAndTellsThePlayerTheDiskIsFull)
         EXPECT_TRUE(t.engine().settleSaves());
         t.engine().fillUiFrame(ui);
         EXPECT_EQ(ui.notice, "");
-        EXPECT_EQ(reopen(), (Values{{"LevelPassed", 2}}));
+        const std::int32_t time = Prefs::getInt("BestTime.2");
+        EXPECT_GT(time, 0);
+        EXPECT_EQ(reopen(), (Values{{"LevelPassed", 2}, {"BestTime.2", time}, {"NoHitMedal.2", 1}}));
     }
 }
 

@@ -8,13 +8,16 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 #include "game/flow/continue.h"
 #include "game/flow/control_menu.h"
 #include "game/flow/level_cotrol.h"
+#include "game/flow/level_records.h"
 #include "game/flow/play.h"
 #include "game/flow/you_win_text.h"
 #include "game/player/movement.h"
+#include "engine/prefs/memory_prefs_store.h"
 #include "game/register_classes.h"
 #include "tests/support/test_support.h"
 
@@ -23,7 +26,8 @@ namespace barrage {
 using namespace barrage::game;
 namespace {
 
-// A store that counts writes, so "nothing is written" can be told from "the same value is written".
+// A store that counts writes of "LevelPassed", so "nothing is written" can be told from "the same
+// value is written".
 class CountingStore : public PrefsStore {
 public:
     int writes = 0;
@@ -32,7 +36,7 @@ public:
         return it == values_.end() ? 0 : it->second;
     }
     void setInt(const std::string& key, std::int32_t value) override {
-        ++writes;
+        if (key == "LevelPassed") ++writes;
         values_[key] = value;
     }
     void deleteAll() override { values_.clear(); }
@@ -419,6 +423,111 @@ TEST(LevelController, TheFirstToStartRegistersASecondReadsTooAndIsRemovedThatFra
     EXPECT_EQ(intField(first, "sceneIndex"), 7);
     t.frames(1);
     EXPECT_FALSE(t.find("First").isNone());  // the registered one stays
+}
+
+// --- Best time, par and medal -------------------------------------------------------------------
+
+using Stored = std::map<std::string, std::int32_t>;
+
+// The record level with an "Enemy" volume where the runner starts, so it is hit on its way down.
+std::string recordLevelJson(bool hit) {
+    std::string scene = readFile(test::fixturePath("flow/record_level.json"));
+    if (hit) {
+        const std::string goal = R"({"name": "Goal",)";
+        scene.insert(scene.find(goal), R"({"name": "Spike", "tag": "Enemy", "position": [0, 1.2, 0],
+                                          "collider": {"trigger": true}},
+  )");
+    }
+    return scene;
+}
+
+struct RecordCase {
+    const char* name;
+    int buildIndex;
+    Stored before;
+    bool hit;
+    // What the store holds after the win; kThisWin stands for the win's own time.
+    Stored after;
+    const char* bestLine;  // nullptr: "Best" and the win's own time
+    const char* medalLine;
+};
+
+constexpr std::int32_t kThisWin = -1000;
+
+class WinRecords : public testing::TestWithParam<RecordCase> {};
+
+TEST_P(WinRecords, AWinKeepsTheBetterTimeAndAMedalOnlyWithoutAHitAndNothingInTheLastLevel) {
+    const RecordCase& c = GetParam();
+    test::TestEngine t;
+    for (const auto& [k, v] : c.before) t.engine().prefs().setInt(k, v);
+    t.loadSceneText(recordLevelJson(c.hit), c.buildIndex);
+    t.frames(kFramesToWin);
+    ASSERT_TRUE(panelShown(t));
+    const LevelCotrol& controller = t.part<LevelCotrol>("Controller");
+    ASSERT_TRUE(controller.hasWon());
+    const std::int32_t time = controller.lastWinTime();
+    // The runner falls onto the goal in a few frames of game time.
+    EXPECT_GT(time, 0);
+    EXPECT_LT(time, kFramesToWin * 1000 / 60);
+    EXPECT_EQ(controller.lastWinUnhurt(), !c.hit);
+
+    Stored after = c.after;
+    for (auto& [k, v] : after)
+        if (v == kThisWin) v = time;
+    EXPECT_EQ(t.engine().prefs().all(), after);
+    EXPECT_EQ(t.part<Label>("Canvas/WinPanel/Time").text(), "Time " + secondsText(time));
+    EXPECT_EQ(t.part<Label>("Canvas/WinPanel/Best").text(),
+              c.bestLine ? std::string(c.bestLine) : "Best " + secondsText(time));
+    EXPECT_EQ(t.part<Label>("Canvas/WinPanel/Medal").text(), c.medalLine);
+    EXPECT_EQ(t.part<Label>("Canvas/WinPanel/Par").text(),
+              time <= 400 ? std::string("Par 0.40 s, beaten!") : std::string("Par 0.40 s"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WinRecords,
+    testing::Values(
+        RecordCase{"firstWin", 2, {}, false,
+                   {{"LevelPassed", 2}, {"BestTime.2", kThisWin}, {"NoHitMedal.2", 1}}, nullptr, "No-hit medal!"},
+        RecordCase{"slowerWinKeepsTheBetterTime", 2, {{"LevelPassed", 5}, {"BestTime.2", 100}}, false,
+                   {{"LevelPassed", 5}, {"BestTime.2", 100}, {"NoHitMedal.2", 1}}, "Best 0.10 s", "No-hit medal!"},
+        RecordCase{"fasterWinLowersIt", 3, {{"LevelPassed", 3}, {"BestTime.3", 600000}}, false,
+                   {{"LevelPassed", 3}, {"BestTime.3", kThisWin}, {"NoHitMedal.3", 1}}, nullptr, "No-hit medal!"},
+        // 0 or less stored is no time, whatever put it there.
+        RecordCase{"noTimeStored", 2, {{"BestTime.2", 0}, {"BestTime.3", -5}}, false,
+                   {{"LevelPassed", 2}, {"BestTime.2", kThisWin}, {"BestTime.3", -5}, {"NoHitMedal.2", 1}}, nullptr,
+                   "No-hit medal!"},
+        RecordCase{"hitWinsNoMedal", 2, {}, true, {{"LevelPassed", 2}, {"BestTime.2", kThisWin}}, nullptr,
+                   "No medal: you were hit"},
+        RecordCase{"aHitKeepsAnEarlierMedal", 2, {{"LevelPassed", 2}, {"NoHitMedal.2", 1}, {"BestTime.2", 50}}, true,
+                   {{"LevelPassed", 2}, {"NoHitMedal.2", 1}, {"BestTime.2", 50}}, "Best 0.05 s",
+                   "No-hit medal from an earlier win"},
+        RecordCase{"lastLevelRecordsNothing", 65, {{"LevelPassed", 10}}, false, {{"LevelPassed", 10}},
+                   "Best: not kept here", "No-hit medal!"},
+        RecordCase{"pastTheLastLevel", 66, {{"LevelPassed", 64}}, false,
+                   {{"LevelPassed", 66}, {"BestTime.66", kThisWin}, {"NoHitMedal.66", 1}}, nullptr,
+                   "No-hit medal!"}),
+    [](const testing::TestParamInfo<RecordCase>& instance) { return std::string(instance.param.name); });
+
+TEST(WinRecords, SecondsAreShownInHundredthsRounded) {
+    const std::pair<std::int32_t, const char*> cases[] = {
+        {0, "-"}, {-20, "-"}, {4, "0.00 s"}, {5, "0.01 s"}, {8533, "8.53 s"}, {8535, "8.54 s"},
+        {59999, "60.00 s"}, {2147483647, "2147483.65 s"}};
+    for (const auto& [ms, text] : cases) EXPECT_EQ(secondsText(ms), text) << ms;
+}
+
+// A win's keys are one write: while the store cannot take it, all of them wait together, and the run
+// holds them meanwhile.
+TEST(WinRecords, AWinTheStoreCannotTakeWaitsWhole) {
+    auto store = MemoryPrefsStore::unwritable({}, "held for the test", PrefsFailure::HeldByAnotherCopy);
+    test::TestEngine t({}, std::move(store));
+    t.loadSceneText(recordLevelJson(false), 4);
+    t.frames(kFramesToWin);
+    ASSERT_TRUE(panelShown(t));
+    const std::int32_t time = t.part<LevelCotrol>("Controller").lastWinTime();
+    EXPECT_EQ(t.engine().saves().unsavedKeys(), (std::vector<std::string>{"BestTime.4", "LevelPassed", "NoHitMedal.4"}));
+    // The run holds the win all the same, and the panel says so.
+    EXPECT_EQ(Prefs::getInt("BestTime.4"), time);
+    EXPECT_EQ(t.part<Label>("Canvas/WinPanel/Best").text(), "Best " + secondsText(time));
 }
 
 // --- Menu-scene buttons and the bonus counter ----------------------------------------------------

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
@@ -160,11 +161,13 @@ TEST(SavedProgress, KillsRightAfterWinsNeverLoseProgressOrTheStore) {
     std::mt19937 rng(20240611);
     std::uniform_int_distribution<int> killAfterMs(0, 25);
     int storeNumber = 0, best = 0;
+    std::map<std::string, std::int32_t> earlier;  // what the store held after the last kill
     fs::path prefs = tmp.path() / "prefs0.sqlite";
     for (int run = 0; run < kRuns; ++run) {
         if (best >= kLevels - 10) {  // near the end of the chain: carry on with a new store
             prefs = tmp.path() / ("prefs" + std::to_string(++storeNumber) + ".sqlite");
             best = 0;
+            earlier.clear();
         }
         pid_t pid = spawn({barrageBin(), "--headless", "--assets", assets.string(), "--prefs", prefs.string(),
                            "--scene", std::to_string(std::max(1, best)), "--input", script.string(), "--frames",
@@ -188,6 +191,22 @@ TEST(SavedProgress, KillsRightAfterWinsNeverLoseProgressOrTheStore) {
         std::int32_t now = store->getInt("LevelPassed");
         EXPECT_GT(now, best) << "run " << run;
         best = now;
+        // A win writes its level, time and medal as one: each passed level has all three, and no
+        // time or medal an earlier run left is gone or worse.
+        const std::map<std::string, std::int32_t> rows = store->all();
+        for (int level = 1; level <= now; ++level) {
+            for (const std::string& key : {"BestTime." + std::to_string(level), "NoHitMedal." + std::to_string(level)})
+                EXPECT_TRUE(rows.count(key)) << "run " << run << ": level " << level << " is passed without " << key;
+        }
+        for (const auto& [key, value] : earlier) {
+            auto it = rows.find(key);
+            ASSERT_NE(it, rows.end()) << "run " << run << ": " << key << " is gone";
+            if (key.rfind("BestTime.", 0) == 0)
+                EXPECT_LE(it->second, value) << "run " << run << ": " << key;
+            else
+                EXPECT_GE(it->second, value) << "run " << run << ": " << key;
+        }
+        earlier = rows;
     }
 }
 

@@ -50,10 +50,14 @@ TEST_F(SharedStoreTest, AWinNeverLowersWhatAnotherCopySavedMeanwhile) {
     t.loadSceneText(winLevelJson(), 3);
     t.frames(1);  // the controller has read 1
     open()->setInt("LevelPassed", 5);  // the other copy wins level 5
+    open()->setInt("BestTime.3", 10);  // and level 3 faster than this run can
     t.frames(kFramesToWin);
     ASSERT_TRUE(YouWinText::YWG);
     EXPECT_EQ(stored("LevelPassed"), 5);
     EXPECT_EQ(Prefs::getInt("LevelPassed"), 5);
+    EXPECT_EQ(stored("BestTime.3"), 10);
+    EXPECT_EQ(Prefs::getInt("BestTime.3"), 10);
+    EXPECT_EQ(stored("NoHitMedal.3"), 1);
 }
 
 TEST_F(SharedStoreTest, AWinWhileAnotherCopyHoldsTheStoreShowsThePanelTellsThePlayerAndLandsLater) {
@@ -74,7 +78,8 @@ TEST_F(SharedStoreTest, AWinWhileAnotherCopyHoldsTheStoreShowsThePanelTellsThePl
     const std::string dump = t.engine().dump({});
     EXPECT_NE(dump.find(R"("notice":"Progress could not be saved: another copy of the game holds the save")"),
               std::string::npos);
-    EXPECT_NE(dump.find(R"("unsaved":["LevelPassed"])"), std::string::npos);
+    // The win's keys wait together.
+    EXPECT_NE(dump.find(R"("unsaved":["BestTime.2","LevelPassed","NoHitMedal.2"])"), std::string::npos);
     EXPECT_NE(dump.find(R"("LevelPassed":2)"), std::string::npos);
     UiFrame ui;
     t.engine().fillUiFrame(ui);
@@ -85,6 +90,9 @@ TEST_F(SharedStoreTest, AWinWhileAnotherCopyHoldsTheStoreShowsThePanelTellsThePl
     t.frames(61);  // the engine tries again about once a second
     EXPECT_FALSE(t.engine().saves().pending());
     EXPECT_EQ(stored("LevelPassed"), 2);
+    EXPECT_EQ(stored("BestTime.2"), Prefs::getInt("BestTime.2"));
+    EXPECT_GT(stored("BestTime.2"), 0);
+    EXPECT_EQ(stored("NoHitMedal.2"), 1);
     t.engine().fillUiFrame(ui);
     EXPECT_EQ(ui.notice, "");
     EXPECT_EQ(t.engine().dump({}).find("unsaved"), std::string::npos);

@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "game/flow/level_cotrol.h"
 #include "tests/scenes/solution_run.h"
 #include "tests/support/dump_lines.h"
 #include "tests/support/test_support.h"
@@ -75,6 +77,21 @@ int shippedLevelCount() {
 // store still holds 0.
 int passedAfterWinning(int level) { return level == 65 ? 0 : level; }
 
+// A scene's behaviour field as its file gives it (0 when missing).
+int behaviourField(const nlohmann::json& scene, const std::string& type, const std::string& field,
+                   const std::function<bool(const nlohmann::json&)>& which = {}) {
+    std::function<int(const nlohmann::json&)> walk = [&](const nlohmann::json& objects) {
+        for (const auto& o : objects) {
+            for (const auto& b : o.value("behaviours", nlohmann::json::array()))
+                if (b["type"] == type && (!which || which(b))) return b.value(field, 0);
+            if (o.contains("children"))
+                if (int v = walk(o["children"])) return v;
+        }
+        return 0;
+    };
+    return walk(scene["objects"]);
+}
+
 class ShippedLevel : public ::testing::TestWithParam<int> {};
 
 // Levels whose player is the keyboard body: played with the axis and the jump button instead of the
@@ -103,6 +120,27 @@ void expectWon(int level, const std::string& solution, const test::TestEngine& t
         EXPECT_EQ((*health)["text"], "Health :3") << "won unhurt";
     }
     EXPECT_FALSE(t.logContains("is none")) << "no missing reference on the way";
+
+    // Its par is the time its solution wins in, as a win records it, and the menu's button shows the
+    // same par. The level whose win saves nothing records no time or medal.
+    const nlohmann::json scene =
+        nlohmann::json::parse(readShipped(fs::path(solutionName(level)).replace_extension(".json").string()));
+    const int par = behaviourField(scene, "WinRecord", "par");
+    EXPECT_GT(par, 0);
+    const std::string best = "BestTime." + std::to_string(level), medal = "NoHitMedal." + std::to_string(level);
+    if (level == game::LevelCotrol::kLastLevel) {
+        EXPECT_FALSE(dump["prefs"].contains(best));
+        EXPECT_FALSE(dump["prefs"].contains(medal));
+    } else {
+        EXPECT_EQ(dump["prefs"].value(best, 0), par) << "bring the par up to date: python3 scripts/make_par.py";
+        // The keyboard levels' solutions may brush a spike on the way, as the health test above allows.
+        if (!isKeyboardLevel(level)) {
+            EXPECT_EQ(dump["prefs"].value(medal, 0), 1) << "won without a hit";
+        }
+    }
+    const nlohmann::json menu = nlohmann::json::parse(readShipped("menu.json"));
+    EXPECT_EQ(behaviourField(menu, "LevelMark", "par", [&](const nlohmann::json& b) { return b["level"] == level; }),
+              par);
 }
 
 // One run of the solution, with a dump every ten frames, judged by every check of that run; a second
