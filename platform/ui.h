@@ -127,6 +127,12 @@ public:
         changed();
     }
     const std::string& text() const { return text_; }
+    // Lines break at '\n' (a level button with its best time under its name).
+    void setText(std::string text) {
+        if (text == text_) return;
+        text_ = std::move(text);
+        changed();
+    }
     // What it says while all sound is paused (a Mute button that reads "Unmute"), if not its text.
     const std::optional<std::string>& mutedText() const { return mutedText_; }
     const std::optional<UiBinding>& onClick() const { return onClick_; }

@@ -210,17 +210,23 @@ def canvas(keyboard=False):
         *controls,
         {"name": "WinPanel", "id": "winpanel", "active": False,
          # A burst of confetti and a popping title as it appears (drawn only).
-         "ui": {"type": "panel", "anchor": [0.5, 0.5], "size": [560, 320], "color": [0.08, 0.1, 0.18, 0.9],
+         "ui": {"type": "panel", "anchor": [0.5, 0.5], "size": [560, 440], "color": [0.08, 0.1, 0.18, 0.9],
                 "celebrate": True},
          # Heard when the panel is shown.
          "audio": {"clip": "win"},
          "children": [
-             {"name": "You win", "ui": {"type": "label", "anchor": [0.5, 0.5], "offset": [0, -80],
+             {"name": "You win", "ui": {"type": "label", "anchor": [0.5, 0.5], "offset": [0, -150],
                                         "size": [440, 80], "fontSize": 60, "text": "You win!",
                                         "color": [1, 0.85, 0.3], "celebrate": True}},
-             button("Next", [0.5, 0.5], [-125, 70], [220, 80], 34, "Next",
+             # What the win was worth; WinRecord on the level's controller writes them.
+             *[label(name, ident, [0.5, 0.5], [0, y], [480, 36], 28, "", color=colour)
+               for name, ident, y, colour in (("Time", "wintime", -80, [1, 1, 1]),
+                                              ("Best", "winbest", -42, [0.85, 0.9, 1]),
+                                              ("Par", "winpar", -4, [0.85, 0.9, 1]),
+                                              ("Medal", "winmedal", 34, [1, 0.85, 0.3]))],
+             button("Next", [0.5, 0.5], [-125, 140], [220, 80], 34, "Next",
                     onClick=on_player("YouWinText.Next")),
-             button("Main menu", [0.5, 0.5], [125, 70], [220, 80], 34, "Main menu",
+             button("Main menu", [0.5, 0.5], [125, 140], [220, 80], 34, "Main menu",
                     onClick=on_player("YouWinText.Quit"))]},
         # After the existing objects, so their object ids stay; beside Restart, clear of the pause
         # button in the middle. The button carries the ads manager: a finished advert removes both,
@@ -321,7 +327,9 @@ def level(name, sky_top, sky_bottom, start_x, world, keyboard=False, extra=(), m
         music_clip = default_music(name)
     return {"format": 1, "name": name, "sky": {"top": sky_top, "bottom": sky_bottom}, "objects": [
         # make_levels.py gives WinRecord the level's par from its solution.
-        {"name": "Level", "behaviours": [{"type": "LevelCotrol"}, {"type": "WinRecord"}]},
+        {"name": "Level", "behaviours": [{"type": "LevelCotrol"},
+                                         {"type": "WinRecord", "TimeText": "@wintime", "BestText": "@winbest",
+                                          "ParText": "@winpar", "MedalText": "@winmedal"}]},
         # Above and in front of the player; the camera keeps this offset for the whole level.
         {"name": "Main Camera", "position": [start_x, 4, -14], "rotation": [8, 0, 0], "camera": {},
          "behaviours": [{"type": "camera", "Player": "@player"}]},

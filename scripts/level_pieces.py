@@ -387,7 +387,8 @@ def last_level_panel(scene):
     panel = next(o for o in canvas["children"] if o["name"] == "WinPanel")
     # Next and Main menu keep the panel's own sizes, side by side as on every other level.
     panel["children"].append({"name": "The end", "ui": {
-        "type": "label", "anchor": [0.5, 0.5], "offset": [0, -10], "size": [500, 40], "fontSize": 30,
+        # Under the win's lines, above the buttons.
+        "type": "label", "anchor": [0.5, 0.5], "offset": [0, 74], "size": [500, 36], "fontSize": 30,
         "text": "Every level done!", "color": [0.8, 0.95, 1]}})
 
 

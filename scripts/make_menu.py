@@ -14,9 +14,12 @@ FIRST_LEVEL, LAST_LEVEL = 2, 75
 # reflow their columns to its width: the title's and the main buttons' are as tall as their rows,
 # and the level grid takes the rest of the screen and scrolls when its rows do not fit.
 MARGIN = 24
-TITLE_CELL, MAIN_CELL, MAIN_GAP = [480, 64], [170, 56], [16, 10]
-LEVEL_CELL, LEVEL_GAP = [110, 56], [12, 8]
-BUTTON_FONT, LEVEL_FONT = 22, 22
+# A level button has three lines: its name, its best time (a star for the no-hit medal) and its par;
+# "Level 1" among the main buttons shows them as well, so those are as tall. The cells stay small
+# enough for every shipped level's button to show at once on the reference screen.
+TITLE_CELL, MAIN_CELL, MAIN_GAP = [480, 64], [170, 64], [16, 10]
+LEVEL_CELL, LEVEL_GAP = [128, 60], [12, 8]
+BUTTON_FONT, LEVEL_FONT = 22, 16
 CLEAR = [0, 0, 0, 0]
 
 
@@ -66,7 +69,8 @@ def main_buttons(par):
     for name, extra, action, on in specs:
         o = {"name": name}
         o.update(extra)
-        o["ui"] = cell("button", BUTTON_FONT, text=name, interactable=on, **action)
+        font = LEVEL_FONT if name == "Level 1" else BUTTON_FONT
+        o["ui"] = cell("button", font, text=name, interactable=on, **action)
         out.append(o)
     return out
 

@@ -95,7 +95,9 @@ bool UiLayer::loadFont(const std::string& path) {
         ImFontConfig config;
         config.OversampleH = 2;
         config.OversampleV = 1;
-        font_ = atlas.AddFontFromMemoryTTF(data, size, theme::kFontRasterPx, &config);
+        // Latin-1 and the star a medal is drawn with; the atlas reads the ranges when it is built.
+        static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2605, 0x2605, 0};
+        font_ = atlas.AddFontFromMemoryTTF(data, size, theme::kFontRasterPx, &config, kRanges);
         if (font_ != nullptr && atlas.Build()) return true;
         atlas.Clear();
     }

@@ -1,8 +1,10 @@
 #pragma once
-// A level button of the main menu that shows whether its level is already won: it marks its own
-// button when "LevelPassed" holds that level or a later one. Only the values the
-// level-select menu unlocks by (1 to 74) mark anything.
+// A level button of the main menu that shows how its level went: it marks its own button when
+// "LevelPassed" holds that level or a later one (only the values the level-select menu unlocks by,
+// 1 to 74, mark anything), and writes under the level's name its best time, with a star for the
+// no-hit medal, and its par.
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -17,6 +19,12 @@ public:
 
     void start() override;
     void update() override;
+
+private:
+    std::string name;  // the button's text as the scene gives it
+    // What the text was last written from, so an unchanged store writes nothing.
+    std::int32_t shownBest = -1;
+    bool shownMedal = false;
 };
 
 }  // namespace barrage::game

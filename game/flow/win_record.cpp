@@ -24,14 +24,16 @@ void WinRecord::update() {
         BestText->setText(kept ? "Best " + secondsText(Prefs::getInt(bestTimeKey(level.level())))
                                : std::string("Best: not kept here"));
     if (!ParText.isNone())
-        ParText->setText(par <= 0         ? std::string("Par -")
-                         : time <= par    ? "Par " + secondsText(par) + ", beaten!"
-                                          : "Par " + secondsText(par));
+        ParText->setText(par <= 0      ? std::string("Par -")
+                         : time < par  ? "Par " + secondsText(par) + ", beaten!"
+                         : time == par ? "Par " + secondsText(par) + ", matched!"
+                                       : "Par " + secondsText(par));
     if (!MedalText.isNone()) {
         const bool earlier = kept && Prefs::getInt(medalKey(level.level())) > 0;
-        MedalText->setText(level.lastWinUnhurt() ? "No-hit medal!"
-                           : earlier             ? "No-hit medal from an earlier win"
-                                                 : "No medal: you were hit");
+        MedalText->setText(!kept && level.lastWinUnhurt() ? "Won without a hit"
+                           : level.lastWinUnhurt()        ? "No-hit medal!"
+                           : earlier                      ? "No-hit medal from an earlier win"
+                                                          : "No medal: you were hit");
     }
 }
 

@@ -13,6 +13,7 @@
 #include "game/flow/continue.h"
 #include "game/flow/control_menu.h"
 #include "game/flow/level_cotrol.h"
+#include "game/flow/level_mark.h"
 #include "game/flow/level_records.h"
 #include "game/flow/play.h"
 #include "game/flow/you_win_text.h"
@@ -25,6 +26,8 @@ namespace barrage {
 
 using namespace barrage::game;
 namespace {
+
+using Stored = std::map<std::string, std::int32_t>;
 
 // A store that counts writes of "LevelPassed", so "nothing is written" can be told from "the same
 // value is written".
@@ -248,6 +251,42 @@ TEST(ShippedMenu, ResetTurnsEverythingOffAtOnceAndTheNextStartShowsTheEmptyStore
     EXPECT_FALSE(t.part<Button>("Canvas/Main/Continue").interactable());
 }
 
+// Each level button says under its name the level's best time, a star for its medal and its par,
+// and a reset takes the times and stars off at once.
+TEST(ShippedMenu, LevelButtonsShowBestTimeMedalAndParUntilAReset) {
+    struct Case {
+        const char* button;
+        int level;
+        Stored stored;
+        const char* lines;  // under the name; "PAR" stands for the level's par
+    };
+    const Case cases[] = {
+        {"Canvas/Levels/Level 02", 2, {}, "\npar PAR"},
+        {"Canvas/Levels/Level 03", 3, {{"BestTime.3", 8533}, {"NoHitMedal.3", 1}}, "\n8.53 s \xE2\x98\x85\npar PAR"},
+        {"Canvas/Levels/Level 04", 4, {{"BestTime.4", 61000}}, "\n61.00 s\npar PAR"},
+        // A medal whose time is not there (another copy's reset raced it): the star still shows.
+        {"Canvas/Levels/Level 05", 5, {{"NoHitMedal.5", 1}}, "\n- \xE2\x98\x85\npar PAR"},
+        {"Canvas/Main/Level 1", 1, {{"BestTime.1", 3700}, {"NoHitMedal.1", 1}}, "\n3.70 s \xE2\x98\x85\npar PAR"},
+    };
+    test::TestEngine t;
+    t.engine().prefs().setInt("LevelPassed", 5);
+    for (const Case& c : cases)
+        for (const auto& [k, v] : c.stored) t.engine().prefs().setInt(k, v);
+    startFlow(t, 0);
+    t.frames(1);
+    auto expected = [&](const Case& c, bool afterReset) {
+        const std::int32_t par = t.part<LevelMark>(c.button).par;
+        EXPECT_GT(par, 0) << c.button;
+        std::string lines = afterReset ? "\npar PAR" : c.lines;
+        lines.replace(lines.find("PAR"), 3, secondsText(par));
+        return "Level " + std::to_string(c.level) + lines;
+    };
+    for (const Case& c : cases) EXPECT_EQ(t.part<Button>(c.button).text(), expected(c, false)) << c.button;
+    t.part<ControlMenu>("Canvas").resetPlayerPrefs();
+    t.frames(1);
+    for (const Case& c : cases) EXPECT_EQ(t.part<Button>(c.button).text(), expected(c, true)) << c.button;
+}
+
 TEST(ShippedMenu, QuitButtonEndsTheApplication) {
     test::TestEngine t;
     startFlow(t, 0);
@@ -427,8 +466,6 @@ TEST(LevelController, TheFirstToStartRegistersASecondReadsTooAndIsRemovedThatFra
 
 // --- Best time, par and medal -------------------------------------------------------------------
 
-using Stored = std::map<std::string, std::int32_t>;
-
 // The record level with an "Enemy" volume where the runner starts, so it is hit on its way down.
 std::string recordLevelJson(bool hit) {
     std::string scene = readFile(test::fixturePath("flow/record_level.json"));
@@ -480,7 +517,7 @@ TEST_P(WinRecords, AWinKeepsTheBetterTimeAndAMedalOnlyWithoutAHitAndNothingInThe
               c.bestLine ? std::string(c.bestLine) : "Best " + secondsText(time));
     EXPECT_EQ(t.part<Label>("Canvas/WinPanel/Medal").text(), c.medalLine);
     EXPECT_EQ(t.part<Label>("Canvas/WinPanel/Par").text(),
-              time <= 400 ? std::string("Par 0.40 s, beaten!") : std::string("Par 0.40 s"));
+              time < 400 ? std::string("Par 0.40 s, beaten!") : std::string("Par 0.40 s"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -502,7 +539,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"LevelPassed", 2}, {"NoHitMedal.2", 1}, {"BestTime.2", 50}}, "Best 0.05 s",
                    "No-hit medal from an earlier win"},
         RecordCase{"lastLevelRecordsNothing", 65, {{"LevelPassed", 10}}, false, {{"LevelPassed", 10}},
-                   "Best: not kept here", "No-hit medal!"},
+                   "Best: not kept here", "Won without a hit"},
+        RecordCase{"lastLevelHit", 65, {}, true, {}, "Best: not kept here", "No medal: you were hit"},
         RecordCase{"pastTheLastLevel", 66, {{"LevelPassed", 64}}, false,
                    {{"LevelPassed", 66}, {"BestTime.66", kThisWin}, {"NoHitMedal.66", 1}}, nullptr,
                    "No-hit medal!"}),

@@ -1,5 +1,5 @@
-// The shipped screens laid out for windows from 320 x 480 up, upright and wide: the menu, its reset
-// confirmation, a level as it starts, paused, won and lost, the last level won and the end. On every
+// The shipped screens laid out for windows from 320 x 480 up, upright and wide: the menu (also with
+// every level's best time and medal), its reset confirmation, a level as it starts, paused, won and lost, the last level won and the end. On every
 // size no two things that draw (controls, text) overlap, what a panel holds lies inside it, controls
 // keep inside the window's safe area and a finger's size, and no text is smaller than reads on a
 // phone. Each size's smallest text, in dp, is printed as a table. Besides the desktop's sizes (a dp
@@ -69,6 +69,15 @@ const std::vector<Situation>& situations() {
              t.frames(2);
              t.click("Canvas/Main/Reset progress");
              t.frames(2);
+         }},
+        // Every level won, with its longest line: a best time over a minute and a star.
+        {"menu, every level won", 0, [](test::TestEngine& t) {
+             Prefs::setInt("LevelPassed", 64);
+             for (int level = 1; level <= 65; ++level) {
+                 Prefs::setInt("BestTime." + std::to_string(level), 99990 - level);
+                 Prefs::setInt("NoHitMedal." + std::to_string(level), 1);
+             }
+             t.frames(3);
          }},
         {"level 1 starts", 1, [](test::TestEngine& t) { t.frames(3); }},
         {"level 1 paused", 1, [](test::TestEngine& t) { t.play("at 2 press Escape\nat 4 dump"); }},
