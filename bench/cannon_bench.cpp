@@ -69,15 +69,17 @@ std::string cannonJson(const char* cls, int i, float x, float z) {
     // Tilted muzzles spray the shots in every direction; aimed ones are turned every frame.
     float tiltX = float((i * 37) % 120) - 60, tiltZ = float((i * 53) % 120) - 60;
     char buf[768];
-    std::snprintf(buf, sizeof buf,
-                  R"(, {"name": "%s %d", "position": [%g, 0.5, %g],)"
-                  R"( "behaviours": [{"type": "%s", "Fire": "$Shot", "where": "@m-%s-%d", "%s": "$Sound"%s}],)"
-                  R"( "children": [{"name": "Muzzle", "id": "m-%s-%d", "position": [0, 1, 0],)"
-                  R"( "rotation": [%g, 0, %g]%s}]})",
-                  cls, i, x, z, cls, cls, i, sound, gRunaway ? R"(, "wait": 0.0001)" : "", cls, i, aimed ? 0.0f : tiltX, aimed ? 0.0f : tiltZ,
-                  !aimed          ? ""
-                  : i % 2 == 0 ? R"(, "behaviours": [{"type": "Look", "game": "@target"}])"
-                               : R"(, "behaviours": [{"type": "Cannontreger", "treget": "@target"}])");
+    std::snprintf(
+        buf, sizeof buf,
+        R"(, {"name": "%s %d", "position": [%g, 0.5, %g],)"
+        R"( "behaviours": [{"type": "%s", "Fire": "$Shot", "where": "@m-%s-%d", "%s": "$Sound"%s}],)"
+        R"( "children": [{"name": "Muzzle", "id": "m-%s-%d", "position": [0, 1, 0],)"
+        R"( "rotation": [%g, 0, %g]%s}]})",
+        cls, i, x, z, cls, cls, i, sound, gRunaway ? R"(, "wait": 0.0001)" : "", cls, i, aimed ? 0.0f : tiltX,
+        aimed ? 0.0f : tiltZ,
+        !aimed       ? ""
+        : i % 2 == 0 ? R"(, "behaviours": [{"type": "Look", "game": "@target"}])"
+                     : R"(, "behaviours": [{"type": "Cannontreger", "treget": "@target"}])");
     return buf;
 }
 
@@ -158,8 +160,8 @@ int main(int argc, char** argv) {
             double ms = std::chrono::duration<double, std::milli>(t1 - t0).count() / double(every);
             t0 = t1;
             long rss = residentKb();
-            std::printf("%8.0f %9zu %8zu %10ld %12.3f\n", engine.gameTime(), objects, engine.physics()->bodyCount(),
-                        rss, ms);
+            std::printf("%8.0f %9zu %8zu %10ld %12.3f\n", engine.gameTime(), objects,
+                        engine.physics()->bodyCount(), rss, ms);
             std::fflush(stdout);
             if (engine.gameTime() < 60.5) {
                 objectsAt60 = objects;
@@ -168,14 +170,15 @@ int main(int argc, char** argv) {
             rssMost = std::max(rssMost, rss);
         }
     }
-    std::printf("\nmost objects at once: %zu (at 60 s: %zu); RSS at 60 s: %ld KiB, highest: %ld KiB\n", mostObjects,
-                objectsAt60, rssAt60, rssMost);
+    std::printf("\nmost objects at once: %zu (at 60 s: %zu); RSS at 60 s: %ld KiB, highest: %ld KiB\n",
+                mostObjects, objectsAt60, rssAt60, rssMost);
     std::printf("errors logged: %zu\n", log.count("is none"));
     if (!gRunaway) return 0;
 
     std::size_t refusals = 0;
     for (const LogLine& l : log.lines())
-        if (l.text.find("cannot spawn") != std::string::npos) ++refusals, std::printf("  %s\n", l.text.c_str());
+        if (l.text.find("cannot spawn") != std::string::npos)
+            ++refusals, std::printf("  %s\n", l.text.c_str());
     std::printf("spawn refusals logged: %zu lines; spawned objects now: %zu (the limit: %zu)\n", refusals,
                 engine.spawnedObjects(), kMaxSpawnedObjects);
     // Still playable: the player walks while Right is held.

@@ -174,7 +174,8 @@ int main(int argc, char** argv) {
     const long frames = argc > 2 ? std::atol(argv[2]) : 600;
     const long warm = argc > 3 ? std::atol(argv[3]) : 30;
     if (level < 1 || frames <= warm || warm < 0) {
-        std::fprintf(stderr, "usage: frame_alloc_bench [LEVEL] [FRAMES] [WARM]  (LEVEL >= 1, FRAMES > WARM >= 0)\n");
+        std::fprintf(stderr,
+                     "usage: frame_alloc_bench [LEVEL] [FRAMES] [WARM]  (LEVEL >= 1, FRAMES > WARM >= 0)\n");
         return 2;
     }
     std::printf("level %d headless, allocations per frame after the first %ld frames\n", level, warm);

@@ -61,8 +61,9 @@ std::string load() {
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: headless_frame_bench [--frames N] [--runs R] [--scene N] [--script FILE] [BINARY...]\n");
+    std::fprintf(
+        stderr,
+        "usage: headless_frame_bench [--frames N] [--runs R] [--scene N] [--script FILE] [BINARY...]\n");
     return 2;
 }
 
@@ -77,18 +78,25 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         const bool valued = a == "--frames" || a == "--runs" || a == "--scene" || a == "--script";
         if (valued && i + 1 >= argc) return usage();
-        if (a == "--frames") frames = std::atol(argv[++i]);
-        else if (a == "--runs") runs = std::atol(argv[++i]);
-        else if (a == "--scene") scene = argv[++i];
-        else if (a == "--script") script = argv[++i];
-        else if (a.rfind("--", 0) == 0) return usage();
-        else binaries.push_back(a);
+        if (a == "--frames")
+            frames = std::atol(argv[++i]);
+        else if (a == "--runs")
+            runs = std::atol(argv[++i]);
+        else if (a == "--scene")
+            scene = argv[++i];
+        else if (a == "--script")
+            script = argv[++i];
+        else if (a.rfind("--", 0) == 0)
+            return usage();
+        else
+            binaries.push_back(a);
     }
     if (frames < 2 || runs < 1) return usage();
     if (binaries.empty()) binaries.push_back(std::string(BARRAGE_SOURCE_DIR) + "/build/release/barrage");
     for (const auto& b : binaries)
         if (access(b.c_str(), X_OK) != 0) {
-            std::fprintf(stderr, "headless_frame_bench: %s is not an executable (build the release preset first)\n",
+            std::fprintf(stderr,
+                         "headless_frame_bench: %s is not an executable (build the release preset first)\n",
                          b.c_str());
             return 2;
         }
@@ -96,7 +104,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "headless_frame_bench: cannot read the script %s\n", script.c_str());
         return 2;
     }
-    std::string scratchName = (std::filesystem::temp_directory_path() / "headless_frame_bench.XXXXXX").string();
+    std::string scratchName =
+        (std::filesystem::temp_directory_path() / "headless_frame_bench.XXXXXX").string();
     char* scratch = scratchName.data();
     if (!mkdtemp(scratch)) {
         std::perror("headless_frame_bench: mkdtemp");
@@ -118,7 +127,8 @@ int main(int argc, char** argv) {
             };
             const double whole = run(frames), first = run(1);
             if (whole < 0 || first < 0) {
-                std::fprintf(stderr, "headless_frame_bench: %s failed to play the script\n", binaries[b].c_str());
+                std::fprintf(stderr, "headless_frame_bench: %s failed to play the script\n",
+                             binaries[b].c_str());
                 failed = true;
                 break;
             }
@@ -133,12 +143,15 @@ int main(int argc, char** argv) {
         std::vector<double> ratios;
         for (long r = 0; r < runs; ++r)
             if (perFrame[0][static_cast<std::size_t>(r)] > 0)
-                ratios.push_back(perFrame[b][static_cast<std::size_t>(r)] / perFrame[0][static_cast<std::size_t>(r)]);
+                ratios.push_back(perFrame[b][static_cast<std::size_t>(r)] /
+                                 perFrame[0][static_cast<std::size_t>(r)]);
         const auto [lo, hi] = std::minmax_element(perFrame[b].begin(), perFrame[b].end());
         char range[64], ratio[64];
         std::snprintf(range, sizeof range, "[%.2f–%.2f]", *lo, *hi);
-        if (ratios.empty()) std::snprintf(ratio, sizeof ratio, "-");
-        else std::snprintf(ratio, sizeof ratio, "%.2f", median(ratios));
+        if (ratios.empty())
+            std::snprintf(ratio, sizeof ratio, "-");
+        else
+            std::snprintf(ratio, sizeof ratio, "%.2f", median(ratios));
         std::printf("%-14.2f %-22s %-22s %s\n", median(perFrame[b]), range, ratio, binaries[b].c_str());
     }
     std::printf("load at the end %s\n", load().c_str());

@@ -33,12 +33,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -155,7 +155,8 @@ std::string sceneJson() {
 
 class EngineSide : public Side {
 public:
-    EngineSide() : log_(logConfig_), engine_(registry(), log_, PrefsStore::inMemory(), makeNullAudioDevice()) {
+    EngineSide()
+        : log_(logConfig_), engine_(registry(), log_, PrefsStore::inMemory(), makeNullAudioDevice()) {
         auto def = std::make_shared<SceneDef>();
         LoadErrors errors;
         if (!loadSceneText(sceneJson(), "bench.json", registry(), *def, errors)) {
@@ -228,7 +229,8 @@ public:
     }
     ~RawSide() override {
         for (auto& b : balls_) world_.removeRigidBody(b.get());
-        broadphase_.getOverlappingPairCache()->cleanProxyFromPairs(ground_.getBroadphaseHandle(), &dispatcher_);
+        broadphase_.getOverlappingPairCache()->cleanProxyFromPairs(ground_.getBroadphaseHandle(),
+                                                                   &dispatcher_);
         broadphase_.destroyProxy(ground_.getBroadphaseHandle(), &dispatcher_);
     }
     void frame() override {
@@ -249,7 +251,8 @@ public:
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &ballShape_, inertia_);
             // Normalised as the engine hands rotations to Bullet: a last-bit difference in one
             // spawn grows into a different pile, and the two sides would time different work.
-            info.m_startWorldTransform = btTransform(btQuaternion(q.x, q.y, q.z, q.w).normalized(), {p.x, p.y, p.z});
+            info.m_startWorldTransform =
+                btTransform(btQuaternion(q.x, q.y, q.z, q.w).normalized(), {p.x, p.y, p.z});
             info.m_angularDamping = 1.0f - std::exp(-0.05f);
             balls_.push_back(std::make_unique<btRigidBody>(info));
             btRigidBody* b = balls_.back().get();
@@ -301,7 +304,7 @@ double threadMs() {
 }
 
 struct Window {
-    double cpuMs = 0;   // the frame's own thread's time: what others running on the machine leave out
+    double cpuMs = 0;  // the frame's own thread's time: what others running on the machine leave out
     double wallMs = 0;
 };
 
@@ -469,7 +472,8 @@ int alone(const std::string& name, const Options& o) {
 int usage(const std::string& problem) {
     std::fprintf(stderr,
                  "physics_bench: %s\n"
-                 "usage: physics_bench [engine|raw] [--windows N] [--frames N] [--counts A,B,...] [--seed N] [--cpu N]\n",
+                 "usage: physics_bench [engine|raw] [--windows N] [--frames N] [--counts A,B,...] [--seed N] "
+                 "[--cpu N]\n",
                  problem.c_str());
     return 2;
 }

@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     Picture a, b;
     if (!load(paths[0], a) || !load(paths[1], b)) return 2;
     if (a.width != b.width || a.height != b.height) {
-        std::fprintf(stderr, "png_diff: the sizes differ: %dx%d and %dx%d\n", a.width, a.height, b.width, b.height);
+        std::fprintf(stderr, "png_diff: the sizes differ: %dx%d and %dx%d\n", a.width, a.height, b.width,
+                     b.height);
         return 2;
     }
     const std::size_t count = static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height);
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
         std::printf(", the first at (%zu, %zu)", first % static_cast<std::size_t>(a.width),
                     first / static_cast<std::size_t>(a.width));
     std::printf("\n");
-    if (diffPath != nullptr && stbi_write_png(diffPath, a.width, a.height, 3, diff.data(), a.width * 3) == 0) {
+    if (diffPath != nullptr &&
+        stbi_write_png(diffPath, a.width, a.height, 3, diff.data(), a.width * 3) == 0) {
         std::fprintf(stderr, "png_diff: %s could not be written\n", diffPath);
         return 2;
     }

@@ -1,12 +1,12 @@
 // Frames per second of a busy level: moving sphere projectiles (5,000 unless told) with their tails and
-// 20 boxes, with a small HUD and the drop shadows a level draws (as many as the engine casts at most), at 1280 x 720
-// with vsync off, against the bare GL floor (bench/floor) drawing the same projectiles as points in
-// the same window, window by window in turns, so both share the machine's moments alike. Needs a
-// display (or SDL_VIDEODRIVER=offscreen).
+// 20 boxes, with a small HUD and the drop shadows a level draws (as many as the engine casts at most), at
+// 1280 x 720 with vsync off, against the bare GL floor (bench/floor) drawing the same projectiles as points
+// in the same window, window by window in turns, so both share the machine's moments alike. Needs a display
+// (or SDL_VIDEODRIVER=offscreen).
 //   render_bench [--count N] [--empty] [--frames N] [--windows N] [--meshes] [--no-shadows] [--no-trails]
 //                [--no-floor] [--fov DEGREES] [--screenshot FILE]
-// --empty times a nearly empty frame (the sky, nothing in it, no UI nor statistics) against the floor's clear and
-// copy; --meshes draws every sphere as a mesh (no impostors); --no-shadows and --no-trails draw no
+// --empty times a nearly empty frame (the sky, nothing in it, no UI nor statistics) against the floor's clear
+// and copy; --meshes draws every sphere as a mesh (no impostors); --no-shadows and --no-trails draw no
 // shadows or no tails; --no-floor times the engine alone (for a profiler); --windows times N windows
 // of --frames frames each side and gives each pair's rates and the medians; --screenshot saves the
 // engine's last frame as PNG.
@@ -114,7 +114,8 @@ barrage::RenderFrame buildScene(const Options& options) {
         item.color = Color::yellow();
         frame.items.push_back(item);
         if (options.trails && frame.trails.size() < barrage::kMostTrails)
-            frame.trails.push_back({item.position, item.position - Vec3{kTrailLength, 0, 0}, 0.15f, item.color});
+            frame.trails.push_back(
+                {item.position, item.position - Vec3{kTrailLength, 0, 0}, 0.15f, item.color});
         if (options.shadows && frame.shadows.size() < barrage::kMostShadows)
             frame.shadows.push_back({{item.position.x, 0.02f, item.position.z}, 0.2f, 0.4f});
     }
@@ -174,9 +175,10 @@ void printSpread(const char* label, const std::vector<double>& values, const cha
 int main(int argc, char** argv) {
     Options opts;
     if (!parseOptions(argc, argv, opts)) {
-        std::fprintf(stderr,
-                     "render_bench: usage: render_bench [--count N] [--empty] [--frames N] [--windows N] "
-                     "[--meshes] [--no-shadows] [--no-trails] [--no-floor] [--fov DEGREES] [--screenshot FILE]\n");
+        std::fprintf(
+            stderr,
+            "render_bench: usage: render_bench [--count N] [--empty] [--frames N] [--windows N] "
+            "[--meshes] [--no-shadows] [--no-trails] [--no-floor] [--fov DEGREES] [--screenshot FILE]\n");
         return 2;
     }
     barrage::WindowOptions options;
@@ -246,8 +248,8 @@ int main(int argc, char** argv) {
             spheres.clear();
             for (int i = 0; i < count; ++i) {
                 const DrawItem& item = scene.items[static_cast<std::size_t>(i)];
-                spheres.insert(spheres.end(), {item.position.x, item.position.y, item.position.z,
-                                               0.5f * item.scale.x});
+                spheres.insert(spheres.end(),
+                               {item.position.x, item.position.y, item.position.z, 0.5f * item.scale.x});
             }
             floor->points(spheres, camera, w, h);
         }
@@ -288,19 +290,21 @@ int main(int argc, char** argv) {
         }
     }
     if (opts.empty)
-        std::printf("render_bench: a nearly empty frame (the sky alone) at %dx%d against the floor's clear and copy, "
-                    "%d window(s) of %d frames each\n",
-                    window->width(), window->height(), opts.windows, opts.frames);
+        std::printf(
+            "render_bench: a nearly empty frame (the sky alone) at %dx%d against the floor's clear and copy, "
+            "%d window(s) of %d frames each\n",
+            window->width(), window->height(), opts.windows, opts.frames);
     else
-        std::printf("render_bench: %d spheres (%s) + %d boxes + %zu shadows at %dx%d against the floor's points, "
-                    "%d window(s) of %d frames each\n",
-                    opts.count, opts.meshes ? "meshes" : "impostors where small", kBoxes, scene.shadows.size(),
-                    window->width(), window->height(), opts.windows, opts.frames);
+        std::printf(
+            "render_bench: %d spheres (%s) + %d boxes + %zu shadows at %dx%d against the floor's points, "
+            "%d window(s) of %d frames each\n",
+            opts.count, opts.meshes ? "meshes" : "impostors where small", kBoxes, scene.shadows.size(),
+            window->width(), window->height(), opts.windows, opts.frames);
     for (std::size_t i = 0; i < engineRates.size(); ++i) {
         std::printf("  window %zu: engine %.1f fps (%.2f CPU ms)", i + 1, engineRates[i], engineCpu[i]);
         if (floor)
-            std::printf(", floor %.1f fps (%.2f CPU ms): rate %.3f, CPU %.3f", floorRates[i], floorCpu[i], ratios[i],
-                        cpuRatios[i]);
+            std::printf(", floor %.1f fps (%.2f CPU ms): rate %.3f, CPU %.3f", floorRates[i], floorCpu[i],
+                        ratios[i], cpuRatios[i]);
         std::printf("\n");
     }
     printSpread("engine", engineRates, "fps");

@@ -55,7 +55,8 @@ struct Level {
 };
 
 std::unique_ptr<Engine> startLevel(Level& l) {
-    auto engine = std::make_unique<Engine>(l.registry, *l.log, PrefsStore::inMemory(), makeNullAudioDevice(), l.options);
+    auto engine = std::make_unique<Engine>(l.registry, *l.log, PrefsStore::inMemory(), makeNullAudioDevice(),
+                                           l.options);
     std::string why;
     if (!engine->loadSceneList(why) || !engine->startScene(l.index, why)) {
         std::fprintf(stderr, "solver_branch_bench: level %d: %s\n", l.index, why.c_str());
@@ -122,7 +123,8 @@ int main(int argc, char** argv) {
     l.index = argc > 1 ? std::atoi(argv[1]) : 20;
     const int repeats = argc > 2 ? std::atoi(argv[2]) : 15;
     if (l.index < 1 || repeats < 1) {
-        std::fprintf(stderr, "usage: solver_branch_bench [LEVEL [REPEATS]]  (level from 1, repeats from 1)\n");
+        std::fprintf(stderr,
+                     "usage: solver_branch_bench [LEVEL [REPEATS]]  (level from 1, repeats from 1)\n");
         return 2;
     }
     // One CPU for both sides and every copy: the first the process may use.
@@ -154,9 +156,10 @@ int main(int argc, char** argv) {
     ScriptPlayer rootScript(l.solution);
     playTo(*root, rootScript, kFirstDecision);
 
-    std::printf("level %d, %d moves of %d frames a node, medians of %d\n", l.index, kMoves, kStepFrames, repeats);
-    std::printf("%12s %14s %14s %16s %16s %8s\n", "node frame", "forked ms", "in-process ms", "forked ms/move",
-                "in-proc ms/move", "ratio");
+    std::printf("level %d, %d moves of %d frames a node, medians of %d\n", l.index, kMoves, kStepFrames,
+                repeats);
+    std::printf("%12s %14s %14s %16s %16s %8s\n", "node frame", "forked ms", "in-process ms",
+                "forked ms/move", "in-proc ms/move", "ratio");
     for (std::int64_t nodeFrame : {60, 240, 480}) {
         std::vector<double> forked, inProcess;
         for (int r = 0; r < repeats; ++r) {

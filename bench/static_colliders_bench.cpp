@@ -24,10 +24,10 @@
 //   static_colliders_bench 50000            one size (for /usr/bin/time -v)
 //   static_colliders_bench --windows 5 ...  five loads of each size
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,7 +118,8 @@ Load measure(int count, int movers) {
     auto def = std::make_shared<SceneDef>();
     LoadErrors errors;
     if (!loadSceneText(json, "row.json", registry, *def, errors)) {
-        std::fprintf(stderr, "the bench scene does not load: %s\n", errors.lines.empty() ? "" : errors.lines[0].c_str());
+        std::fprintf(stderr, "the bench scene does not load: %s\n",
+                     errors.lines.empty() ? "" : errors.lines[0].c_str());
         std::exit(1);
     }
     const auto t1 = Clock::now();
@@ -139,8 +140,10 @@ Load measure(int count, int movers) {
 }
 
 void usage() {
-    std::fprintf(stderr, "usage: static_colliders_bench [--windows N] [COLLIDERS]\n"
-                         "  COLLIDERS from %d to 100000 (all four sizes when not given)\n", kMovers + 1);
+    std::fprintf(stderr,
+                 "usage: static_colliders_bench [--windows N] [COLLIDERS]\n"
+                 "  COLLIDERS from %d to 100000 (all four sizes when not given)\n",
+                 kMovers + 1);
     std::exit(2);
 }
 

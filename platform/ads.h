@@ -38,10 +38,8 @@ struct Ads {
     // Held as a handle: a listener whose behaviour is destroyed never hears anything again.
     // Registering the same behaviour twice keeps one registration.
     template <class T>
-        requires std::derived_from<T, Behaviour> && std::derived_from<T, AdsListener>
-    static void addListener(Handle<T> listener) {
-        detail::addAdsListener(listener.raw());
-    }
+    requires std::derived_from<T, Behaviour> && std::derived_from<T, AdsListener>
+    static void addListener(Handle<T> listener) { detail::addAdsListener(listener.raw()); }
     // The outcome arrives through the notifications, never here.
     static void show(const std::string& placementId);
 };

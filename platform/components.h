@@ -88,10 +88,10 @@ private:
 // Held by the game, never driven.
 class AnimationPlayer : public Component {};
 
-#define BARRAGE_POOL_OF(Type, Kind)                            \
-    template <>                                                \
-    struct PoolOf<Type> {                                      \
-        static constexpr PoolKind kind = PoolKind::Kind;       \
+#define BARRAGE_POOL_OF(Type, Kind)                      \
+    template <>                                          \
+    struct PoolOf<Type> {                                \
+        static constexpr PoolKind kind = PoolKind::Kind; \
     }
 BARRAGE_POOL_OF(RigidBody, RigidBody);
 BARRAGE_POOL_OF(Collider, Collider);

@@ -89,9 +89,10 @@ public:
     // Objects and components have one type each; viewing them as anything else would read another
     // pool at the same index, so it does not compile.
     template <class U>
-        requires(kIsBehaviourClass<T> && kIsBehaviourClass<U>)
-    Handle<U> as() const {
-        static_assert(std::is_base_of_v<Behaviour, U>, "as<U>() views a behaviour as another behaviour class");
+    requires(kIsBehaviourClass<T>&& kIsBehaviourClass<U>) Handle<U> as()
+    const {
+        static_assert(std::is_base_of_v<Behaviour, U>,
+                      "as<U>() views a behaviour as another behaviour class");
         return Handle<U>(raw_);
     }
 

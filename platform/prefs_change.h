@@ -23,7 +23,8 @@ inline std::int32_t changedValue(const PrefsChange& change, bool present, std::i
     switch (change.kind) {
         case PrefsChange::Kind::Set: return change.value;
         case PrefsChange::Kind::Raise: return !present || stored < change.value ? change.value : stored;
-        case PrefsChange::Kind::Lower: return !present || stored <= 0 || change.value < stored ? change.value : stored;
+        case PrefsChange::Kind::Lower:
+            return !present || stored <= 0 || change.value < stored ? change.value : stored;
     }
     return change.value;
 }

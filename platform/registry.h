@@ -35,9 +35,9 @@ class GameObject;
 
 struct FieldType {
     ValueKind kind = ValueKind::None;
-    PoolKind pool = PoolKind::Count;                     // for handles
-    bool (*isA)(const Behaviour*) = nullptr;             // for handles to a behaviour class
-    std::string typeName;                                // for messages
+    PoolKind pool = PoolKind::Count;          // for handles
+    bool (*isA)(const Behaviour*) = nullptr;  // for handles to a behaviour class
+    std::string typeName;                     // for messages
 };
 
 struct FieldInfo {
@@ -166,7 +166,7 @@ FieldType fieldTypeOf() {
         }
     } else {
         constexpr const char* names[] = {"nothing", "a boolean", "an integer", "a number",
-                                         "a text", "a vector", "a colour", "a reference"};
+                                         "a text",  "a vector",  "a colour",   "a reference"};
         t.typeName = names[static_cast<int>(t.kind)];
     }
     return t;
@@ -207,15 +207,13 @@ public:
 
     // A field the scene data may set.
     template <class M, class B>
-        requires kMemberOfT<B>
-    ClassBuilder& field(std::string name, M B::*member) {
+    requires kMemberOfT<B> ClassBuilder& field(std::string name, M B::*member) {
         add<M, B>(std::move(name), member, true);
         return *this;
     }
     // A reference field the scene data cannot set; named in missing-reference errors.
     template <class M, class B>
-        requires kMemberOfT<B>
-    ClassBuilder& hidden(std::string name, M B::*member) {
+    requires kMemberOfT<B> ClassBuilder& hidden(std::string name, M B::*member) {
         add<M, B>(std::move(name), member, false);
         return *this;
     }
@@ -233,15 +231,13 @@ public:
         return *this;
     }
     template <class B>
-        requires kMemberOfT<B>
-    ClassBuilder& operation(std::string name, void (B::*op)()) {
+    requires kMemberOfT<B> ClassBuilder& operation(std::string name, void (B::*op)()) {
         push(std::move(name), ValueKind::None, false,
              [op](Behaviour* b, const Value&) { (static_cast<T*>(b)->*op)(); });
         return *this;
     }
     template <class A, class B>
-        requires kMemberOfT<B>
-    ClassBuilder& operation(std::string name, void (B::*op)(A)) {
+    requires kMemberOfT<B> ClassBuilder& operation(std::string name, void (B::*op)(A)) {
         using S = typename detail::ArgTraits<A>::Stored;
         push(std::move(name), detail::ArgTraits<A>::kind, false,
              [op](Behaviour* b, const Value& v) { (static_cast<T*>(b)->*op)(detail::fromValue<S>(v)); });
@@ -259,10 +255,10 @@ public:
         return *this;
     }
     template <class B>
-        requires kMemberOfT<B>
-    ClassBuilder& routine(std::string name, Routine (B::*make)()) {
+    requires kMemberOfT<B> ClassBuilder& routine(std::string name, Routine (B::*make)()) {
         detail::refuseTakenName(info_, "routine", name);
-        info_.routines.push_back({std::move(name), [make](Behaviour& b) { return (static_cast<T&>(b).*make)(); }});
+        info_.routines.push_back(
+            {std::move(name), [make](Behaviour& b) { return (static_cast<T&>(b).*make)(); }});
         return *this;
     }
     // Spawns the template in `templateField` every `periodField` seconds: `barrage check` warns
@@ -290,12 +286,17 @@ private:
         f.name = std::move(name);
         f.type = detail::fieldTypeOf<M>();
         f.sceneSettable = settable;
-        f.set = [member](Behaviour& b, const Value& v) { static_cast<T&>(b).*member = detail::fromValue<M>(v); };
+        f.set = [member](Behaviour& b, const Value& v) {
+            static_cast<T&>(b).*member = detail::fromValue<M>(v);
+        };
         f.get = [member](const Behaviour& b) { return detail::toValue(static_cast<const T&>(b).*member); };
-        f.address = [member](const Behaviour& b) -> const void* { return &(static_cast<const T&>(b).*member); };
+        f.address = [member](const Behaviour& b) -> const void* {
+            return &(static_cast<const T&>(b).*member);
+        };
         info_.fields.push_back(std::move(f));
     }
-    void push(std::string name, ValueKind arg, bool classWide, std::function<void(Behaviour*, const Value&)> call) {
+    void push(std::string name, ValueKind arg, bool classWide,
+              std::function<void(Behaviour*, const Value&)> call) {
         detail::refuseTakenName(info_, "operation", name);
         info_.operations.push_back({std::move(name), info_.name, arg, classWide, std::move(call)});
     }

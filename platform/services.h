@@ -55,8 +55,41 @@ struct Application {
 };
 
 enum class Key : std::uint8_t {
-    Escape, Left, Right, Up, Down, Space, Enter, F3, F12,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Escape,
+    Left,
+    Right,
+    Up,
+    Down,
+    Space,
+    Enter,
+    F3,
+    F12,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
     Count
 };
 
@@ -67,7 +100,7 @@ struct Input {
     // "Horizontal": smoothed toward its target, snapping back through 0; -1..1.
     static float getAxis(std::string_view name);
     static float getAxisRaw(std::string_view name);
-    static bool getButton(std::string_view name);      // "Jump"
+    static bool getButton(std::string_view name);  // "Jump"
     static bool getButtonDown(std::string_view name);
 };
 

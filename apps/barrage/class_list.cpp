@@ -94,8 +94,8 @@ std::string classList(const Registry& registry) {
                                valueText(f.get(*d.instance)),
                                f.sceneSettable ? "" : " (hidden: scene data cannot set it)");
         for (const ClassWideInfo& w : d.info->classWide)
-            out += fmt::format("  class-wide field {}: {} = {} at every run start\n", w.name, typeText(w.type, all),
-                               valueText(w.get()));
+            out += fmt::format("  class-wide field {}: {} = {} at every run start\n", w.name,
+                               typeText(w.type, all), valueText(w.get()));
         for (const OperationInfo& o : d.info->operations)
             out += fmt::format("  {}operation {}{}\n", o.classWide ? "class-wide " : "", o.name,
                                o.arg == ValueKind::None ? "" : fmt::format(" (takes {})", argText(o.arg)));

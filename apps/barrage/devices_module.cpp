@@ -55,8 +55,9 @@ const DeviceModule* loadModule(std::string& why) {
                !entry) {
         failure = "cannot load the window and sound module " + path + ": it has no device table";
     } else if (const DeviceModule* table = entry(); !table || table->version != DeviceModule::kVersion ||
-                                                     !table->openWindow || !table->openAudio) {
-        failure = "cannot load the window and sound module " + path + ": it belongs to another build of the game";
+                                                    !table->openWindow || !table->openAudio) {
+        failure =
+            "cannot load the window and sound module " + path + ": it belongs to another build of the game";
     } else {
         module = table;
     }

@@ -11,8 +11,9 @@ int runHeadlessSession(const Options& o) {
     OutputFile dumpFile;
     if (auto code = openOutput(o.dump, "dump file", dumpFile)) return *code;
     if (!o.record.empty() || !o.screenshot.empty() || !o.frameTimes.empty() || o.fixedDt || !o.interactive)
-        s.log->write(LogLevel::Warn, "--record, --screenshot, --frame-times, --fixed-dt and --no-interactive need a "
-                                     "window; a headless run ignores them");
+        s.log->write(LogLevel::Warn,
+                     "--record, --screenshot, --frame-times, --fixed-dt and --no-interactive need a "
+                     "window; a headless run ignores them");
     HeadlessRun run;
     run.script = s.script ? &*s.script : nullptr;
     run.frames = o.frames;

@@ -4,8 +4,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <fstream>
 #include <cmath>
+#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -78,10 +78,14 @@ SolverOutcome playPlan(Engine& engine, const Probe& probe, const SolverControls&
 Run runOf(const SolverOutcome& o, const Bounds& bounds) {
     Run r;
     r.hurt = o.healthLost > 0 || o.bonusLost > 0;
-    if (!o.valid) r.end = End::Died;  // an engine fault in the run
-    else if (o.won) r.end = End::Won;
-    else if (!o.alive) r.end = End::Died;
-    else if (bounds.outside(o.x, o.y)) r.end = End::Left;
+    if (!o.valid)
+        r.end = End::Died;  // an engine fault in the run
+    else if (o.won)
+        r.end = End::Won;
+    else if (!o.alive)
+        r.end = End::Died;
+    else if (bounds.outside(o.x, o.y))
+        r.end = End::Left;
     return r;
 }
 
@@ -107,14 +111,38 @@ struct Strategy {
 
 // Steps are 8 frames: 4 make about half a second.
 const Strategy kStrategies[] = {
-    {"right", [](std::size_t) { return SolverMove{1, false, false}; }},
-    {"right+jump", [](std::size_t k) { return SolverMove{1, k % 2 == 0, false}; }},
-    {"right+hop", [](std::size_t k) { return SolverMove{1, k % 4 == 0, false}; }},
-    {"right+leap", [](std::size_t k) { return SolverMove{1, k % 8 == 0, false}; }},
-    {"walk-wait", [](std::size_t k) { return SolverMove{std::int8_t(k % 16 < 8 ? 1 : 0), false, false}; }},
-    {"hop-wait", [](std::size_t k) { return SolverMove{std::int8_t(k % 20 < 12 ? 1 : 0), k % 20 < 12 && k % 4 == 0, false}; }},
-    {"dash", [](std::size_t k) { return SolverMove{std::int8_t(k % 8 < 4 ? 1 : 0), k % 8 == 0, false}; }},
-    {"stand", [](std::size_t) { return SolverMove{0, false, false}; }},
+    {"right",
+     [](std::size_t) {
+         return SolverMove{1, false, false};
+     }},
+    {"right+jump",
+     [](std::size_t k) {
+         return SolverMove{1, k % 2 == 0, false};
+     }},
+    {"right+hop",
+     [](std::size_t k) {
+         return SolverMove{1, k % 4 == 0, false};
+     }},
+    {"right+leap",
+     [](std::size_t k) {
+         return SolverMove{1, k % 8 == 0, false};
+     }},
+    {"walk-wait",
+     [](std::size_t k) {
+         return SolverMove{std::int8_t(k % 16 < 8 ? 1 : 0), false, false};
+     }},
+    {"hop-wait",
+     [](std::size_t k) {
+         return SolverMove{std::int8_t(k % 20 < 12 ? 1 : 0), k % 20 < 12 && k % 4 == 0, false};
+     }},
+    {"dash",
+     [](std::size_t k) {
+         return SolverMove{std::int8_t(k % 8 < 4 ? 1 : 0), k % 8 == 0, false};
+     }},
+    {"stand",
+     [](std::size_t) {
+         return SolverMove{0, false, false};
+     }},
 };
 
 // The decisions of a script: its actions grouped by frame, the closing dump and quit left out.
@@ -130,8 +158,8 @@ std::vector<std::vector<ScriptAction>> decisionsOf(const InputScript& s) {
 
 // The script with decision g moved by shift[g] frames, none before `first`; decisions moved past
 // each other play in their new order.
-ScriptPlayer shiftedScript(const std::vector<std::vector<ScriptAction>>& groups, const std::vector<int>& shift,
-                           std::int64_t first) {
+ScriptPlayer shiftedScript(const std::vector<std::vector<ScriptAction>>& groups,
+                           const std::vector<int>& shift, std::int64_t first) {
     InputScript s;
     for (std::size_t g = 0; g < groups.size(); ++g)
         for (ScriptAction a : groups[g]) {
@@ -176,7 +204,8 @@ public:
     Row run(const std::string& solutionPath) {
         Row row;
         row.level = level_, row.world = worldOf(level_);
-        while (std::int64_t(engine_.frame()) < options_.firstFrame) runHeadlessFrame(engine_, nullptr, kFrameTime);
+        while (std::int64_t(engine_.frame()) < options_.firstFrame)
+            runHeadlessFrame(engine_, nullptr, kFrameTime);
         probe_ = makeProbe(engine_, level_);
         controls_ = controlsOf(engine_);
         row.keyboard = controls_.keyboard;
@@ -209,7 +238,10 @@ public:
             const Run r = runOf(outcomes[i], bounds_);
             if (i < firstStrategy) {
                 ++row.random;
-                (r.end == End::Won ? row.won : r.end == End::Died ? row.died : r.end == End::Left ? row.left : row.stuck)++;
+                (r.end == End::Won    ? row.won
+                 : r.end == End::Died ? row.died
+                 : r.end == End::Left ? row.left
+                                      : row.stuck)++;
                 continue;
             }
             std::size_t si = i - firstStrategy;
@@ -259,7 +291,8 @@ public:
             const int per = 2 * s_.windowReach;
             for (std::size_t g = 0; g < decisions; ++g) {
                 auto wins = [&](int d) {
-                    const std::size_t at = firstWindow + g * std::size_t(per) + std::size_t(d < 0 ? d + s_.windowReach : d + s_.windowReach - 1);
+                    const std::size_t at = firstWindow + g * std::size_t(per) +
+                                           std::size_t(d < 0 ? d + s_.windowReach : d + s_.windowReach - 1);
                     return runOf(outcomes[at], bounds_).end == End::Won;
                 };
                 int lo = 0, hi = 0;
@@ -276,13 +309,15 @@ public:
     // press again) or moves one decision, keeping each change that wins more trials of a seed of its
     // own and still wins as cleanly. Returns the new script, empty when nothing helped.
     std::string harden(const std::string& solutionPath, int& before, int& after, int trials) {
-        while (std::int64_t(engine_.frame()) < options_.firstFrame) runHeadlessFrame(engine_, nullptr, kFrameTime);
+        while (std::int64_t(engine_.frame()) < options_.firstFrame)
+            runHeadlessFrame(engine_, nullptr, kFrameTime);
         probe_ = makeProbe(engine_, level_);
         controls_ = controlsOf(engine_);
         InputScript solution = InputScript::load(solutionPath);
         std::vector<ScriptAction> closing;
         for (const ScriptAction& a : solution.actions)
-            if (a.kind == ScriptAction::Kind::Dump || a.kind == ScriptAction::Kind::Quit) closing.push_back(a);
+            if (a.kind == ScriptAction::Kind::Dump || a.kind == ScriptAction::Kind::Quit)
+                closing.push_back(a);
         auto groups = decisionsOf(solution);
         if (groups.empty() || closing.empty()) return {};
         const std::int64_t until = std::int64_t(closing.back().frame) + 60;
@@ -291,8 +326,10 @@ public:
         if (!nominal.won) return {};
         ScriptAction jump;
         jump.kind = controls_.keyboard ? ScriptAction::Kind::Press : ScriptAction::Kind::Click;
-        if (controls_.keyboard) jump.key = Key::Space;
-        else jump.text = controls_.jump;
+        if (controls_.keyboard)
+            jump.key = Key::Space;
+        else
+            jump.text = controls_.jump;
 
         std::mt19937 rng(s_.seed * 104729u + 17u + std::uint32_t(level_));
         std::normal_distribution<double> jitter(0, s_.sigma);
@@ -325,10 +362,13 @@ public:
             std::vector<int> wins(candidates.size(), 0);
             for (std::size_t i = 0; i < out.size(); ++i) {
                 const bool first = i % std::size_t(trials + 1) == 0;
-                const bool good = out[i].won && out[i].healthLost <= nominal.healthLost && out[i].bonusLost <= nominal.bonusLost &&
+                const bool good = out[i].won && out[i].healthLost <= nominal.healthLost &&
+                                  out[i].bonusLost <= nominal.bonusLost &&
                                   out[i].winFrame + 2 <= std::int64_t(closing.front().frame);
-                if (first && !good) wins[of[i]] = -1 << 20;  // unshaken it must still win as cleanly
-                else if (!first && out[i].won) ++wins[of[i]];
+                if (first && !good)
+                    wins[of[i]] = -1 << 20;  // unshaken it must still win as cleanly
+                else if (!first && out[i].won)
+                    ++wins[of[i]];
             }
             return wins;
         };
@@ -341,7 +381,8 @@ public:
                 auto gs = groups;
                 ScriptAction a = jump;
                 a.frame = std::uint64_t(f);
-                auto at = std::find_if(gs.begin(), gs.end(), [&](const auto& g) { return std::int64_t(g.front().frame) >= f; });
+                auto at = std::find_if(gs.begin(), gs.end(),
+                                       [&](const auto& g) { return std::int64_t(g.front().frame) >= f; });
                 if (at != gs.end() && std::int64_t(at->front().frame) == f) continue;
                 gs.insert(at, std::vector<ScriptAction>{a});
                 candidates.push_back(std::move(gs));
@@ -382,14 +423,17 @@ private:
     std::size_t shakenDecisions(const std::vector<std::vector<ScriptAction>>& groups, std::int64_t until) {
         const SolverOutcome nominal = playShifted(groups, {std::vector<int>(groups.size(), 0)}, until)[0];
         std::size_t n = 0;
-        while (n < groups.size() && (!nominal.won || std::int64_t(groups[n].front().frame) <= nominal.winFrame)) ++n;
+        while (n < groups.size() &&
+               (!nominal.won || std::int64_t(groups[n].front().frame) <= nominal.winFrame))
+            ++n;
         return n;
     }
 
     std::vector<SolverOutcome> collectAll(const std::vector<std::function<void(int)>>& tasks) {
         std::vector<SolverOutcome> outcomes(tasks.size());
         for (const Record& r : runAll(tasks, s_.jobs))
-            if (r.index >= 0 && std::size_t(r.index) < outcomes.size()) outcomes[std::size_t(r.index)] = r.outcome;
+            if (r.index >= 0 && std::size_t(r.index) < outcomes.size())
+                outcomes[std::size_t(r.index)] = r.outcome;
         return outcomes;
     }
 
@@ -397,7 +441,8 @@ private:
         std::vector<std::function<void(int)>> tasks;
         for (std::size_t i = 0; i < plans.size(); ++i)
             tasks.push_back([this, &plans, i](int fd) {
-                writeRecord(fd, std::int32_t(i), playPlan(engine_, probe_, controls_, options_, plans[i], bounds_));
+                writeRecord(fd, std::int32_t(i),
+                            playPlan(engine_, probe_, controls_, options_, plans[i], bounds_));
             });
         return collectAll(tasks);
     }
@@ -464,7 +509,8 @@ int runLevelReport(const Options& o) {
         for (int l = 1; l <= last; ++l) levels.push_back(l);
     for (int l : levels)
         if (l < 1 || l > last) {
-            printError(fmt::format("level-report: no level {} in the scene list (levels are 1 to {})", l, last));
+            printError(
+                fmt::format("level-report: no level {} in the scene list (levels are 1 to {})", l, last));
             return 2;
         }
 
@@ -473,7 +519,8 @@ int runLevelReport(const Options& o) {
         for (int level : levels) {
             Engine engine(registry, *log, PrefsStore::inMemory(), makeNullAudioDevice(), engineOptions);
             std::string why;
-            const std::string path = fmt::format("{}/scenes/level{:02d}.solution", engineOptions.assetsDir, level);
+            const std::string path =
+                fmt::format("{}/scenes/level{:02d}.solution", engineOptions.assetsDir, level);
             if (!engine.loadSceneList(why) || !engine.startScene(level, why)) {
                 printError(fmt::format("level-report: level {}: {}", level, why));
                 status = 1;
@@ -498,7 +545,9 @@ int runLevelReport(const Options& o) {
             OutputFile out;
             const std::string target = fmt::format("{}/level{:02d}.solution", s.hardenDir, level);
             if (auto code = openOutput(target, "script file", out)) return *code;
-            out << header << "# Made to stand a shaky hand by barrage level-report --harden: a jump pressed again or a\n"
+            out << header
+                << "# Made to stand a shaky hand by barrage level-report --harden: a jump pressed again or "
+                   "a\n"
                 << "# decision moved where that wins more trials with every decision moved by a few frames.\n"
                 << text;
             if (!closeOutput(target, "script file", out)) return 4;
@@ -506,12 +555,13 @@ int runLevelReport(const Options& o) {
         return status;
     }
 
-    std::cout << fmt::format("# barrage level-report: {} random runs of {} s and {} strategies a level, seed {}; "
-                             "the solution with every decision moved by N(0, {}) frames, {} trials\n",
-                             s.randomRuns, s.seconds, s.strategies ? std::size(kStrategies) : 1, s.seed, s.sigma,
-                             s.jitterTrials);
-    std::cout << fmt::format("{:>5} {:>5} {:>4} {:>6} {:>6} {:>6} {:>6}  {:<40} {:>6} {:>7}\n", "level", "world", "keys",
-                             "won", "died", "left", "stuck", "strategies that win", "window", "jitter");
+    std::cout << fmt::format(
+        "# barrage level-report: {} random runs of {} s and {} strategies a level, seed {}; "
+        "the solution with every decision moved by N(0, {}) frames, {} trials\n",
+        s.randomRuns, s.seconds, s.strategies ? std::size(kStrategies) : 1, s.seed, s.sigma, s.jitterTrials);
+    std::cout << fmt::format("{:>5} {:>5} {:>4} {:>6} {:>6} {:>6} {:>6}  {:<40} {:>6} {:>7}\n", "level",
+                             "world", "keys", "won", "died", "left", "stuck", "strategies that win", "window",
+                             "jitter");
     std::vector<Row> rows;
     std::vector<std::string> faults;
     for (int level : levels) {
@@ -522,35 +572,39 @@ int runLevelReport(const Options& o) {
         if (!engine.loadSceneList(why) || !engine.startScene(level, why)) {
             row.level = level, row.world = worldOf(level), row.error = why;
         } else {
-            row = LevelRun(engine, level, s).run(fmt::format("{}/scenes/level{:02d}.solution", engineOptions.assetsDir, level));
+            row = LevelRun(engine, level, s)
+                      .run(fmt::format("{}/scenes/level{:02d}.solution", engineOptions.assetsDir, level));
         }
         // Asked for every level, the scenes after the levels (no player in them) are left out.
         if (o.reportLevels.empty() && row.error == kNoPlayer) continue;
-        std::cout << fmt::format("{:>5} {:>5} {:>4} {:>6} {:>6} {:>6} {:>6}  {:<40} {:>6} {:>7}{}\n", row.level,
-                                 row.world, row.keyboard ? "yes" : "", percent(row.won, row.random),
-                                 percent(row.died, row.random), percent(row.left, row.random),
-                                 percent(row.stuck, row.random), joined(row.winning),
-                                 row.window < 0 ? "-" : row.window > 2 * s.windowReach ? fmt::format("{}+", row.window)
-                                                                                      : std::to_string(row.window),
-                                 row.solution ? fmt::format("{}/{}", row.jitterWon, row.jitterTried) : "-",
-                                 row.error.empty() ? "" : "  " + row.error);
+        std::cout << fmt::format(
+            "{:>5} {:>5} {:>4} {:>6} {:>6} {:>6} {:>6}  {:<40} {:>6} {:>7}{}\n", row.level, row.world,
+            row.keyboard ? "yes" : "", percent(row.won, row.random), percent(row.died, row.random),
+            percent(row.left, row.random), percent(row.stuck, row.random), joined(row.winning),
+            row.window < 0                   ? "-"
+            : row.window > 2 * s.windowReach ? fmt::format("{}+", row.window)
+                                             : std::to_string(row.window),
+            row.solution ? fmt::format("{}/{}", row.jitterWon, row.jitterTried) : "-",
+            row.error.empty() ? "" : "  " + row.error);
         std::cout.flush();
         if (!row.error.empty()) faults.push_back(fmt::format("level {}: {}", level, row.error));
         if (row.keyboard && (row.left || !row.leaving.empty()))
-            faults.push_back(fmt::format("level {}: the keyboard player leaves the level ({} of {} random runs{}{})",
-                                         level, row.left, row.random, row.leaving.empty() ? "" : "; ",
-                                         row.leaving.empty() ? "" : joined(row.leaving)));
+            faults.push_back(fmt::format(
+                "level {}: the keyboard player leaves the level ({} of {} random runs{}{})", level, row.left,
+                row.random, row.leaving.empty() ? "" : "; ", row.leaving.empty() ? "" : joined(row.leaving)));
         if (row.world > 1 && row.rightWins)
             faults.push_back(fmt::format("level {}: holding right alone wins it", level));
         if (row.solution && row.jitterTried - row.jitterWon > row.jitterTried / 10)
-            faults.push_back(fmt::format("level {}: its solution loses {} of {} trials with its decisions moved",
-                                         level, row.jitterTried - row.jitterWon, row.jitterTried));
+            faults.push_back(
+                fmt::format("level {}: its solution loses {} of {} trials with its decisions moved", level,
+                            row.jitterTried - row.jitterWon, row.jitterTried));
         rows.push_back(std::move(row));
     }
     std::map<int, std::pair<int, int>> perWorld;
     for (const Row& r : rows) perWorld[r.world].first += r.won, perWorld[r.world].second += r.random;
     std::cout << "# random wins by world:";
-    for (auto& [world, wins] : perWorld) std::cout << fmt::format(" {} {}", world, percent(wins.first, wins.second));
+    for (auto& [world, wins] : perWorld)
+        std::cout << fmt::format(" {} {}", world, percent(wins.first, wins.second));
     std::cout << "\n";
     if (o.reportCurve) {
         // The first world is the tour of every hazard, gentle throughout: the curve starts after it.
@@ -558,9 +612,9 @@ int runLevelReport(const Options& o) {
         for (const Row& r : rows) {
             if (r.world > 1 && before && before->world == r.world && r.random && before->random &&
                 std::int64_t(r.won) * before->random > std::int64_t(before->won) * r.random)
-                faults.push_back(fmt::format("level {}: random players win {} of it, more than the {} of level {} before it",
-                                             r.level, percent(r.won, r.random), percent(before->won, before->random),
-                                             before->level));
+                faults.push_back(fmt::format(
+                    "level {}: random players win {} of it, more than the {} of level {} before it", r.level,
+                    percent(r.won, r.random), percent(before->won, before->random), before->level));
             before = &r;
         }
         for (auto it = perWorld.begin(); it != perWorld.end(); ++it) {
@@ -569,9 +623,10 @@ int runLevelReport(const Options& o) {
             const auto& prev = *std::prev(it);
             if (wins.second && prev.second.second &&
                 std::int64_t(wins.first) * prev.second.second > std::int64_t(prev.second.first) * wins.second)
-                faults.push_back(fmt::format("world {}: random players win {} of its levels, more than the {} of world {}",
-                                             world, percent(wins.first, wins.second),
-                                             percent(prev.second.first, prev.second.second), prev.first));
+                faults.push_back(
+                    fmt::format("world {}: random players win {} of its levels, more than the {} of world {}",
+                                world, percent(wins.first, wins.second),
+                                percent(prev.second.first, prev.second.second), prev.first));
         }
     }
     for (const std::string& f : faults) std::cout << "fault: " << f << "\n";

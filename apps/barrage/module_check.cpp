@@ -18,7 +18,6 @@
 #include <thread>
 #include <vector>
 
-
 #ifndef DT_RELR
 #define DT_RELRSZ 35
 #define DT_RELR 36
@@ -57,7 +56,8 @@ bool inFile(std::uint64_t offset, std::uint64_t size, std::uint64_t fileSize) {
 }
 
 std::string cutShort(std::uint64_t size, std::uint64_t needed) {
-    return "it is cut short: " + std::to_string(size) + " bytes where its parts need " + std::to_string(needed);
+    return "it is cut short: " + std::to_string(size) + " bytes where its parts need " +
+           std::to_string(needed);
 }
 
 std::string dynamicFault(const Image& image, const Phdr& dynamic) {
@@ -67,7 +67,8 @@ std::string dynamicFault(const Image& image, const Phdr& dynamic) {
     for (std::size_t i = 0; i < dynamic.p_filesz / sizeof(Dyn) && !ended; ++i) {
         Dyn d;
         std::memcpy(&d, image.bytes.data() + dynamic.p_offset + i * sizeof(Dyn), sizeof d);
-        if (d.d_tag == DT_NULL) ended = true;
+        if (d.d_tag == DT_NULL)
+            ended = true;
         else if (d.d_tag == DT_NEEDED || d.d_tag == DT_SONAME || d.d_tag == DT_RUNPATH || d.d_tag == DT_RPATH)
             names.push_back(d.d_un.d_val);
         else
@@ -78,8 +79,10 @@ std::string dynamicFault(const Image& image, const Phdr& dynamic) {
         auto it = tags.find(tag);
         return it == tags.end() ? std::nullopt : std::optional(it->second);
     };
-    for (std::int64_t tag : {DT_SYMTAB, DT_HASH, DT_GNU_HASH, DT_VERSYM, DT_VERNEED, DT_VERDEF, DT_INIT, DT_FINI})
-        if (auto at = value(tag); at && !image.mapped(*at, 1)) return "it is damaged: its dynamic table points outside it";
+    for (std::int64_t tag :
+         {DT_SYMTAB, DT_HASH, DT_GNU_HASH, DT_VERSYM, DT_VERNEED, DT_VERDEF, DT_INIT, DT_FINI})
+        if (auto at = value(tag); at && !image.mapped(*at, 1))
+            return "it is damaged: its dynamic table points outside it";
     // A table with its size: the whole of it must be mapped.
     const std::pair<std::int64_t, std::int64_t> sized[] = {{DT_STRTAB, DT_STRSZ},
                                                            {DT_RELA, DT_RELASZ},
@@ -93,7 +96,8 @@ std::string dynamicFault(const Image& image, const Phdr& dynamic) {
             return "it is damaged: its dynamic table points outside it";
     }
     if (!value(DT_STRTAB)) return "it is damaged: it has no string table";
-    if (auto kind = value(DT_PLTREL); kind && *kind != DT_RELA) return "it is damaged: its PLT relocations are of no known kind";
+    if (auto kind = value(DT_PLTREL); kind && *kind != DT_RELA)
+        return "it is damaged: its PLT relocations are of no known kind";
     for (std::uint64_t n : names)
         if (n >= *value(DT_STRSZ)) return "it is damaged: a library name points outside its string table";
     // The loader takes this many relocations as relative ones without looking at them.
@@ -115,9 +119,10 @@ std::string moduleFormFault(const std::string& path) {
     if (size < sizeof(Ehdr)) return cutShort(size, sizeof(Ehdr));
     Ehdr e;
     std::memcpy(&e, image.bytes.data(), sizeof e);
-    const bool native = e.e_ident[EI_CLASS] == (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32) &&
-                        e.e_ident[EI_DATA] == (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB) &&
-                        e.e_machine == kMachine;
+    const bool native =
+        e.e_ident[EI_CLASS] == (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32) &&
+        e.e_ident[EI_DATA] == (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB) &&
+        e.e_machine == kMachine;
     if (!native) return "it is not a shared library for this machine";
     if (e.e_type != ET_DYN || e.e_version != EV_CURRENT || e.e_ehsize != sizeof(Ehdr) ||
         e.e_phentsize != sizeof(Phdr) || e.e_phnum == 0 || e.e_phnum > 64)

@@ -73,13 +73,15 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     app.add_option("--input", o.input, "Input script to play")->check(kNotEmpty);
     app.add_option("--record", o.record, "Write what the player does as an input script")->check(kNotEmpty);
     std::uint64_t frames = 0;
-    CLI::Option* framesOption = app.add_option("--frames", frames, "Stop after this many frames (0: none, only the "
-                                                                   "final dump)")
+    CLI::Option* framesOption = app.add_option("--frames", frames,
+                                               "Stop after this many frames (0: none, only the "
+                                               "final dump)")
                                     ->check(kNotEmpty)
                                     ->check(wholeNumber(kMaxFrame));
     app.add_option("--prefs", o.prefs, "Preference store file (default: the per-user data folder)")
         ->check(kNotEmpty);
-    app.add_option("--assets", o.assets, "Assets folder (default: the one beside the executable)")->check(kNotEmpty);
+    app.add_option("--assets", o.assets, "Assets folder (default: the one beside the executable)")
+        ->check(kNotEmpty);
     app.add_option("--log-file", o.logFile, "Also write the log to this file")->check(kNotEmpty);
     app.add_option("--dump", o.dump, "Write state dumps (one JSON line each) to this file")->check(kNotEmpty);
     app.add_option("--screenshot", o.screenshot, "Window mode: save the last frame as PNG at the end")
@@ -88,7 +90,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
                    "Window mode: write each frame's time (start to start) and the time its work took, in "
                    "milliseconds, to this file")
         ->check(kNotEmpty);
-    app.add_option("--fixed-dt", o.fixedDt, "Window mode: use this fixed frame time in seconds")->check(kFrameTime);
+    app.add_option("--fixed-dt", o.fixedDt, "Window mode: use this fixed frame time in seconds")
+        ->check(kFrameTime);
     std::string windowSize;
     app.add_option("--window-size", windowSize, "Window mode: the window's size in pixels, WIDTHxHEIGHT")
         ->check(CLI::Validator(
@@ -112,8 +115,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
                 const bool read =
                     std::sscanf(text.c_str(), "%f,%f,%f,%f%c", &v[0], &v[1], &v[2], &v[3], &extra) == 4;
                 const bool sane = read && std::all_of(v, v + 4, [](float x) {
-                    return std::isfinite(x) && x >= 0 && x <= 16384;
-                });
+                                      return std::isfinite(x) && x >= 0 && x <= 16384;
+                                  });
                 return sane ? std::string() : "must be LEFT,TOP,RIGHT,BOTTOM, each 0 to 16384";
             },
             "LEFT,TOP,RIGHT,BOTTOM"));
@@ -122,50 +125,68 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
                  "runs on whatever has the focus (tests, scripted runs)");
     CLI::App* check = app.add_subcommand("check", "Validate scene files or an assets folder");
     check->add_option("paths", o.checkPaths, "Scene files, scene lists or assets folders")->check(kNotEmpty);
-    CLI::App* solve = app.add_subcommand("solve", "Search the player's inputs for a script that wins a level");
+    CLI::App* solve =
+        app.add_subcommand("solve", "Search the player's inputs for a script that wins a level");
     solve->add_option("level", o.solveLevel, "Build index of the level")
         ->required()
         ->check(kNotEmpty)
         ->check(wholeNumber(1'000'000));
-    solve->add_option("--budget-frames", o.solveBudgetFrames,
-                      "Frames simulated before giving up (default 2000000): the same answer on any machine")
+    solve
+        ->add_option("--budget-frames", o.solveBudgetFrames,
+                     "Frames simulated before giving up (default 2000000): the same answer on any machine")
         ->check(kNotEmpty)
         ->check(CLI::PositiveNumber);
     solve->add_option("--budget", o.solveBudget, "Outer limit in seconds of search (default 600)")
         ->check(kNotEmpty)
         ->check(kBudget);
-    solve->add_option("--out", o.solveOut, "Write the script here (default: the standard output)")->check(kNotEmpty);
-    solve->add_option("--assets", o.assets, "Assets folder (default: the one beside the executable)")->check(kNotEmpty);
-    CLI::App* classes = app.add_subcommand("classes", "List every game class: its fields (type, default, whether "
-                                                      "scene data may set it), operations and routines");
+    solve->add_option("--out", o.solveOut, "Write the script here (default: the standard output)")
+        ->check(kNotEmpty);
+    solve->add_option("--assets", o.assets, "Assets folder (default: the one beside the executable)")
+        ->check(kNotEmpty);
+    CLI::App* classes = app.add_subcommand("classes",
+                                           "List every game class: its fields (type, default, whether "
+                                           "scene data may set it), operations and routines");
     classes->add_flag("--markdown", o.classesMarkdown, "The table of docs/scenes.md instead");
-    CLI::App* preview = app.add_subcommand("preview", "Draw a whole level, its hazards and its solution's path");
+    CLI::App* preview =
+        app.add_subcommand("preview", "Draw a whole level, its hazards and its solution's path");
     preview->add_option("level", o.previewLevel, "Build index of the level")->required();
     preview->add_option("--out", o.previewOut, "The PNG file to write")->required()->check(kNotEmpty);
     preview->add_option("--input", o.input, "The script whose path is drawn (default: the level's .solution)")
         ->check(kNotEmpty);
-    preview->add_option("--assets", o.assets, "Assets folder (default: the one beside the executable)")->check(kNotEmpty);
-    CLI::App* report = app.add_subcommand("level-report", "Play levels as a random player, simple strategies and a shaky hand would");
+    preview->add_option("--assets", o.assets, "Assets folder (default: the one beside the executable)")
+        ->check(kNotEmpty);
+    CLI::App* report = app.add_subcommand(
+        "level-report", "Play levels as a random player, simple strategies and a shaky hand would");
     report->add_option("levels", o.reportLevels, "Build indices of the levels (default: every level)")
         ->check(CLI::PositiveNumber);
-    report->add_option("--random", o.reportRandom, "Random input scripts a level (default 200)")->check(CLI::Range(0, 100000));
-    report->add_option("--jitter", o.reportJitter, "Trials of the solution with its decisions moved (default 40)")
+    report->add_option("--random", o.reportRandom, "Random input scripts a level (default 200)")
+        ->check(CLI::Range(0, 100000));
+    report
+        ->add_option("--jitter", o.reportJitter,
+                     "Trials of the solution with its decisions moved (default 40)")
         ->check(CLI::Range(0, 100000));
     report->add_option("--seed", o.reportSeed, "Seed of the random player and of the moves (default 1)");
-    report->add_option("--seconds", o.reportSeconds, "Game time a run may take (default 40)")->check(CLI::Range(1, 3600));
+    report->add_option("--seconds", o.reportSeconds, "Game time a run may take (default 40)")
+        ->check(CLI::Range(1, 3600));
     report->add_option("--jobs", o.reportJobs, "Runs at a time (default 4)")->check(CLI::Range(1, 64));
-    report->add_flag("--no-window", o.reportNoWindow, "Leave out the narrowest decision window of the solution");
+    report->add_flag("--no-window", o.reportNoWindow,
+                     "Leave out the narrowest decision window of the solution");
     report->add_flag("--only-right", o.reportOnlyRight, "Of the simple strategies, only holding right");
-    report->add_flag("--strict", o.reportStrict,
-                     "Exit 1 when a keyboard level can be left, a level after the first world is won by holding "
-                     "right, or a solution loses more than a tenth of its trials");
-    report->add_flag("--curve", o.reportCurve,
-                     "Also a fault for each level random players win more often than the one before it in its "
-                     "world, and each world they win more of than the one before it (the first world left out)");
-    report->add_option("--harden", o.reportHarden,
-                       "Instead of the table: write into this folder each level's solution made to stand a shaky hand")
+    report->add_flag(
+        "--strict", o.reportStrict,
+        "Exit 1 when a keyboard level can be left, a level after the first world is won by holding "
+        "right, or a solution loses more than a tenth of its trials");
+    report->add_flag(
+        "--curve", o.reportCurve,
+        "Also a fault for each level random players win more often than the one before it in its "
+        "world, and each world they win more of than the one before it (the first world left out)");
+    report
+        ->add_option(
+            "--harden", o.reportHarden,
+            "Instead of the table: write into this folder each level's solution made to stand a shaky hand")
         ->check(kNotEmpty);
-    report->add_option("--assets", o.assets, "Assets folder (default: the one beside the executable)")->check(kNotEmpty);
+    report->add_option("--assets", o.assets, "Assets folder (default: the one beside the executable)")
+        ->check(kNotEmpty);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -21,7 +21,7 @@ struct Options {
     std::string frameTimes;
     std::optional<float> fixedDt;
     int windowWidth = 0, windowHeight = 0;  // 0: the default size
-    float safeInsets[4] = {0, 0, 0, 0};    // left, top, right, bottom, window pixels
+    float safeInsets[4] = {0, 0, 0, 0};     // left, top, right, bottom, window pixels
     bool interactive = true;
     bool check = false;
     std::vector<std::string> checkPaths;

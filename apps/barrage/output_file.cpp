@@ -21,7 +21,8 @@ bool OutputFile::close() {
 }
 
 std::streambuf::int_type OutputFile::overflow(std::streambuf::int_type c) {
-    if (std::streambuf::traits_type::eq_int_type(c, std::streambuf::traits_type::eof())) return std::streambuf::traits_type::not_eof(c);
+    if (std::streambuf::traits_type::eq_int_type(c, std::streambuf::traits_type::eof()))
+        return std::streambuf::traits_type::not_eof(c);
     const char ch = std::streambuf::traits_type::to_char_type(c);
     return xsputn(&ch, 1) == 1 ? c : std::streambuf::traits_type::eof();
 }

@@ -15,7 +15,7 @@ public:
     bool open(const std::string& path);  // truncates; false with error() set
     bool is_open() const { return file_ != nullptr; }
     bool close();                         // flushes; false when anything was lost
-    int error() const { return error_; } // errno of the first failure, 0 when none
+    int error() const { return error_; }  // errno of the first failure, 0 when none
 
 private:
     std::streambuf::int_type overflow(std::streambuf::int_type c) override;

@@ -32,7 +32,8 @@ struct Output {
 // it is compared with: the shipped assets alone are some seventy scenes.
 class Place {
 public:
-    explicit Place(std::string path, bool knownRegular = false) : path_(std::move(path)), regular_(knownRegular) {}
+    explicit Place(std::string path, bool knownRegular = false)
+        : path_(std::move(path)), regular_(knownRegular) {}
 
     const std::string& path() const { return path_; }
     bool exists() {
@@ -171,14 +172,16 @@ std::optional<std::string> refused(const std::vector<Output>& outputs, std::vect
         if (out.path.empty()) continue;
         const std::string head = std::string(out.option) + " " + out.path + ": ";
         for (Input& in : inputs)
-            if (samePlace(given[i], in.place)) return head + "that is " + in.what + "; refusing to write over it";
+            if (samePlace(given[i], in.place))
+                return head + "that is " + in.what + "; refusing to write over it";
         for (std::size_t j = 0; j < i; ++j)
             if (!outputs[j].path.empty() && samePlace(given[i], given[j]))
                 return head + "it is also given to " + outputs[j].option;
         const fs::file_status status = fs::status(out.path, ec);
         if (fs::is_directory(status)) return head + "it is a folder";
         if (fs::is_regular_file(status) && fs::file_size(out.path, ec) > 0 && !looksLike(out.kind, out.path))
-            return head + "the file exists and is not " + out.what + " of an earlier run; refusing to write over it";
+            return head + "the file exists and is not " + out.what +
+                   " of an earlier run; refusing to write over it";
     }
     return std::nullopt;
 }
@@ -187,16 +190,18 @@ std::optional<std::string> refused(const std::vector<Output>& outputs, std::vect
 
 std::optional<std::string> refusedOutput(const Options& o, const std::string& prefsPath,
                                          const std::string& assetsDir) {
-    const std::vector<Output> outputs = {{"--dump", o.dump, Kind::Dump, "a dump file"},
-                                         {"--log-file", o.logFile, Kind::Log, "a log file"},
-                                         {"--record", o.record, Kind::Recording, "a recording"},
-                                         {"--frame-times", o.frameTimes, Kind::FrameTimes, "a file of frame times"},
-                                         {"--screenshot", o.screenshot, Kind::Screenshot, "a PNG screenshot"}};
+    const std::vector<Output> outputs = {
+        {"--dump", o.dump, Kind::Dump, "a dump file"},
+        {"--log-file", o.logFile, Kind::Log, "a log file"},
+        {"--record", o.record, Kind::Recording, "a recording"},
+        {"--frame-times", o.frameTimes, Kind::FrameTimes, "a file of frame times"},
+        {"--screenshot", o.screenshot, Kind::Screenshot, "a PNG screenshot"}};
     bool any = false;
     for (const Output& out : outputs) any = any || !out.path.empty();
     if (!any) return std::nullopt;
     std::vector<Input> inputs;
-    for (const char* s : {"", "-wal", "-shm", "-journal"}) inputs.push_back({Place(prefsPath + s), "the preference store"});
+    for (const char* s : {"", "-wal", "-shm", "-journal"})
+        inputs.push_back({Place(prefsPath + s), "the preference store"});
     if (!o.input.empty()) inputs.push_back({Place(o.input), "the input script"});
     for (Input& scene : scenesOf(assetsDir)) inputs.push_back(std::move(scene));
     return refused(outputs, inputs);
@@ -216,7 +221,8 @@ std::optional<std::string> refusedPrefs(const Options& o, const std::string& pre
     inputs.push_back({Place((fs::path(assetsDir) / "settings.json").string()), "the settings"});
     Place store(prefsPath);
     for (Input& in : inputs)
-        if (samePlace(store, in.place)) return head + "that is " + in.what + ", not a store; refusing to use it";
+        if (samePlace(store, in.place))
+            return head + "that is " + in.what + ", not a store; refusing to use it";
     return std::nullopt;
 }
 

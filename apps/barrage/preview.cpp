@@ -70,12 +70,13 @@ int runPreview(const Options& o) {
     }
     const int last = int(list.scenes.size()) - 1;
     if (o.previewLevel < 1 || o.previewLevel > last) {
-        printError(fmt::format("preview: no level {} in the scene list (levels are 1 to {})", o.previewLevel, last));
+        printError(
+            fmt::format("preview: no level {} in the scene list (levels are 1 to {})", o.previewLevel, last));
         return 2;
     }
     const fs::path levelFile = fs::path(list.folder) / list.scenes[std::size_t(o.previewLevel)];
-    const fs::path solution = !o.input.empty() ? fs::path(o.input)
-                                               : fs::path(levelFile).replace_extension(".solution");
+    const fs::path solution =
+        !o.input.empty() ? fs::path(o.input) : fs::path(levelFile).replace_extension(".solution");
 
     std::vector<PathPoint> path;
     std::error_code ec;

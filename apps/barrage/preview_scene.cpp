@@ -32,7 +32,8 @@ const std::map<std::string, Look>& looks() {
     return table;
 }
 
-bool hasBehaviour(const json& o, const std::string& type, const char* field = nullptr, const char* value = nullptr) {
+bool hasBehaviour(const json& o, const std::string& type, const char* field = nullptr,
+                  const char* value = nullptr) {
     if (!o.contains("behaviours")) return false;
     for (const json& b : o["behaviours"])
         if (b.value("type", "") == type && (!field || b.value(field, "") == value)) return true;
@@ -61,16 +62,25 @@ std::array<float, 3> vec(const json& o, const char* key, float fill) {
     return v;
 }
 
-json box(const std::string& name, std::array<float, 3> at, std::array<float, 3> size, const Look& look, float alpha,
-         const char* shape = "box") {
-    return {{"name", name}, {"position", at}, {"scale", size}, {"shape", shape},
+json box(const std::string& name, std::array<float, 3> at, std::array<float, 3> size, const Look& look,
+         float alpha, const char* shape = "box") {
+    return {{"name", name},
+            {"position", at},
+            {"scale", size},
+            {"shape", shape},
             {"color", {look.r, look.g, look.b, alpha}}};
 }
 
 json label(const std::string& name, float y, float size, const std::string& text) {
     return {{"name", name},
-            {"ui", {{"type", "label"}, {"anchor", {0.5, 0}}, {"offset", {0, y}}, {"size", {1800, size + 10}},
-                    {"fontSize", size}, {"text", text}, {"color", {1, 1, 1}}}}};
+            {"ui",
+             {{"type", "label"},
+              {"anchor", {0.5, 0}},
+              {"offset", {0, y}},
+              {"size", {1800, size + 10}},
+              {"fontSize", size},
+              {"text", text},
+              {"color", {1, 1, 1}}}}};
 }
 
 }  // namespace
@@ -126,7 +136,8 @@ json previewScene(const json& level, const std::vector<PathPoint>& path, const P
         if (kind == "helicopter") extent = {6.4f, 2, 4.4f};
         markers.push_back(box(mark, where, extent, look, 0.4f));
         // A dot above each hazard, so the smallest still shows in a picture of the whole level.
-        markers.push_back(box(mark + " beacon", {where[0], where[1] + extent[1] / 2 + 0.9f, std::min(where[2], 0.f)},
+        markers.push_back(box(mark + " beacon",
+                              {where[0], where[1] + extent[1] / 2 + 0.9f, std::min(where[2], 0.f)},
                               {0.7f, 0.7f, 0.7f}, look, 1, "sphere"));
         top = std::max(top, where[1] + extent[1] / 2 + 1.5f);
     }
@@ -134,8 +145,8 @@ json previewScene(const json& level, const std::vector<PathPoint>& path, const P
     const Look pathLook{"", 1, 0.95f, 0.2f};
     int dot = 0;
     for (const PathPoint& p : path) {
-        markers.push_back(box("Path " + std::to_string(++dot), {p.x, p.y, -0.6f}, {0.3f, 0.3f, 0.3f}, pathLook, 1,
-                              "sphere"));
+        markers.push_back(box("Path " + std::to_string(++dot), {p.x, p.y, -0.6f}, {0.3f, 0.3f, 0.3f},
+                              pathLook, 1, "sphere"));
         top = std::max(top, p.y + 1);
     }
     for (json& m : markers) scene["objects"].push_back(std::move(m));
@@ -162,9 +173,10 @@ json previewScene(const json& level, const std::vector<PathPoint>& path, const P
         for (const std::string& k : kinds) legend += std::string(" ") + looks().at(k).words + ",";
         legend.pop_back();
     }
-    scene["objects"].push_back({{"name", "Canvas"},
-                                {"children", {label("Title", 30, 30, scene["name"].get<std::string>()),
-                                              label("Legend", 70, 20, legend)}}});
+    scene["objects"].push_back(
+        {{"name", "Canvas"},
+         {"children",
+          {label("Title", 30, 30, scene["name"].get<std::string>()), label("Legend", 70, 20, legend)}}});
     return scene;
 }
 

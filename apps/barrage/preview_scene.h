@@ -19,6 +19,7 @@ struct PreviewView {
 // The kinds of hazard the preview marks, each in its own colour; empty when the object is none.
 std::string hazardKind(const nlohmann::json& object);
 
-nlohmann::json previewScene(const nlohmann::json& level, const std::vector<PathPoint>& path, const PreviewView& view);
+nlohmann::json previewScene(const nlohmann::json& level, const std::vector<PathPoint>& path,
+                            const PreviewView& view);
 
 }  // namespace barrage

@@ -113,7 +113,8 @@ std::optional<int> openSession(const Options& o, std::unique_ptr<AudioDevice> au
 
     EngineOptions engineOptions;
     engineOptions.assetsDir = assetsDir;
-    s.engine = std::make_unique<Engine>(s.registry, *s.log, std::move(prefs), std::move(audio), engineOptions);
+    s.engine =
+        std::make_unique<Engine>(s.registry, *s.log, std::move(prefs), std::move(audio), engineOptions);
     std::string why;
     if (!s.engine->loadSceneList(why)) {
         printError(why);

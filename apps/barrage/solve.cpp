@@ -27,8 +27,8 @@ std::string header(int level, const SolverResult& r) {
         "# Level {}: found by barrage solve in {} frames simulated in {} runs.\n"
         "# The goal is reached at frame {} ({:.2f} s of game time); the win still comes with {} of\n"
         "# {} single decisions moved 3 frames earlier or later.{}\n",
-        level, r.framesSimulated, r.runs, r.outcome.winFrame, winSeconds, r.robustShifts,
-        r.shiftsTried, losses(r.outcome).empty() ? "" : "\n# It wins with " + losses(r.outcome) + ".");
+        level, r.framesSimulated, r.runs, r.outcome.winFrame, winSeconds, r.robustShifts, r.shiftsTried,
+        losses(r.outcome).empty() ? "" : "\n# It wins with " + losses(r.outcome) + ".");
 }
 
 std::string partialHeader(int level, const SolverResult& r) {
@@ -57,7 +57,8 @@ int runSolve(const Options& o) {
     }
     const int last = engine.sceneCount() - 1;
     if (o.solveLevel < 1 || o.solveLevel > last) {
-        printError(fmt::format("solve: no level {} in the scene list (levels are 1 to {})", o.solveLevel, last));
+        printError(
+            fmt::format("solve: no level {} in the scene list (levels are 1 to {})", o.solveLevel, last));
         return 2;
     }
     if (!engine.startScene(o.solveLevel, why)) {
@@ -66,7 +67,8 @@ int runSolve(const Options& o) {
     }
     // Such as the scene after the last level, which ends the game: there is nothing to win.
     if (!hasGoal(engine)) {
-        printError(fmt::format("solve: scene {} is not a level: it has no object tagged \"Win\"", o.solveLevel));
+        printError(
+            fmt::format("solve: scene {} is not a level: it has no object tagged \"Win\"", o.solveLevel));
         return 2;
     }
     if (auto refusal = refusedScriptOutput(o.solveOut, engineOptions.assetsDir)) {

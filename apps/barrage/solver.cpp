@@ -76,8 +76,10 @@ std::vector<Node> select(std::vector<Node> nodes, std::size_t width) {
                                    std::lround(o.vy * 4), o.healthLost, o.bonus);
         if (!seen.insert(key).second) continue;
         if (kept.size() >= width) break;
-        if (perStretch[std::lround(std::floor(o.x))]++ < 2) kept.push_back(std::move(n));
-        else spare.push_back(std::move(n));
+        if (perStretch[std::lround(std::floor(o.x))]++ < 2)
+            kept.push_back(std::move(n));
+        else
+            spare.push_back(std::move(n));
     }
     for (Node& n : spare) {
         if (kept.size() >= width) break;
@@ -101,8 +103,12 @@ std::optional<std::vector<ScriptLine>> shifted(std::vector<ScriptLine> lines, in
 class Search {
 public:
     Search(Engine& engine, int level, const SolverControls& controls, const SolverOptions& options)
-        : engine_(engine), controls_(controls), options_(options), probe_(makeProbe(engine, level)),
-          moves_(moveSet(controls)), started_(Clock::now()) {
+        : engine_(engine),
+          controls_(controls),
+          options_(options),
+          probe_(makeProbe(engine, level)),
+          moves_(moveSet(controls)),
+          started_(Clock::now()) {
         observe(engine_, probe_, root_.outcome);
         result_.startDistance = root_.outcome.distance;
         result_.bestX = root_.outcome.x;
@@ -161,10 +167,13 @@ private:
                 if (o.alive && score(o) > best + 0.05) best = score(o), lastGain = depth;
                 if (o.alive && (!bestPartial_ || score(o) > score(bestPartial_->outcome))) bestPartial_ = n;
                 if (o.alive) result_.bestX = std::max(result_.bestX, o.x);
-                if (o.won) winners.push_back(std::move(n));
-                else if (o.alive) alive.push_back(std::move(n));
+                if (o.won)
+                    winners.push_back(std::move(n));
+                else if (o.alive)
+                    alive.push_back(std::move(n));
             }
-            bool anyClean = std::any_of(winners.begin(), winners.end(), [](const Node& n) { return clean(n.outcome); });
+            bool anyClean =
+                std::any_of(winners.begin(), winners.end(), [](const Node& n) { return clean(n.outcome); });
             if (anyClean || (extra >= 0 && --extra < 0)) break;
             if (!winners.empty() && extra < 0) extra = 3;
             nodes = select(std::move(alive), width);
@@ -210,7 +219,8 @@ private:
             out.push_back(std::move(n));
         }
         // Records arrive in the order the runs ended; keep the search's own order.
-        std::stable_sort(out.begin(), out.end(), [](const Node& a, const Node& b) { return a.plan.size() < b.plan.size(); });
+        std::stable_sort(out.begin(), out.end(),
+                         [](const Node& a, const Node& b) { return a.plan.size() < b.plan.size(); });
         return out;
     }
 
@@ -219,7 +229,8 @@ private:
     void choose(std::vector<Node> winners) {
         std::stable_sort(winners.begin(), winners.end(), [](const Node& a, const Node& b) {
             const SolverOutcome &x = a.outcome, &y = b.outcome;
-            return std::tie(x.healthLost, x.bonusLost, x.winFrame) < std::tie(y.healthLost, y.bonusLost, y.winFrame);
+            return std::tie(x.healthLost, x.bonusLost, x.winFrame) <
+                   std::tie(y.healthLost, y.bonusLost, y.winFrame);
         });
         // Only wins as clean as the cleanest compete on how well they stand shaking.
         const SolverOutcome& cleanest = winners.front().outcome;
@@ -261,7 +272,8 @@ private:
             }
             if (!clicks.empty()) return clicks;
         }
-        const bool watched = std::any_of(node.plan.begin(), node.plan.end(), [](const SolverMove& m) { return m.ad; });
+        const bool watched =
+            std::any_of(node.plan.begin(), node.plan.end(), [](const SolverMove& m) { return m.ad; });
         std::vector<SolverMove> moves;
         for (const SolverMove& m : moves_)
             if (!(m.ad && watched)) moves.push_back(m);  // the button goes with the advert
@@ -291,8 +303,10 @@ private:
         std::set<int> shaky;
         std::vector<SolverOutcome> outcomes = replayLines(variants, w.outcome.winFrame + 60);
         for (std::size_t v = 0; v < outcomes.size(); ++v) {
-            if (asGood(outcomes[v], w.outcome)) ++wins;
-            else shaky.insert(groupOf[v]);
+            if (asGood(outcomes[v], w.outcome))
+                ++wins;
+            else
+                shaky.insert(groupOf[v]);
         }
         return {wins, int(variants.size()), shaky};
     }
@@ -320,7 +334,8 @@ private:
         for (std::size_t gi = 0; gi < groups.size(); ++gi) {
             auto wins = [&](int shift) {
                 if (!shift) return true;
-                const std::size_t at = gi * 2 * kReach + std::size_t(shift < 0 ? shift + kReach : shift + kReach - 1);
+                const std::size_t at =
+                    gi * 2 * kReach + std::size_t(shift < 0 ? shift + kReach : shift + kReach - 1);
                 return variantOf[at] >= 0 && asGood(outcomes[std::size_t(variantOf[at])], w.outcome);
             };
             int lo = 0, hi = 0;
@@ -336,7 +351,8 @@ private:
         return true;
     }
 
-    std::vector<SolverOutcome> replayLines(const std::vector<std::vector<ScriptLine>>& variants, std::int64_t until) {
+    std::vector<SolverOutcome> replayLines(const std::vector<std::vector<ScriptLine>>& variants,
+                                           std::int64_t until) {
         std::vector<std::function<void(int)>> tasks;
         for (std::size_t v = 0; v < variants.size(); ++v)
             tasks.push_back([&, v](int fd) {
@@ -347,7 +363,8 @@ private:
         for (const Record& r : runTasks(tasks)) {
             ++result_.runs;
             result_.framesSimulated += r.outcome.frames;
-            if (r.index >= 0 && std::size_t(r.index) < outcomes.size()) outcomes[std::size_t(r.index)] = r.outcome;
+            if (r.index >= 0 && std::size_t(r.index) < outcomes.size())
+                outcomes[std::size_t(r.index)] = r.outcome;
         }
         return outcomes;
     }
@@ -364,7 +381,8 @@ private:
         for (const Record& r : runTasks(tasks)) {
             ++result_.runs;
             result_.framesSimulated += r.outcome.frames;
-            if (r.index >= 0 && std::size_t(r.index) < outcomes.size()) outcomes[std::size_t(r.index)] = r.outcome;
+            if (r.index >= 0 && std::size_t(r.index) < outcomes.size())
+                outcomes[std::size_t(r.index)] = r.outcome;
         }
         return outcomes;
     }
@@ -385,10 +403,14 @@ private:
                 const std::int8_t before = k ? p[k - 1].dir : 0;
                 // Standing on where the plan set off would only make the win later; a step back
                 // that the win does not need becomes standing still.
-                if (m.jump) m.jump = false;
-                else if (m.dir != before && before != 0) m.dir = before;
-                else if (m.dir < 0) m.dir = 0;
-                else continue;
+                if (m.jump)
+                    m.jump = false;
+                else if (m.dir != before && before != 0)
+                    m.dir = before;
+                else if (m.dir < 0)
+                    m.dir = 0;
+                else
+                    continue;
                 tries.push_back(std::move(p));
             }
             const std::int64_t until = w.outcome.winFrame + 60;
@@ -401,7 +423,8 @@ private:
             std::vector<SolverMove> all = w.plan;
             for (std::size_t t : good)
                 for (std::size_t k = 0; k < all.size(); ++k)
-                    if (tries[t][k].jump != w.plan[k].jump || tries[t][k].dir != w.plan[k].dir) all[k] = tries[t][k];
+                    if (tries[t][k].jump != w.plan[k].jump || tries[t][k].dir != w.plan[k].dir)
+                        all[k] = tries[t][k];
             SolverOutcome together = replay({all}, until)[0];
             if (asGood(together, w.outcome)) {
                 w.plan = all, w.outcome = together;
@@ -436,7 +459,8 @@ private:
             result_.plan = bestPartial_->plan;
             result_.outcome = bestPartial_->outcome;
         }
-        result_.script = planScript(result_.plan, controls_, options_, result_.solved ? result_.outcome.winFrame : -1);
+        result_.script =
+            planScript(result_.plan, controls_, options_, result_.solved ? result_.outcome.winFrame : -1);
         result_.seconds = seconds();
         return result_;
     }
@@ -456,7 +480,8 @@ private:
 
 bool hasGoal(Engine& engine) { return makeProbe(engine, 0).goal.alive(); }
 
-SolverResult solveLevel(Engine& engine, int level, const SolverControls& controls, const SolverOptions& options) {
+SolverResult solveLevel(Engine& engine, int level, const SolverControls& controls,
+                        const SolverOptions& options) {
     // The start hooks run first; every run forks from the frame where decisions begin.
     while (std::int64_t(engine.frame()) < options.firstFrame) runHeadlessFrame(engine, nullptr, kFrameTime);
     Search search(engine, level, controls, options);

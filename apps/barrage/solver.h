@@ -13,9 +13,9 @@ class Engine;
 
 // One decision, held for one step of the search.
 struct SolverMove {
-    std::int8_t dir = 0;  // -1 left, 0 stand, 1 right
-    bool jump = false;    // jump at the start of the step
-    bool ad = false;      // click the advert button at the start of the step
+    std::int8_t dir = 0;      // -1 left, 0 stand, 1 right
+    bool jump = false;        // jump at the start of the step
+    bool ad = false;          // click the advert button at the start of the step
     std::int8_t resume = -1;  // click this one of the level's resume buttons (a panel froze the level)
     std::int8_t offset = 0;   // frames from the step's start, -3..3: where the robustness pass moved it
 };
@@ -34,22 +34,22 @@ struct SolverOptions {
     // how busy the machine is; the seconds are only an outer limit.
     std::uint64_t budgetFrames = 2'000'000;
     double budgetSeconds = 600;
-    int stepFrames = 8;         // frames between decisions
-    int firstFrame = 5;         // the first decision; the level's start hooks have run by then
-    int maxGameSeconds = 120;   // a plan never grows longer than this
+    int stepFrames = 8;           // frames between decisions
+    int firstFrame = 5;           // the first decision; the level's start hooks have run by then
+    int maxGameSeconds = 120;     // a plan never grows longer than this
     double stallGameSeconds = 4;  // a search that gets no nearer the goal for this long widens
-    int jobs = 4;               // runs at a time
+    int jobs = 4;                 // runs at a time
 };
 
 // What one run ended with.
 struct SolverOutcome {
-    bool valid = false;      // the run reported back
+    bool valid = false;  // the run reported back
     bool won = false;
     bool alive = true;
-    bool frozen = false;     // a panel other than the win panel holds the level still
+    bool frozen = false;  // a panel other than the win panel holds the level still
     std::int64_t winFrame = -1;
     float x = 0, y = 0, vx = 0, vy = 0;
-    float distance = 0;      // to the goal
+    float distance = 0;  // to the goal
     int healthLost = 0;
     float startHealth = 0;
     int bonusLost = 0;
@@ -59,10 +59,10 @@ struct SolverOutcome {
 
 struct SolverResult {
     bool solved = false;
-    std::vector<SolverMove> plan;   // the winning plan, or the best partial one
-    std::string script;             // its input script
-    SolverOutcome outcome;          // of the plan's last step
-    float bestX = 0;                // the furthest x reached
+    std::vector<SolverMove> plan;  // the winning plan, or the best partial one
+    std::string script;            // its input script
+    SolverOutcome outcome;         // of the plan's last step
+    float bestX = 0;               // the furthest x reached
     float startDistance = 0;
     bool hasGoal = false;
     float goalX = 0;
@@ -75,7 +75,8 @@ struct SolverResult {
 };
 
 // Searches from the level the engine has just started. Forks; the engine is left untouched.
-SolverResult solveLevel(Engine& engine, int level, const SolverControls& controls, const SolverOptions& options);
+SolverResult solveLevel(Engine& engine, int level, const SolverControls& controls,
+                        const SolverOptions& options);
 // True when the running scene has a goal to reach (an object tagged "Win").
 bool hasGoal(Engine& engine);
 // The controls the running level offers (keyboard player, advert button).

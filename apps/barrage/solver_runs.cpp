@@ -26,8 +26,10 @@ Probe makeProbe(Engine& engine, int level) {
     p.level = level;
     forEachSceneObject(engine.world(), [&](GameObject& o) {
         if (!p.player.alive()) {
-            if (auto m = o.getComponent<game::Movement>(); m.alive()) p.player = o.handle(), p.movement = m;
-            else if (auto k = o.getComponent<game::movePc>(); k.alive()) p.player = o.handle(), p.keyboard = k;
+            if (auto m = o.getComponent<game::Movement>(); m.alive())
+                p.player = o.handle(), p.movement = m;
+            else if (auto k = o.getComponent<game::movePc>(); k.alive())
+                p.player = o.handle(), p.keyboard = k;
         }
         if (!p.goal.alive() && o.compareTag("Win")) p.goal = o.handle();
     });
@@ -63,7 +65,8 @@ void observe(Engine& engine, const Probe& p, SolverOutcome& out) {
         // Below the goal counts, and above it only once near: climbing over a step on the way
         // is progress, floating over the goal is not.
         const float dx = std::fabs(g.x - pos.x);
-        out.distance = dx + 0.5f * std::max(0.0f, g.y - pos.y) + (dx < 2 ? 0.5f * std::max(0.0f, pos.y - g.y) : 0);
+        out.distance =
+            dx + 0.5f * std::max(0.0f, g.y - pos.y) + (dx < 2 ? 0.5f * std::max(0.0f, pos.y - g.y) : 0);
     }
 }
 
@@ -148,8 +151,10 @@ std::vector<Record> collect(Child c) {
     char buf[4096];
     for (;;) {
         ssize_t n = ::read(c.fd, buf, sizeof buf);
-        if (n > 0) bytes.append(buf, std::size_t(n));
-        else if (n == 0 || errno != EINTR) break;
+        if (n > 0)
+            bytes.append(buf, std::size_t(n));
+        else if (n == 0 || errno != EINTR)
+            break;
     }
     ::close(c.fd);
     int status = 0;

@@ -27,7 +27,8 @@ std::string screenshotFolder() {
 
 bool haveDisplay(std::string& why) {
     // An explicit video driver (e.g. offscreen for tests) is taken at its word.
-    if (std::getenv("SDL_VIDEODRIVER") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return true;
+    if (std::getenv("SDL_VIDEODRIVER") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
+        return true;
     why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return false;
 }
@@ -38,9 +39,9 @@ std::optional<int> startWindowRun(const Options& o, WindowRun& r, bool& fellBack
                                   std::unique_ptr<PrefsStore> prefs) {
     std::string why;
     WindowOptions windowOptions;
-    windowOptions.fontPath = (std::filesystem::path(o.assets.empty() ? defaultAssetsDir() : o.assets) / "fonts" /
-                              "DejaVuSans.ttf")
-                                 .string();
+    windowOptions.fontPath =
+        (std::filesystem::path(o.assets.empty() ? defaultAssetsDir() : o.assets) / "fonts" / "DejaVuSans.ttf")
+            .string();
     windowOptions.vsync = !o.fixedDt.has_value();
     windowOptions.width = o.windowWidth;
     windowOptions.height = o.windowHeight;
@@ -68,7 +69,8 @@ std::optional<int> startWindowRun(const Options& o, WindowRun& r, bool& fellBack
     if (auto code = openOutput(o.dump, "dump file", r.dumpFile)) return *code;
     if (auto code = openOutput(o.record, "recording", r.recordFile)) return *code;
     if (auto code = openOutput(o.frameTimes, "frame times", r.frameTimesFile)) return *code;
-    if (r.frameTimesFile.is_open()) r.frameTimesFile << kFrameTimesHeader << ": frame, start to start, work, CPU (ms)\n";
+    if (r.frameTimesFile.is_open())
+        r.frameTimesFile << kFrameTimesHeader << ": frame, start to start, work, CPU (ms)\n";
 
     WindowRunOptions run;
     run.interactive = o.interactive;

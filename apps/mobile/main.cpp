@@ -11,7 +11,8 @@ extern "C" __attribute__((visibility("default"))) int SDL_main(int argc, char* a
     barrage::Options options;
 #ifdef __ANDROID__
     // The activity unpacks the APK's assets into the app's own files folder on first start.
-    if (const char* files = SDL_AndroidGetInternalStoragePath()) options.assets = std::string(files) + "/assets";
+    if (const char* files = SDL_AndroidGetInternalStoragePath())
+        options.assets = std::string(files) + "/assets";
 #endif
     bool fellBack = false;
     int code = barrage::runWindowSession(options, fellBack);

@@ -41,12 +41,15 @@ public:
         if (changes.empty()) return;
         nlohmann::json list = nlohmann::json::array();
         for (const PrefsChange& c : changes) {
-            const char* op = c.kind == PrefsChange::Kind::Raise ? "raise" : c.kind == PrefsChange::Kind::Lower ? "lower" : "set";
+            const char* op = c.kind == PrefsChange::Kind::Raise   ? "raise"
+                             : c.kind == PrefsChange::Kind::Lower ? "lower"
+                                                                  : "set";
             list.push_back({{"op", op}, {"key", c.key}, {"value", c.value}});
         }
         if (storeWriteAll(list.dump().c_str()) == 0)
-            throw PrefsWriteError(std::string("the browser's storage refused a write to \"") + changes.front().key + "\"",
-                                  failureKind());
+            throw PrefsWriteError(
+                std::string("the browser's storage refused a write to \"") + changes.front().key + "\"",
+                failureKind());
     }
     std::map<std::string, std::int32_t> all() const override {
         std::map<std::string, std::int32_t> values;

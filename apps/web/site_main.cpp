@@ -54,7 +54,8 @@ void followPage(Window& window) {
     float m[7] = {};
     pageMetrics(m);
     const float scale = scaleOf(m[2]);
-    const int w = std::max(1, int(std::lround(m[0] * scale))), h = std::max(1, int(std::lround(m[1] * scale)));
+    const int w = std::max(1, int(std::lround(m[0] * scale))),
+              h = std::max(1, int(std::lround(m[1] * scale)));
     if (SDL_Window* sdl = SDL_GL_GetCurrentWindow()) {
         int cw = 0, ch = 0;
         SDL_GetWindowSize(sdl, &cw, &ch);
@@ -111,7 +112,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* barrage_state() {
     d.windowWidth = window.width();
     d.windowHeight = window.height();
     d.minButtonPx = kMinButtonDp * window.dpScale();
-    page->state = "{\"width\":" + std::to_string(window.width()) + ",\"height\":" + std::to_string(window.height()) +
+    page->state = "{\"width\":" + std::to_string(window.width()) +
+                  ",\"height\":" + std::to_string(window.height()) +
                   ",\"dpScale\":" + std::to_string(window.dpScale()) +
                   ",\"dump\":" + page->run.session.engine->dump(d) + "}";
     return page->state.c_str();

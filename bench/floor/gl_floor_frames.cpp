@@ -162,13 +162,27 @@ void GlFloor::clearAndBlit(int width, int height) {
 void GlFloor::points(const std::vector<float>& spheres, const FloorCamera& camera, int width, int height) {
     if (!begin(width, height)) return;
     // Column-major; the view mirrors z, as GL looks along -z.
-    const float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0,
-                            -camera.eye[0], -camera.eye[1], camera.eye[2], 1};
+    const float view[16] = {
+        1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, -camera.eye[0], -camera.eye[1], camera.eye[2], 1};
     const float f = 1.0f / std::tan(camera.fovDegrees * 0.5f * 3.14159265f / 180.0f);
     const float aspect = static_cast<float>(width) / static_cast<float>(height > 0 ? height : 1);
     const float zNear = 0.1f, zFar = 1000.0f;
-    const float projection[16] = {f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (zFar + zNear) / (zNear - zFar), -1,
-                                  0, 0, 2 * zFar * zNear / (zNear - zFar), 0};
+    const float projection[16] = {f / aspect,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  f,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  (zFar + zNear) / (zNear - zFar),
+                                  -1,
+                                  0,
+                                  0,
+                                  2 * zFar * zNear / (zNear - zFar),
+                                  0};
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glUseProgram(pointProgram_);

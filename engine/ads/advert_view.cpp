@@ -61,8 +61,8 @@ void advertWidgets(const AdvertOnScreen& advert, std::vector<UiWidget>& out) {
                         {0.92f, 0.86f, 1, 1}));
     const int seconds = static_cast<int>(std::ceil(advert.secondsLeft));
     const bool watched = advertCanClose(advert);
-    out.push_back(label(at(0, 20, 680, 120, watched ? 48 : 96), watched ? "Close it for your reward" : std::to_string(seconds),
-                        {1, 0.85f, 0.3f, 1}));
+    out.push_back(label(at(0, 20, 680, 120, watched ? 48 : 96),
+                        watched ? "Close it for your reward" : std::to_string(seconds), {1, 0.85f, 0.3f, 1}));
     // Once it has been watched there is nothing left to skip.
     if (!watched) out.push_back(button(kAdvertSkipWidget, advertSkipLayout(), "Skip", true));
     out.push_back(button(kAdvertCloseWidget, advertCloseLayout(advert), "Close", watched));

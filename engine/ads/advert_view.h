@@ -1,6 +1,7 @@
 #pragma once
 // The test advert as the window shows it: a screen-filling card with a countdown and Skip, and
-// Close, which works once the countdown has run out (Skip is gone by then). Its controls have widget ids of their own, apart from the scene's.
+// Close, which works once the countdown has run out (Skip is gone by then). Its controls have widget ids of
+// their own, apart from the scene's.
 #include <cstdint>
 #include <vector>
 

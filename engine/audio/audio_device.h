@@ -16,7 +16,8 @@ struct ClipData {
     int channels = 1;
     int sampleRate = 44100;
     float length() const {
-        return sampleRate > 0 && channels > 0 ? float(samples.size()) / float(channels) / float(sampleRate) : 0.0f;
+        return sampleRate > 0 && channels > 0 ? float(samples.size()) / float(channels) / float(sampleRate)
+                                              : 0.0f;
     }
 };
 
@@ -42,7 +43,7 @@ public:
     virtual std::uint32_t createClip(const ClipData& clip) = 0;  // never 0
     // False for a device that never plays: it is given clips with their layout but no samples.
     virtual bool playsSamples() const { return true; }
-    virtual std::uint32_t createVoice() = 0;                     // a source; never 0
+    virtual std::uint32_t createVoice() = 0;  // a source; never 0
     virtual void destroyVoice(std::uint32_t voice) = 0;
     virtual void setVoicePosition(std::uint32_t voice, Vec3 position) = 0;
     virtual void setVoiceVolume(std::uint32_t voice, float volume) = 0;

@@ -25,7 +25,8 @@ constexpr int kMaxSampleRate = 384000;
 constexpr int kVorbisChunkFrames = 4096;
 
 std::uint32_t le32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
 
 // An Ogg page header at `p` (27 bytes at least): its serial number and granule position.
@@ -65,7 +66,8 @@ bool readOggHeaders(std::istream& in, ClipInfo& info, std::string& why) {
     }
     unsigned char id[30];
     in.read(reinterpret_cast<char*>(id), sizeof id);
-    if (in.gcount() != sizeof id || id[0] != 1 || std::memcmp(id + 1, "vorbis", 6) != 0 || le32(id + 7) != 0) {
+    if (in.gcount() != sizeof id || id[0] != 1 || std::memcmp(id + 1, "vorbis", 6) != 0 ||
+        le32(id + 7) != 0) {
         why = "no Vorbis stream";
         return false;
     }
@@ -156,8 +158,8 @@ public:
             clip.samples.reserve(std::size_t(info_.frames) * std::size_t(info_.channels));
             std::uint64_t total = 0;
             for (;;) {
-                int got = stb_vorbis_get_samples_float_interleaved(vorbis_.get(), info_.channels, chunk.data(),
-                                                                   int(chunk.size()));
+                int got = stb_vorbis_get_samples_float_interleaved(vorbis_.get(), info_.channels,
+                                                                   chunk.data(), int(chunk.size()));
                 if (got <= 0) break;
                 total += std::uint64_t(got);
                 if (total > maxFrames()) return fail(error, tooLong());

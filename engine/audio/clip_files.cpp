@@ -10,8 +10,8 @@ constexpr const char* kExtensions[] = {".wav", ".ogg"};
 }
 
 bool isClipName(std::string_view name) {
-    return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
-           name.find("..") == std::string_view::npos;
+    return !name.empty() && name.find('/') == std::string_view::npos &&
+           name.find('\\') == std::string_view::npos && name.find("..") == std::string_view::npos;
 }
 
 std::string findClipFile(const std::string& soundsFolder, std::string_view name) {

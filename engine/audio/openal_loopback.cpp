@@ -60,10 +60,14 @@ std::unique_ptr<LoopbackAudioDevice> makeLoopbackAudioDevice(int sampleRate, std
         }
         // Plain stereo panning: HRTF would make levels depend on the data set installed.
         const bool hrtfKnown = alcIsExtensionPresent(device, "ALC_SOFT_HRTF");
-        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                                     ALC_FORMAT_TYPE_SOFT,     ALC_FLOAT_SOFT,
-                                     ALC_FREQUENCY,            sampleRate,
-                                     hrtfKnown ? ALC_HRTF_SOFT : 0, ALC_FALSE,
+        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                     ALC_STEREO_SOFT,
+                                     ALC_FORMAT_TYPE_SOFT,
+                                     ALC_FLOAT_SOFT,
+                                     ALC_FREQUENCY,
+                                     sampleRate,
+                                     hrtfKnown ? ALC_HRTF_SOFT : 0,
+                                     ALC_FALSE,
                                      0};
         ALCcontext* context = alcCreateContext(device, attributes);
         if (!context) {

@@ -11,7 +11,8 @@ constexpr std::uint16_t kTagFloat = 3;
 constexpr std::uint16_t kTagExtensible = 0xfffe;
 
 std::uint32_t le32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
 std::uint16_t le16(const unsigned char* p) { return std::uint16_t(p[0] | p[1] << 8); }
 
@@ -36,8 +37,9 @@ float sampleAt(const unsigned char* p, int bytes, bool isFloat) {
     switch (bytes) {
         case 1: return float(int(p[0]) - 128) / 128.0f;  // 8-bit WAV is unsigned
         case 2: return float(std::int16_t(le16(p))) / 32768.0f;
-        case 3: return float(std::int32_t(le32(std::array<unsigned char, 4>{0, p[0], p[1], p[2]}.data())) >> 8) /
-                       8388608.0f;
+        case 3:
+            return float(std::int32_t(le32(std::array<unsigned char, 4>{0, p[0], p[1], p[2]}.data())) >> 8) /
+                   8388608.0f;
         default: return float(double(std::int32_t(le32(p))) / 2147483648.0);
     }
 }
@@ -46,7 +48,8 @@ float sampleAt(const unsigned char* p, int bytes, bool isFloat) {
 
 bool WavReader::open(std::istream& in, std::string& error) {
     unsigned char riff[12];
-    if (!readBytes(in, riff, sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) {
+    if (!readBytes(in, riff, sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0 ||
+        std::memcmp(riff + 8, "WAVE", 4) != 0) {
         error = "no RIFF WAVE header";
         return false;
     }
@@ -123,7 +126,8 @@ void WavReader::read(std::istream& in, std::uint64_t frames, std::vector<float>&
         in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
         const std::size_t got = std::size_t(in.gcount()) / std::size_t(bytesPerSample_);
         for (std::size_t i = 0; i < got; ++i)
-            out.push_back(sampleAt(bytes.data() + i * std::size_t(bytesPerSample_), bytesPerSample_, isFloat));
+            out.push_back(
+                sampleAt(bytes.data() + i * std::size_t(bytesPerSample_), bytesPerSample_, isFloat));
         if (got * std::size_t(bytesPerSample_) < bytes.size()) break;
         frames -= n;
     }

@@ -19,7 +19,8 @@ namespace detail {
 void addAdsListener(RawHandle behaviour) {
     Engine& e = engine();
     if (e.world().isForeign(behaviour)) {
-        e.logLine(LogLevel::Error, "Ads.addListener refused: the listener is another engine's; it hears nothing");
+        e.logLine(LogLevel::Error,
+                  "Ads.addListener refused: the listener is another engine's; it hears nothing");
         return;
     }
     e.ads().addListener(behaviour);
@@ -27,7 +28,9 @@ void addAdsListener(RawHandle behaviour) {
 }  // namespace detail
 
 std::string Ads::gameIdSetting() { return engine().adsGameIdSetting(); }
-void Ads::initialize(const std::string& gameId, bool testMode) { engine().ads().initialize(gameId, testMode); }
+void Ads::initialize(const std::string& gameId, bool testMode) {
+    engine().ads().initialize(gameId, testMode);
+}
 void Ads::show(const std::string& placementId) { engine().ads().show(placementId); }
 
 }  // namespace barrage

@@ -15,7 +15,9 @@ namespace barrage {
 
 namespace {
 void writeVec(JsonWriter& j, Vec3 v) { j.beginArray().value(v.x).value(v.y).value(v.z).endArray(); }
-void writeColor(JsonWriter& j, Color c) { j.beginArray().value(c.r).value(c.g).value(c.b).value(c.a).endArray(); }
+void writeColor(JsonWriter& j, Color c) {
+    j.beginArray().value(c.r).value(c.g).value(c.b).value(c.a).endArray();
+}
 
 void writeValue(JsonWriter& j, const World& w, const ClassWideInfo& info) {
     Value v = info.get();
@@ -38,7 +40,8 @@ void writeValue(JsonWriter& j, const World& w, const ClassWideInfo& info) {
                 // A class-wide handle shows where it leads: the object's path, or null when none.
                 if (const GameObject* o = w.ownerOf(info.type.pool, x))
                     j.value(w.path(*o));
-                else if (const void* p = w.resolve(info.type.pool, x); p && info.type.pool == PoolKind::AudioClip)
+                else if (const void* p = w.resolve(info.type.pool, x);
+                         p && info.type.pool == PoolKind::AudioClip)
                     j.value(static_cast<const AudioClip*>(p)->name());
                 else
                     j.null();
@@ -102,7 +105,8 @@ std::string Engine::dump(const DumpOptions& options) const {
                  {std::tuple{"Close", advertCloseLayout(*advert), advertCanClose(*advert), true},
                   std::tuple{"Skip", advertSkipLayout(), true, advertCanSkip(*advert)}}) {
                 if (!shown) continue;
-                PixelRect r = layoutRect(layout, options.windowWidth, options.windowHeight, options.minButtonPx);
+                PixelRect r =
+                    layoutRect(layout, options.windowWidth, options.windowHeight, options.minButtonPx);
                 j.beginObject().key("interactable").value(on).key("name").value(std::string_view(name));
                 j.key("rect").beginArray().value(r.x).value(r.y).value(r.w).value(r.h).endArray();
                 j.endObject();
@@ -126,9 +130,10 @@ std::string Engine::dump(const DumpOptions& options) const {
     // Only while a write waits, so a run whose saves all land dumps what it always did.
     if (saves_.pending()) j.key("notice").value(std::string_view(saves_.notice()));
     j.key("objects").beginArray();
-    writeObjects(j, world_, world_.roots(),
-                 ui_.dumpView(options.withRects, options.windowWidth, options.windowHeight, options.minButtonPx),
-                 *audio_);
+    writeObjects(
+        j, world_, world_.roots(),
+        ui_.dumpView(options.withRects, options.windowWidth, options.windowHeight, options.minButtonPx),
+        *audio_);
     j.endArray();
     auto prefs = saves_.all();
     for (const std::string& key : registry_.prefKeys()) prefs.try_emplace(key, 0);

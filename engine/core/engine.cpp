@@ -144,8 +144,8 @@ void Engine::runFrame(const FrameInput& in) {
     dt_ = in.dt;
     if (!std::isfinite(dt_) || dt_ < 0) {
         // The runners refuse such times; one that slips through must not poison game time.
-        logLine(LogLevel::Error, fmt::format("frame {}: frame time {} is not a time; the frame runs as 0 s",
-                                             frame_, in.dt));
+        logLine(LogLevel::Error,
+                fmt::format("frame {}: frame time {} is not a time; the frame runs as 0 s", frame_, in.dt));
         dt_ = 0;
     }
     runSeconds_ += dt_;
@@ -208,7 +208,8 @@ void Engine::runStarts() {
         World::markStarted(*b);
         guarded(b, "start", [b] { b->start(); });
     }
-    waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(kept), waiting.begin() + static_cast<std::ptrdiff_t>(n));
+    waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(kept),
+                  waiting.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void Engine::runUpdates(bool late) {
@@ -228,8 +229,10 @@ void Engine::runUpdates(bool late) {
 
 bool Engine::setTimeScale(float s) {
     if (!std::isfinite(s) || s < 0) {
-        logLine(LogLevel::Error, fmt::format("Time.setScale({}) refused: the time scale is a finite number of 0 or "
-                                             "more; it stays {}", s, timeScale_));
+        logLine(LogLevel::Error,
+                fmt::format("Time.setScale({}) refused: the time scale is a finite number of 0 or "
+                            "more; it stays {}",
+                            s, timeScale_));
         return false;
     }
     timeScale_ = s == 0 ? 0.0f : s;  // never -0
@@ -385,7 +388,8 @@ void Engine::endOfFrame() {
 
 void Engine::notifyApplicationQuit() {
     CurrentEngineScope current(*this);
-    forEachActiveBehaviour([this](Behaviour& b) { guarded(&b, "onApplicationQuit", [&b] { b.onApplicationQuit(); }); });
+    forEachActiveBehaviour(
+        [this](Behaviour& b) { guarded(&b, "onApplicationQuit", [&b] { b.onApplicationQuit(); }); });
 }
 
 void Engine::logLine(LogLevel level, std::string_view text) { log_.write(level, text); }
@@ -420,8 +424,8 @@ void Engine::guarded(Behaviour* b, std::string_view hook, const std::function<vo
         fn();
     } catch (const MissingReference& e) {
         std::string field = fieldName(b, e.handleAddress());
-        logLine(LogLevel::Error, where() + ": " + (field.empty() ? "a reference" : field) + " is none (" +
-                                     e.what() + ")");
+        logLine(LogLevel::Error,
+                where() + ": " + (field.empty() ? "a reference" : field) + " is none (" + e.what() + ")");
     } catch (const SpawnRefused& e) {
         if (e.told()) logLine(LogLevel::Error, where() + ": " + e.what());
     } catch (const GameError& e) {
@@ -446,7 +450,8 @@ void Engine::callBinding(const UiBinding& binding, const char* control) {
     guarded(target, op->name, [&] { op->call(target, binding.arg); });
 }
 
-RawHandle Engine::spawn(PoolKind kind, RawHandle part, const void* handleAddress, Vec3 position, Quat rotation) {
+RawHandle Engine::spawn(PoolKind kind, RawHandle part, const void* handleAddress, Vec3 position,
+                        Quat rotation) {
     CurrentEngineScope current(*this);
     if (world_.isForeign(part))
         throw MissingReference(handleAddress, std::string("expected ") + detail::poolName(kind) +
@@ -457,11 +462,12 @@ RawHandle Engine::spawn(PoolKind kind, RawHandle part, const void* handleAddress
     if (spawnedObjects() >= kMaxSpawnedObjects) {
         const std::string spawner = running_ ? running_->classInfo().name : std::string("the game");
         const bool told = refusedSpawns_.insert(owner->name() + '\0' + spawner).second;
-        throw SpawnRefused(fmt::format("cannot spawn a copy of \"{}\"{}: the scene already holds {} spawned "
-                                       "objects, the most it may (further refusals of it to {} are not logged)",
-                                       owner->name(), running_ ? " for \"" + running_->object().name() + "\"" : "",
-                                       kMaxSpawnedObjects, spawner),
-                           told);
+        throw SpawnRefused(
+            fmt::format("cannot spawn a copy of \"{}\"{}: the scene already holds {} spawned "
+                        "objects, the most it may (further refusals of it to {} are not logged)",
+                        owner->name(), running_ ? " for \"" + running_->object().name() + "\"" : "",
+                        kMaxSpawnedObjects, spawner),
+            told);
     }
     Handle<GameObject> copy = SceneBuilder(*this).spawn(*owner, position, rotation);
     GameObject* c = world_.object(copy);
@@ -485,7 +491,8 @@ std::size_t Engine::spawnedObjects() const {
 
 void Engine::destroyLater(PoolKind kind, RawHandle thing, float delaySeconds) {
     if (world_.isForeign(thing)) {
-        logLine(LogLevel::Error, "Objects.destroy refused: the handle is another engine's; nothing is destroyed");
+        logLine(LogLevel::Error,
+                "Objects.destroy refused: the handle is another engine's; nothing is destroyed");
         return;
     }
     if (delaySeconds > 0)
@@ -502,8 +509,8 @@ Handle<AudioClip> Engine::loadClip(const std::string& name) {
     const std::string sounds = (std::filesystem::path(options_.assetsDir) / "sounds").string();
     const std::string file = findClipFile(sounds, name);
     if (file.empty()) {
-        logLine(LogLevel::Warn, "no sound \"" + name + "\" in " + sounds + " (expected " + clipFileNames(name) +
-                                    "); it plays nothing");
+        logLine(LogLevel::Warn, "no sound \"" + name + "\" in " + sounds + " (expected " +
+                                    clipFileNames(name) + "); it plays nothing");
         return {};
     }
     ClipData data;

@@ -51,7 +51,7 @@ struct EngineOptions {
 struct DumpOptions {
     bool withRects = false;  // window mode: UI rectangles in window pixels
     int windowWidth = 0, windowHeight = 0;
-    float minButtonPx = 0;   // buttons are drawn at least this large
+    float minButtonPx = 0;  // buttons are drawn at least this large
 };
 
 class Engine : private UiHost, private AdHost {
@@ -265,8 +265,8 @@ private:
     bool quitRequested_ = false;
     Behaviour* running_ = nullptr;
     std::set<std::string, std::less<>> missingClips_;
-    std::size_t builtObjects_ = 0;             // the scene's own, templates included
-    std::set<std::string> refusedSpawns_;      // template and spawning class, told once a scene
+    std::size_t builtObjects_ = 0;         // the scene's own, templates included
+    std::set<std::string> refusedSpawns_;  // template and spawning class, told once a scene
     std::uint32_t uiVoice_ = 0;
 };
 

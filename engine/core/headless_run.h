@@ -16,7 +16,7 @@ struct HeadlessRun {
     // None: until the script ends (or quit), at least one frame; 0 runs none (only the last dump).
     std::optional<std::uint64_t> frames;
     float frameTime = FrameInput::kHeadlessFrameTime;  // for frames the script gives no time
-    std::ostream* dump = nullptr;    // one line per dump action, and one after the last frame
+    std::ostream* dump = nullptr;  // one line per dump action, and one after the last frame
 };
 
 // Returns the number of frames run.

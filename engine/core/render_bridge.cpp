@@ -18,7 +18,6 @@ void visitActive(const World& w, const std::vector<Handle<GameObject>>& list, F&
     }
 }
 
-
 // A burst: a flash that swells and fades, and pieces thrown out and falling, for under a second.
 // Each piece's path is a function of its number and the seconds since the burst alone, so equal
 // runs draw equal frames.
@@ -42,11 +41,15 @@ void addBurst(std::vector<DrawItem>& items, Vec3 at, float seconds) {
         };
         const float yaw = 6.2831853f * next(), rise = 0.2f + 0.9f * next(), speed = 5 + 6 * next();
         const Vec3 out{std::cos(yaw) * (1 - rise * 0.5f), rise, std::sin(yaw) * (1 - rise * 0.5f)};
-        const Vec3 p{at.x + out.x * speed * seconds, at.y + out.y * speed * seconds - 4.9f * seconds * seconds,
+        const Vec3 p{at.x + out.x * speed * seconds,
+                     at.y + out.y * speed * seconds - 4.9f * seconds * seconds,
                      at.z + out.z * speed * seconds};
         const float size = (0.25f + 0.3f * next()) * (0.4f + 0.6f * left);
-        items.push_back({ShapeKind::Box, p, Quat::fromEulerDegrees({seconds * 500 * next(), yaw * 57.3f, 0}),
-                         {size, size, size}, kColors[i % 3]});
+        items.push_back({ShapeKind::Box,
+                         p,
+                         Quat::fromEulerDegrees({seconds * 500 * next(), yaw * 57.3f, 0}),
+                         {size, size, size},
+                         kColors[i % 3]});
     }
 }
 
@@ -77,9 +80,11 @@ void Engine::fillRenderFrame(RenderFrame& frame) const {
                 haveCamera = true;
             }
         if (const Renderer* r = world_.part<Renderer>(o)) {
-            frame.items.push_back({r->mesh(), o.position(), o.rotation().usable(), world_.worldScale(o), r->color()});
+            frame.items.push_back(
+                {r->mesh(), o.position(), o.rotation().usable(), world_.worldScale(o), r->color()});
             const DrawItem& item = frame.items.back();
-            if (r->catchesShadows()) catchers.push_back(shadowCatcherOf(item.position, item.rotation, item.scale));
+            if (r->catchesShadows())
+                catchers.push_back(shadowCatcherOf(item.position, item.rotation, item.scale));
             const std::uint32_t body = world_.part<RigidBody>(o) ? world_.physicsId(o) : 0;
             if (body) casters.push_back({body, item.position, item.scale});
             if (body && physics_ && r->trail() > 0 && frame.trails.size() < kMostTrails) {
@@ -96,7 +101,8 @@ void Engine::fillRenderFrame(RenderFrame& frame) const {
     for (const Caster& c : casters) {
         if (frame.shadows.size() >= kMostShadows) break;
         BlobShadow shadow;
-        if (blobShadowBelow(*physics_, c.body, c.position, c.scale, catchers, shadow)) frame.shadows.push_back(shadow);
+        if (blobShadowBelow(*physics_, c.body, c.position, c.scale, catchers, shadow))
+            frame.shadows.push_back(shadow);
     }
 }
 

@@ -203,7 +203,8 @@ Handle<GameObject> SceneBuilder::lookup(const RefDef& ref, const Build& build) c
     return own.raw().isNull() ? in(w.sceneObjects_) : own;
 }
 
-std::optional<UiBinding> SceneBuilder::binding(const std::optional<BindingDef>& def, const Build& build) const {
+std::optional<UiBinding> SceneBuilder::binding(const std::optional<BindingDef>& def,
+                                               const Build& build) const {
     if (!def) return std::nullopt;
     const ClassInfo* info = engine_.registry().find(def->className);
     const OperationInfo* op = info ? info->operation(def->operation) : nullptr;
@@ -252,8 +253,9 @@ void SceneBuilder::finish(Build& build) {
         GameObject* o = w.object(pb.button);
         if (!o) continue;
         if (pb.ui->below)
-            for (UiElement* e : {static_cast<UiElement*>(w.part<Panel>(*o)), static_cast<UiElement*>(w.part<Label>(*o)),
-                                 static_cast<UiElement*>(w.part<Button>(*o)), static_cast<UiElement*>(w.part<Slider>(*o))})
+            for (UiElement* e :
+                 {static_cast<UiElement*>(w.part<Panel>(*o)), static_cast<UiElement*>(w.part<Label>(*o)),
+                  static_cast<UiElement*>(w.part<Button>(*o)), static_cast<UiElement*>(w.part<Slider>(*o))})
                 if (e) e->below_ = lookup(*pb.ui->below, build);
         Button* button = w.part<Button>(*o);
         if (!button) continue;

@@ -1,7 +1,7 @@
 #pragma once
 // Turns definitions into objects: a whole scene, or one copy of a template.
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -36,7 +36,7 @@ private:
     struct Build {
         bool isTemplate = false;
         const ObjectDef* templateRoot = nullptr;  // the template this builds (a copy of), else null
-        Built withIds;  // objects of this tree that have an id, by definition
+        Built withIds;                            // objects of this tree that have an id, by definition
         std::vector<PendingField> fields;
         std::vector<PendingBinding> bindings;
         std::vector<Handle<GameObject>> created;

@@ -62,7 +62,8 @@ Scheduler::Ready Scheduler::check(Engine& engine, Handle<Behaviour> owner, Wait&
     return due ? Ready::Due : Ready::Waiting;
 }
 
-bool Scheduler::runStep(Engine& engine, Behaviour& owner, const RoutineInfo* declared, Routine::handle_type h) {
+bool Scheduler::runStep(Engine& engine, Behaviour& owner, const RoutineInfo* declared,
+                        Routine::handle_type h) {
     bool failed = false;
     engine.guarded(&owner, declared ? std::string_view(declared->name) : std::string_view("routine"), [&] {
         h.resume();
@@ -104,7 +105,8 @@ void Scheduler::start(Engine& engine, Behaviour& owner, Routine routine, const R
     if (!out.ended) routines_.push_back({owner.handle(), declared, out.coroutine, out.wait, false});
 }
 
-void Scheduler::addDelayedCall(Engine& engine, Handle<Behaviour> owner, std::string operation, float delaySeconds) {
+void Scheduler::addDelayedCall(Engine& engine, Handle<Behaviour> owner, std::string operation,
+                               float delaySeconds) {
     calls_.push_back({owner, std::move(operation), secondsFromNow(engine, delaySeconds), false});
 }
 
@@ -130,7 +132,8 @@ void Scheduler::runDue(Engine& engine) {
         }
         Behaviour& owner = *world.behaviour(routines_[i].owner.raw());
         // A step may start routines, which moves the list: write the outcome back by index.
-        Outcome out = step(engine, owner, routines_[i].declared, std::exchange(routines_[i].coroutine, {}), false);
+        Outcome out =
+            step(engine, owner, routines_[i].declared, std::exchange(routines_[i].coroutine, {}), false);
         RoutineEntry& again = routines_[i];
         again.coroutine = out.coroutine;
         again.wait = out.wait;
@@ -186,7 +189,8 @@ void Scheduler::clear() {
 
 void Scheduler::checkInvariants(const World& world) const {
 #ifndef NDEBUG
-    for (const CallEntry& c : calls_) assert(world.behaviour(c.owner.raw()) && "a delayed call outlived its behaviour");
+    for (const CallEntry& c : calls_)
+        assert(world.behaviour(c.owner.raw()) && "a delayed call outlived its behaviour");
     for (const RoutineEntry& e : routines_) {
         assert(!e.ended && "an ended routine is still held");
         assert((e.coroutine || e.declared) && "a routine with nothing to resume");

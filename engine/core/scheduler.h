@@ -73,7 +73,8 @@ private:
     // and decides what becomes of it. Takes the coroutine over.
     static Outcome step(Engine& engine, Behaviour& owner, const RoutineInfo* declared,
                         Routine::handle_type coroutine, bool firstStep);
-    static bool runStep(Engine& engine, Behaviour& owner, const RoutineInfo* declared, Routine::handle_type h);
+    static bool runStep(Engine& engine, Behaviour& owner, const RoutineInfo* declared,
+                        Routine::handle_type h);
 
     std::vector<RoutineEntry> routines_;
     std::vector<CallEntry> calls_;

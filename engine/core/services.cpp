@@ -161,7 +161,8 @@ void GameObject::setPosition(Vec3 position) {
     if (const GameObject* p = parent_.get()) {
         Vec3 local = p->rotation().usable().conjugate().rotate(position - p->position());
         Vec3 s = p->localScale_;
-        localPosition_ = {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0};
+        localPosition_ = {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0,
+                          s.z != 0 ? local.z / s.z : 0};
     } else {
         localPosition_ = position;
     }
@@ -240,12 +241,15 @@ void AudioSource::playOneShot(const Handle<AudioClip>& clip, float volumeScale) 
     if (!c) {
         Engine& e = engine();  // the hook that asked names the field
         std::string field = e.fieldName(e.runningBehaviour(), &clip);
-        e.logLine(LogLevel::Warn, "one-shot play of " + (field.empty() ? "no clip" : field + ", which is none,") +
-                                      " on \"" + gameObject()->name() + "\" plays nothing");
+        e.logLine(LogLevel::Warn, "one-shot play of " +
+                                      (field.empty() ? "no clip" : field + ", which is none,") + " on \"" +
+                                      gameObject()->name() + "\" plays nothing");
         return;
     }
     ++plays_;
-    engineOf(gameObject()).audio().playOneShot(ensureVoice(voiceId_, *this), World::clipData(*c), volumeScale);
+    engineOf(gameObject())
+        .audio()
+        .playOneShot(ensureVoice(voiceId_, *this), World::clipData(*c), volumeScale);
 }
 
 }  // namespace barrage

@@ -8,7 +8,9 @@ namespace barrage {
 
 GameObject* Engine::uiObject(Handle<GameObject> h) const { return world_.object(h); }
 UiPart Engine::uiPart(const GameObject& o) const { return world_.uiPart(o); }
-void Engine::forEachUiObject(const std::function<void(const GameObject&)>& f) const { world_.forEachUiObject(f); }
+void Engine::forEachUiObject(const std::function<void(const GameObject&)>& f) const {
+    world_.forEachUiObject(f);
+}
 std::uint64_t Engine::uiRevision() const { return world_.uiRevision(); }
 const std::vector<Handle<GameObject>>& Engine::uiRoots() const { return world_.roots(); }
 std::string Engine::uiPath(const GameObject& o) const { return world_.path(o); }

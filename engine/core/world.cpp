@@ -67,7 +67,8 @@ Handle<GameObject> World::createObject(std::string name, Handle<GameObject> pare
     return h;
 }
 
-Behaviour& World::addBehaviour(GameObject& owner, std::unique_ptr<Behaviour> behaviour, const ClassInfo& info) {
+Behaviour& World::addBehaviour(GameObject& owner, std::unique_ptr<Behaviour> behaviour,
+                               const ClassInfo& info) {
     Behaviour* raw = behaviour.get();
     raw->object_ = owner.handle();
     raw->class_ = &info;
@@ -142,7 +143,8 @@ Vec3 World::worldScale(const GameObject& o) const {
 
 std::string World::path(const GameObject& o) const {
     std::string p = o.name();
-    for (const GameObject* cur = object(o.parent()); cur; cur = object(cur->parent())) p = cur->name() + "/" + p;
+    for (const GameObject* cur = object(o.parent()); cur; cur = object(cur->parent()))
+        p = cur->name() + "/" + p;
     return p;
 }
 
@@ -235,7 +237,8 @@ void World::destroyComponentNow(PoolKind kind, RawHandle h) {
     if (kind == PoolKind::Behaviour) {
         Behaviour* b = behaviours_.get(h);
         if (!b) return;
-        if (GameObject* o = object(b->gameObject())) std::erase(o->behaviours_, detail::typedHandle<Behaviour>(h));
+        if (GameObject* o = object(b->gameObject()))
+            std::erase(o->behaviours_, detail::typedHandle<Behaviour>(h));
         removedBehaviours_.push_back(h);
         behaviours_.remove(h);
         return;
@@ -317,7 +320,8 @@ std::vector<RawHandle> World::takeRemovedBehaviours() {
     std::vector<RawHandle> out;
     out.swap(removedBehaviours_);
     if (behaviourOrder_.size() > 64 && behaviours_.size() * 2 < behaviourOrder_.size())
-        std::erase_if(behaviourOrder_, [this](const Handle<Behaviour>& h) { return !behaviours_.get(h.raw()); });
+        std::erase_if(behaviourOrder_,
+                      [this](const Handle<Behaviour>& h) { return !behaviours_.get(h.raw()); });
     return out;
 }
 
@@ -352,7 +356,8 @@ void World::setFromPhysics(GameObject& o, Vec3 p, Quat r) const {
         Vec3 pp = parent->position();
         Vec3 s = parent->localScale();
         Vec3 local = pr.conjugate().rotate(p - pp);
-        o.localPosition_ = {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0};
+        o.localPosition_ = {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0,
+                            s.z != 0 ? local.z / s.z : 0};
         o.localRotation_ = pr.conjugate() * r;
     } else {
         o.localPosition_ = p;

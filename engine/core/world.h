@@ -172,13 +172,12 @@ public:
     void setStaticId(const GameObject& o, std::uint32_t id) { stateOf(o).staticId = id; }
     static const void* definition(const GameObject& o) { return o.definition_; }
 
-
 private:
     // Engine-only state of an object, kept here rather than in platform/: by object slot.
     struct ObjectState {
-        std::uint32_t bodyId = 0;    // its rigid body in physics
-        std::uint32_t staticId = 0;  // its static collider in physics, when it has no body
-        bool moved = false;          // moved by the game since physics last saw it
+        std::uint32_t bodyId = 0;           // its rigid body in physics
+        std::uint32_t staticId = 0;         // its static collider in physics, when it has no body
+        bool moved = false;                 // moved by the game since physics last saw it
         PoolKind uiKind = PoolKind::Count;  // the kind of its UI element, if it has one
     };
     UiElement* uiElement(PoolKind kind, RawHandle h) const;
@@ -207,7 +206,8 @@ private:
     std::vector<ObjectState> objectStates_;
     Pool<Behaviour> behaviours_;
 #define BARRAGE_POOL(Kind, Type, ...) Pool<Type>,
-    std::tuple<BARRAGE_COMPONENT_KINDS(BARRAGE_POOL) Pool<AudioClip>> pools_;  // every component's, and the clips
+    std::tuple<BARRAGE_COMPONENT_KINDS(BARRAGE_POOL) Pool<AudioClip>>
+        pools_;  // every component's, and the clips
 #undef BARRAGE_POOL
     std::vector<Handle<AudioClip>> clipList_;
     std::vector<Handle<GameObject>> roots_;

@@ -24,10 +24,10 @@ struct InputChange {
 struct FrameInput {
     static constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 
-    float dt = kHeadlessFrameTime;        // real seconds this frame stands for
+    float dt = kHeadlessFrameTime;  // real seconds this frame stands for
     std::vector<InputChange> input;
-    std::vector<UiEvent> uiEvents;        // on the widgets of the last UI frame the engine filled
-    std::vector<UiAction> uiActions;      // applied before uiEvents
+    std::vector<UiEvent> uiEvents;    // on the widgets of the last UI frame the engine filled
+    std::vector<UiAction> uiActions;  // applied before uiEvents
     std::vector<AdOutcome> adOutcomes;
     // The game went to the background before this frame: whatever is held lets go (its releases
     // may never come) and a level's pause panel opens behind it.
@@ -36,11 +36,15 @@ struct FrameInput {
     std::optional<UiScreen> screen;
 
     // The window and scripts write through these, as they would into the input state.
-    void setKey(Key key, bool down) { input.push_back({down ? InputChange::Kind::Hold : InputChange::Kind::Release, key}); }
+    void setKey(Key key, bool down) {
+        input.push_back({down ? InputChange::Kind::Hold : InputChange::Kind::Release, key});
+    }
     void tapKey(Key key) { input.push_back({InputChange::Kind::Tap, key}); }
     void setStickX(float x) { input.push_back({InputChange::Kind::Stick, Key::Count, x}); }
     void setScriptedAxis(float x) { input.push_back({InputChange::Kind::ScriptedAxis, Key::Count, x}); }
-    void setGamepadJump(bool down) { input.push_back({InputChange::Kind::PadJump, Key::Count, down ? 1.0f : 0.0f}); }
+    void setGamepadJump(bool down) {
+        input.push_back({InputChange::Kind::PadJump, Key::Count, down ? 1.0f : 0.0f});
+    }
 };
 
 }  // namespace barrage

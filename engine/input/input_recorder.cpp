@@ -38,11 +38,11 @@ void InputRecorder::frame(std::uint64_t frame, const FrameInput& in) {
                                                         : K::Slide;
         control(frame, kind, u.path, u.value);
     }
-    for (AdOutcome o : in.adOutcomes)
-        add(frame, K::Ad).text = adOutcomeName(o);
+    for (AdOutcome o : in.adOutcomes) add(frame, K::Ad).text = adOutcomeName(o);
 }
 
-void InputRecorder::control(std::uint64_t frame, ScriptAction::Kind kind, const std::string& path, float value) {
+void InputRecorder::control(std::uint64_t frame, ScriptAction::Kind kind, const std::string& path,
+                            float value) {
     ScriptAction& a = add(frame, kind);
     a.text = path;
     a.value = value;

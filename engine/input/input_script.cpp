@@ -166,8 +166,8 @@ public:
             const std::string_view v = r.token();
             if (v.empty()) fail("missing the seconds after \"dt\"");
             if (!parseFloat(v, a.value) || !validFrameTime(a.value))
-                fail(fmt::format("frame time must be a number of seconds from 0 to {}, got {}", kMaxScriptFrameTime,
-                                 inQuotes(v)));
+                fail(fmt::format("frame time must be a number of seconds from 0 to {}, got {}",
+                                 kMaxScriptFrameTime, inQuotes(v)));
             a.value = std::fabs(a.value);  // -0 reads as 0
             end(r, "the seconds");
         } else if (action == "dump" || action == "quit" || action == "background") {
@@ -189,7 +189,8 @@ private:
         if (ec == std::errc::result_out_of_range) fail("frame number " + inQuotes(t) + " is too large");
         if (ec != std::errc() || end != t.data() + t.size())
             fail("frame must be a whole number, 0 or more, got " + inQuotes(t));
-        if (f > kMaxFrame) fail(fmt::format("frame number {} is too large (at most {})", inQuotes(t), kMaxFrame));
+        if (f > kMaxFrame)
+            fail(fmt::format("frame number {} is too large (at most {})", inQuotes(t), kMaxFrame));
         return f;
     }
 
@@ -333,7 +334,8 @@ std::string InputScript::toText() const {
                 break;
             case ScriptAction::Kind::FrameTime:
                 if (!validFrameTime(a.value))
-                    throw ScriptError(fmt::format("cannot write the frame time {} into an input script", a.value));
+                    throw ScriptError(
+                        fmt::format("cannot write the frame time {} into an input script", a.value));
                 out += "dt " + writeValue(a.value);
                 break;
             case ScriptAction::Kind::Background: out += "background"; break;

@@ -23,12 +23,26 @@ namespace barrage {
 constexpr std::uint64_t kMaxFrame = 100'000'000;
 
 struct ScriptAction {
-    enum class Kind : std::uint8_t { Press, Hold, Release, Axis, Click, Down, Up, Slide, Ad, FrameTime, Background, Dump, Quit };
+    enum class Kind : std::uint8_t {
+        Press,
+        Hold,
+        Release,
+        Axis,
+        Click,
+        Down,
+        Up,
+        Slide,
+        Ad,
+        FrameTime,
+        Background,
+        Dump,
+        Quit
+    };
     std::uint64_t frame = 0;
     Kind kind = Kind::Dump;
-    Key key = Key::Count;   // press, hold, release
-    std::string text;       // axis name, object path, ad outcome
-    float value = 0;        // axis, slide, frame time
+    Key key = Key::Count;  // press, hold, release
+    std::string text;      // axis name, object path, ad outcome
+    float value = 0;       // axis, slide, frame time
     int line = 0;
 };
 
@@ -46,7 +60,7 @@ struct InputScript {
     // Throws ScriptError "NAME:LINE: what is wrong" for the first bad line.
     static InputScript parse(std::string_view text, const std::string& name);
     static InputScript load(const std::string& path);  // also ScriptError when unreadable
-    std::string toText() const;                         // the same format, for --record
+    std::string toText() const;                        // the same format, for --record
 };
 
 // Key names as scripts write them: Escape, Left, Right, Up, Down, Space, Enter, F3, F12, A..Z.

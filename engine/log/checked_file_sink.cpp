@@ -10,7 +10,8 @@ namespace {
 std::string words(int error) { return error == ENOSPC ? "the disk is full" : std::strerror(error); }
 }  // namespace
 
-CheckedFileSink::CheckedFileSink(const std::string& path) : file_(std::fopen(path.c_str(), "wb")), path_(path) {
+CheckedFileSink::CheckedFileSink(const std::string& path)
+    : file_(std::fopen(path.c_str(), "wb")), path_(path) {
     if (file_ == nullptr) throw std::runtime_error(words(errno));
 }
 

@@ -23,7 +23,6 @@ spdlog::level::level_enum toSpdlog(LogLevel level) {
     return spdlog::level::info;
 }
 
-
 }  // namespace
 
 struct LogSystem::Impl {

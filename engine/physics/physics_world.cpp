@@ -261,7 +261,8 @@ std::uint32_t PhysicsWorld::add(const PhysicsBodyDesc& desc) {
     btRigidBody& body = *slot.body;
     body.setUserIndex(static_cast<int>(id));
     body.setUserIndex2(static_cast<int>(desc.assembly));
-    body.setUserIndex3(reportBits(desc.reportsContacts, desc.reportsTriggers) | (desc.trigger ? kIsTrigger : 0));
+    body.setUserIndex3(reportBits(desc.reportsContacts, desc.reportsTriggers) |
+                       (desc.trigger ? kIsTrigger : 0));
     if (desc.reportsContacts || desc.reportsTriggers) ++m.reporters;
     // Only pairs made after this see the filter, and only bodies of an assembly need it.
     if (desc.assembly && !m.assemblyFilterOn) {
@@ -336,7 +337,8 @@ void PhysicsWorld::releaseStatics() {
     descs.reserve(m.heldStatics.size());
     for (std::uint32_t id : m.heldStatics) descs.push_back(m.fixedProxyDesc(m.slots[id]));
     const std::vector<btBroadphaseProxy*> proxies = m.broadphase.createFixedProxies(descs);
-    for (std::size_t i = 0; i < proxies.size(); ++i) m.enteredBroadphase(m.slots[m.heldStatics[i]], proxies[i]);
+    for (std::size_t i = 0; i < proxies.size(); ++i)
+        m.enteredBroadphase(m.slots[m.heldStatics[i]], proxies[i]);
     m.heldStatics.clear();
 }
 
@@ -349,7 +351,8 @@ void PhysicsWorld::findFirstContacts() {
                                            &m.dispatcher);
     const btCollisionObjectArray& movers = m.world.getCollisionObjectArray();
     for (int i = 0; i < movers.size(); ++i)
-        if (const btBroadphaseProxy* p = movers[i]->getBroadphaseHandle()) m.broadphase.readFixedTreeAround(p);
+        if (const btBroadphaseProxy* p = movers[i]->getBroadphaseHandle())
+            m.broadphase.readFixedTreeAround(p);
     // A small level leaves the step's code in the caches, and warming it would only lengthen the
     // start of the game.
     if (m.count >= kWarmStepFromBodies) warmPhysicsStep();
@@ -551,7 +554,8 @@ void PhysicsWorld::Impl::collectEvents() {
         const btCollisionObject* a = mf->getBody0();
         const btCollisionObject* b = mf->getBody1();
         if (pairHeard(a->getUserIndex3() | b->getUserIndex3()))
-            pairs.add(static_cast<std::uint32_t>(a->getUserIndex()), static_cast<std::uint32_t>(b->getUserIndex()));
+            pairs.add(static_cast<std::uint32_t>(a->getUserIndex()),
+                      static_cast<std::uint32_t>(b->getUserIndex()));
     }
     if (reporters) sweepTriggers();
     pairs.finishStep();

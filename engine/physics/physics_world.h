@@ -16,19 +16,19 @@ struct PhysicsShape {
     // A Plane is a slab under halfExtents.x by halfExtents.z with its top face through the center.
     Vec3 halfExtents{0.5f, 0.5f, 0.5f};
     float radius = 0.5f;
-    float height = 2;   // full height of capsule and cylinder
-    Vec3 center{};      // offset from the body's origin, in its local frame
+    float height = 2;  // full height of capsule and cylinder
+    Vec3 center{};     // offset from the body's origin, in its local frame
 };
 
 struct PhysicsBodyDesc {
-    std::uint64_t key = 0;    // the caller's: returned in events; also the stable sort order
+    std::uint64_t key = 0;  // the caller's: returned in events; also the stable sort order
     PhysicsShape shape;
     Vec3 position{};
     Quat rotation{};
-    bool isStatic = false;    // a collider without a body: never moves unless teleported
+    bool isStatic = false;  // a collider without a body: never moves unless teleported
     bool kinematic = false;
-    bool trigger = false;     // overlaps are reported, no contact response
-    bool enabled = true;      // false: built out of the world, as setEnabled(id, false) leaves it
+    bool trigger = false;  // overlaps are reported, no contact response
+    bool enabled = true;   // false: built out of the world, as setEnabled(id, false) leaves it
     // Bodies of one assembly (a body and the parts that follow it) never touch or report each other;
     // 0 belongs to no assembly.
     std::uint32_t assembly = 0;
@@ -72,7 +72,7 @@ public:
     // loads, so the first step of play costs what any other step does; the level plays bit for bit
     // as it would without.
     void findFirstContacts();
-    void remove(std::uint32_t id);                   // removing 0 or an unknown id does nothing
+    void remove(std::uint32_t id);  // removing 0 or an unknown id does nothing
     // A disabled body keeps its state but leaves the world: nothing touches it, it does not move, and
     // its contacts end at the next step. Bodies resting on it wake up.
     void setEnabled(std::uint32_t id, bool enabled);
@@ -81,9 +81,9 @@ public:
     void setReporting(std::uint32_t id, bool contacts, bool triggers);
 
     Vec3 velocity(std::uint32_t id) const;
-    void setVelocity(std::uint32_t id, Vec3 v);      // wakes the body
+    void setVelocity(std::uint32_t id, Vec3 v);  // wakes the body
     Vec3 angularVelocity(std::uint32_t id) const;
-    void addForce(std::uint32_t id, Vec3 force);     // acts over the next step, then is cleared
+    void addForce(std::uint32_t id, Vec3 force);  // acts over the next step, then is cleared
     void setTransform(std::uint32_t id, Vec3 position, Quat rotation);  // teleport or kinematic move
     void getTransform(std::uint32_t id, Vec3& position, Quat& rotation) const;
 

@@ -94,7 +94,8 @@ btBroadphaseProxy* SceneryBroadphase::createFixedProxy(const FixedProxyDesc& des
     return proxy;
 }
 
-std::vector<btBroadphaseProxy*> SceneryBroadphase::createFixedProxies(const std::vector<FixedProxyDesc>& descs) {
+std::vector<btBroadphaseProxy*> SceneryBroadphase::createFixedProxies(
+    const std::vector<FixedProxyDesc>& descs) {
     std::vector<btBroadphaseProxy*> made(descs.size());
     if (m_sets[FIXED_SET].m_root || descs.size() < 2) {
         // Leaves already there: one at a time, spread out.

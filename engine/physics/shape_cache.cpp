@@ -14,8 +14,7 @@ float usableOffset(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 std::unique_ptr<btCollisionShape> makePrimitive(const PhysicsShape& s) {
     switch (s.kind) {
-        case ShapeKind::Sphere:
-            return std::make_unique<btSphereShape>(s.radius);
+        case ShapeKind::Sphere: return std::make_unique<btSphereShape>(s.radius);
         case ShapeKind::Capsule:
             // Our height is the full height, caps included; Bullet wants the straight part.
             return std::make_unique<btCapsuleShape>(s.radius, std::max(0.0f, s.height - 2 * s.radius));
@@ -25,8 +24,7 @@ std::unique_ptr<btCollisionShape> makePrimitive(const PhysicsShape& s) {
             return std::make_unique<btBoxShape>(
                 btVector3(s.halfExtents.x, kPlaneThickness / 2, s.halfExtents.z));
         case ShapeKind::Box:
-        case ShapeKind::None:
-            break;
+        case ShapeKind::None: break;
     }
     return std::make_unique<btBoxShape>(btVector3(s.halfExtents.x, s.halfExtents.y, s.halfExtents.z));
 }
@@ -44,9 +42,7 @@ PhysicsShape ShapeCache::cleaned(const PhysicsShape& in) {
     s.radius = 0;
     s.height = 0;
     switch (s.kind) {
-        case ShapeKind::Sphere:
-            s.radius = usableSize(in.radius);
-            break;
+        case ShapeKind::Sphere: s.radius = usableSize(in.radius); break;
         case ShapeKind::Capsule:
         case ShapeKind::Cylinder:
             s.radius = usableSize(in.radius);
@@ -66,21 +62,24 @@ PhysicsShape ShapeCache::cleaned(const PhysicsShape& in) {
 float ShapeCache::characteristicSize(const PhysicsShape& s) {
     switch (s.kind) {
         case ShapeKind::Sphere:
-        case ShapeKind::Capsule:
-            return s.radius;
-        case ShapeKind::Cylinder:
-            return std::min(s.radius, s.height / 2);
-        case ShapeKind::Plane:
-            return kPlaneThickness / 2;
-        default:
-            return std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
+        case ShapeKind::Capsule: return s.radius;
+        case ShapeKind::Cylinder: return std::min(s.radius, s.height / 2);
+        case ShapeKind::Plane: return kPlaneThickness / 2;
+        default: return std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
     }
 }
 
 ShapeCache::Ref ShapeCache::acquire(const PhysicsShape& in) {
     PhysicsShape s = cleaned(in);
-    Key key{static_cast<float>(s.kind), s.halfExtents.x, s.halfExtents.y, s.halfExtents.z, s.radius,
-            s.height, s.center.x, s.center.y, s.center.z};
+    Key key{static_cast<float>(s.kind),
+            s.halfExtents.x,
+            s.halfExtents.y,
+            s.halfExtents.z,
+            s.radius,
+            s.height,
+            s.center.x,
+            s.center.y,
+            s.center.z};
     auto [it, inserted] = entries_.try_emplace(key);
     Entry& e = it->second;
     if (inserted) {

@@ -5,7 +5,8 @@ namespace barrage {
 std::unique_ptr<MemoryPrefsStore> MemoryPrefsStore::unwritable(std::map<std::string, std::int32_t> values,
                                                                std::string why, PrefsFailure failure) {
     auto store = std::make_unique<MemoryPrefsStore>(std::move(values));
-    store->unwritable_ = why.empty() ? std::string("the preference store could not be opened") : std::move(why);
+    store->unwritable_ =
+        why.empty() ? std::string("the preference store could not be opened") : std::move(why);
     store->failure_ = failure;
     return store;
 }

@@ -48,8 +48,7 @@ bool isFault(int code) {
     // Reading a store on a full disk fails where its -shm cannot grow, as a plain I/O error.
     const bool full = primary == SQLITE_FULL ||
                       (primary == SQLITE_IOERR && db != nullptr && sqlite3_system_errno(db) == ENOSPC);
-    if (full)
-        throw PrefsFileUnavailable(failureWords(PrefsFailure::DiskFull), {}, PrefsFailure::DiskFull);
+    if (full) throw PrefsFileUnavailable(failureWords(PrefsFailure::DiskFull), {}, PrefsFailure::DiskFull);
     throw PrefsFileUnavailable(why);
 }
 
@@ -213,7 +212,8 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::attach(const std::string& pa
     // the folder as it was.
     if (!fileExists(path)) {
         for (const char* s : {"-wal", "-journal"})
-            if (fileExists(path + s)) throw PrefsFileFault(std::string("its ") + s + " file is there without it");
+            if (fileExists(path + s))
+                throw PrefsFileFault(std::string("its ") + s + " file is there without it");
         return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(nullptr, path, {}));
     }
     Connection c;
@@ -256,7 +256,8 @@ SqlitePrefsStore::~SqlitePrefsStore() {
 void SqlitePrefsStore::prepareWrites() {
     if (upsert_ != nullptr) return;
     if (db_ == nullptr) {
-        const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        const int rc =
+            sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) {
             sqlite3_close_v2(db_);
             db_ = nullptr;
@@ -279,8 +280,9 @@ void SqlitePrefsStore::prepareWrites() {
     run("PRAGMA journal_mode = WAL");
     run("PRAGMA synchronous = FULL");
     run("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, value INTEGER)");
-    for (auto [sql, stmt] : {std::pair{kUpsert, &upsert_}, std::pair{kRaise, &raise_}, std::pair{kLower, &lower_},
-                             std::pair{"SELECT value FROM prefs WHERE key = ?1", &read_}}) {
+    for (auto [sql, stmt] :
+         {std::pair{kUpsert, &upsert_}, std::pair{kRaise, &raise_}, std::pair{kLower, &lower_},
+          std::pair{"SELECT value FROM prefs WHERE key = ?1", &read_}}) {
         if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK) {
             for (sqlite3_stmt** made : {&upsert_, &raise_, &lower_, &read_}) {
                 sqlite3_finalize(*made);

@@ -6,10 +6,10 @@
 namespace barrage {
 
 namespace {
-constexpr float kLift = 0.02f;       // above the surface, clear of its depth
-constexpr float kSteepest = 0.5f;    // a surface facing up less than this (60 degrees) takes none
-constexpr float kDarkest = 0.55f;    // a body resting on the ground
-constexpr float kRadiusShare = 0.55f;  // of the body's widest horizontal side
+constexpr float kLift = 0.02f;           // above the surface, clear of its depth
+constexpr float kSteepest = 0.5f;        // a surface facing up less than this (60 degrees) takes none
+constexpr float kDarkest = 0.55f;        // a body resting on the ground
+constexpr float kRadiusShare = 0.55f;    // of the body's widest horizontal side
 constexpr float kSpreadPerUnit = 0.04f;  // higher bodies throw wider, fainter blobs
 // A shot's shadow stays big enough to see from across the level: it is how its height reads.
 constexpr float kSmallest = 0.7f;
@@ -20,8 +20,10 @@ ShadowCatcher shadowCatcherOf(Vec3 position, Quat rotation, Vec3 scale) {
     const Vec3 axes[3] = {rotation.rotate({0.5f * scale.x, 0, 0}), rotation.rotate({0, 0.5f * scale.y, 0}),
                           rotation.rotate({0, 0, 0.5f * scale.z})};
     Vec3 half{};
-    for (const Vec3& a : axes) half = {half.x + std::fabs(a.x), half.y + std::fabs(a.y), half.z + std::fabs(a.z)};
-    return {position.x - half.x, position.x + half.x, position.z - half.z, position.z + half.z, position.y + half.y};
+    for (const Vec3& a : axes)
+        half = {half.x + std::fabs(a.x), half.y + std::fabs(a.y), half.z + std::fabs(a.z)};
+    return {position.x - half.x, position.x + half.x, position.z - half.z, position.z + half.z,
+            position.y + half.y};
 }
 
 bool blobShadowBelow(const PhysicsWorld& physics, std::uint32_t body, Vec3 position, Vec3 scale,

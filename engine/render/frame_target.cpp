@@ -2,9 +2,7 @@
 
 namespace barrage {
 
-FrameTarget::~FrameTarget() {
-    release();
-}
+FrameTarget::~FrameTarget() { release(); }
 
 void FrameTarget::release() {
     if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);

@@ -18,8 +18,8 @@ constexpr float kFar = 1000.0f;
 constexpr int kInstanceFloats = 20;  // model matrix, colour
 constexpr GLuint kModelAttribute = 2;
 constexpr GLuint kColorAttribute = 6;
-constexpr int kImpostorFloats = 8;  // centre, radius, colour
-constexpr int kShadowFloats = 5;    // centre, radius, strength
+constexpr int kImpostorFloats = 8;     // centre, radius, colour
+constexpr int kShadowFloats = 5;       // centre, radius, strength
 constexpr int kTrailVertexFloats = 7;  // position, colour
 // A trail's base: its half width against the body's radius, and how opaque it starts.
 constexpr float kTrailWidth = 0.8f;
@@ -29,9 +29,7 @@ constexpr float kTrailAlpha = 0.6f;
 constexpr float kTinyRadiusPx = 6;
 constexpr float kSmallRadiusPx = 24;
 
-void setColorUniform(GLint location, const Color& c) {
-    glUniform3f(location, c.r, c.g, c.b);
-}
+void setColorUniform(GLint location, const Color& c) { glUniform3f(location, c.r, c.g, c.b); }
 
 std::size_t slot(std::size_t kind, MeshDetail detail) {
     return kind * kMeshDetails + static_cast<std::size_t>(detail);
@@ -66,7 +64,8 @@ float impostorPointPx(Vec3 eye, float radius, float pixelsPerUnit) {
     const float d2 = dot(eye, eye), z = -eye.z;
     const float xy = std::sqrt(eye.x * eye.x + eye.y * eye.y);
     const float reach =
-        radius * d2 / (z * std::max(z * std::sqrt(std::max(d2 - radius * radius, 0.0f)) - xy * radius, 1e-6f));
+        radius * d2 /
+        (z * std::max(z * std::sqrt(std::max(d2 - radius * radius, 0.0f)) - xy * radius, 1e-6f));
     return 2 * reach * pixelsPerUnit;
 }
 
@@ -140,8 +139,9 @@ void SceneRenderer::drawTrails(const Mat4& viewProjection, Vec3 eye, const Rende
         const Vec3 s = side * (kTrailWidth * t.radius / length);
         const Vec3 a = t.head + s, b = t.head - s;
         const Color& c = t.color;
-        trailBatch_.insert(trailBatch_.end(), {a.x, a.y, a.z, c.r, c.g, c.b, kTrailAlpha, b.x, b.y, b.z, c.r, c.g,
-                                               c.b, kTrailAlpha, t.end.x, t.end.y, t.end.z, c.r, c.g, c.b, 0});
+        trailBatch_.insert(trailBatch_.end(),
+                           {a.x, a.y, a.z,         c.r,     c.g,     c.b,     kTrailAlpha, b.x, b.y, b.z, c.r,
+                            c.g, c.b, kTrailAlpha, t.end.x, t.end.y, t.end.z, c.r,         c.g, c.b, 0});
     }
     if (trailBatch_.empty()) return;
     glDisable(GL_CULL_FACE);
@@ -151,8 +151,8 @@ void SceneRenderer::drawTrails(const Mat4& viewProjection, Vec3 eye, const Rende
     glUseProgram(trailProgram_);
     glUniformMatrix4fv(trailViewProjection_, 1, GL_FALSE, viewProjection.m.data());
     glBindBuffer(GL_ARRAY_BUFFER, trailVertices_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(trailBatch_.size() * sizeof(float)), trailBatch_.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(trailBatch_.size() * sizeof(float)),
+                 trailBatch_.data(), GL_STREAM_DRAW);
     glBindVertexArray(trailVao_);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(trailBatch_.size() / kTrailVertexFloats));
     glDepthMask(GL_TRUE);
@@ -228,8 +228,8 @@ bool SceneRenderer::initImpostors(std::string& error) {
     }
     glGenTextures(1, &sphereLight_);
     glBindTexture(GL_TEXTURE_2D, sphereLight_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSphereLightWidth, kSphereLightHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSphereLightWidth, kSphereLightHeight, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -268,7 +268,7 @@ bool SceneRenderer::wantsImpostor(const DrawItem& item, Vec3 eye, const Mat4& vi
 }
 
 int SceneRenderer::drawImpostors(const Mat4& view, const Mat4& projection, Vec3 toSun,
-                                  const RenderFrame& frame, int width, int height, float pixelsPerUnit) {
+                                 const RenderFrame& frame, int width, int height, float pixelsPerUnit) {
     // The view's 3 x 3 part is a rotation with z mirrored, so directions keep their length.
     const Vec3 toSunEye{view.at(0, 0) * toSun.x + view.at(0, 1) * toSun.y + view.at(0, 2) * toSun.z,
                         view.at(1, 0) * toSun.x + view.at(1, 1) * toSun.y + view.at(1, 2) * toSun.z,
@@ -285,8 +285,8 @@ int SceneRenderer::drawImpostors(const Mat4& view, const Mat4& projection, Vec3 
         glBindTexture(GL_TEXTURE_2D, sphereLight_);
         if (!sphereLightBuilt_ || !(key == sphereLightKey_)) {
             buildSphereLight(key, sphereLightPixels_);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSphereLightWidth, kSphereLightHeight, GL_RGBA, GL_UNSIGNED_BYTE,
-                            sphereLightPixels_.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSphereLightWidth, kSphereLightHeight, GL_RGBA,
+                            GL_UNSIGNED_BYTE, sphereLightPixels_.data());
             sphereLightKey_ = key;
             sphereLightBuilt_ = true;
         }
@@ -310,8 +310,8 @@ int SceneRenderer::drawImpostors(const Mat4& view, const Mat4& projection, Vec3 
             glUniform2f(p.tileSize, 1.0f / kSphereLightTilesX, 1.0f / kSphereLightTilesY);
             glUniform1i(p.light, 0);
         } else {
-            glUniform4f(p.pixelToRay, 2 * invX / static_cast<float>(width), 2 * invY / static_cast<float>(height),
-                        invX, invY);
+            glUniform4f(p.pixelToRay, 2 * invX / static_cast<float>(width),
+                        2 * invY / static_cast<float>(height), invX, invY);
             glUniform2f(p.depth, 0.5f - 0.5f * projection.at(2, 2), 0.5f * projection.at(2, 3));
             glUniform3f(p.toSun, toSunEye.x, toSunEye.y, toSunEye.z);
             glUniform3f(p.up, upEye.x, upEye.y, upEye.z);
@@ -421,12 +421,11 @@ int SceneRenderer::draw(const RenderFrame& frame, int width, int height) {
         if (kind == 0 || kind >= kMeshKinds) continue;
         const Vec3 eye = view.transformPoint(item.position);
         if (wantsImpostor(item, eye, viewProjection, pixelsPerUnit, frame.impostorRadiusPx)) {
-            auto& batch =
-                impostorRadiusPx(item, eye, pixelsPerUnit) < kTinyRadiusPx ? smallImpostorBatch_ : impostorBatch_;
+            auto& batch = impostorRadiusPx(item, eye, pixelsPerUnit) < kTinyRadiusPx ? smallImpostorBatch_
+                                                                                     : impostorBatch_;
             batch.insert(batch.end(),
-                                  {item.position.x, item.position.y, item.position.z,
-                                   0.5f * std::fabs(item.scale.x), item.color.r, item.color.g,
-                                   item.color.b, item.color.a});
+                         {item.position.x, item.position.y, item.position.z, 0.5f * std::fabs(item.scale.x),
+                          item.color.r, item.color.g, item.color.b, item.color.a});
             continue;
         }
         const Mat4 model = modelMatrix(item.position, item.rotation, item.scale);

@@ -43,7 +43,7 @@ private:
                        float mostRadiusPx) const;
     // Returns the draw calls it made.
     int drawImpostors(const Mat4& view, const Mat4& projection, Vec3 toSun, const RenderFrame& frame,
-                       int width, int height, float pixelsPerUnit);
+                      int width, int height, float pixelsPerUnit);
     bool initTrails(std::string& error);
     void drawTrails(const Mat4& viewProjection, Vec3 eye, const RenderFrame& frame);
     bool initShadows(std::string& error);
@@ -55,8 +55,8 @@ private:
     std::vector<float> impostorBatch_, smallImpostorBatch_;
     struct ImpostorProgram {
         GLuint program = 0;
-        GLint view = -1, projection = -1, pixelsPerUnit = -1, pixelToRay = -1, depth = -1, toSun = -1, up = -1,
-              skyTop = -1, skyBottom = -1, tiles = -1, tileSize = -1, light = -1;
+        GLint view = -1, projection = -1, pixelsPerUnit = -1, pixelToRay = -1, depth = -1, toSun = -1,
+              up = -1, skyTop = -1, skyBottom = -1, tiles = -1, tileSize = -1, light = -1;
     };
     std::array<ImpostorProgram, 2> impostorPrograms_{};  // ray-cast, looked up
     GLuint impostorVao_ = 0, impostorPoints_ = 0;

@@ -54,19 +54,20 @@ void main() {
 // tan(t + a) - tan(t) = sin a / (cos t cos(t + a)) from it at depth 1, which in eye coordinates is
 // r d^2 / (z (z sqrt(d^2 - r^2) - |xy| r)). impostorPointPx() in the renderer and the sphere light
 // pictures use the same sum.
-#define BARRAGE_IMPOSTOR_POINT                                                                     \
-    "vec3 center = (uView * vec4(aSphere.xyz, 1.0)).xyz;\n"                                      \
-    "float r = aSphere.w;\n"                                                                       \
-    "float d2 = dot(center, center);\n"                                                            \
-    "float z = -center.z;\n"                                                                       \
+#define BARRAGE_IMPOSTOR_POINT                                                                          \
+    "vec3 center = (uView * vec4(aSphere.xyz, 1.0)).xyz;\n"                                             \
+    "float r = aSphere.w;\n"                                                                            \
+    "float d2 = dot(center, center);\n"                                                                 \
+    "float z = -center.z;\n"                                                                            \
     "float reach = r * d2 / (z * max(z * sqrt(max(d2 - r * r, 0.0)) - length(center.xy) * r, 1e-6));\n" \
-    "gl_PointSize = 2.0 * reach * uPixelsPerUnit;\n"                                               \
+    "gl_PointSize = 2.0 * reach * uPixelsPerUnit;\n"                                                    \
     "gl_Position = uProjection * vec4(center, 1.0);\n"
 
 // Spheres large on screen: each pixel casts the eye's ray at the sphere, lights the point it meets
 // as the lit shader does and writes that point's depth, so they cut boxes and each other as meshes do.
-inline constexpr const char* kImpostorVertex = "#version 300 es\n"
-R"(layout(location = 0) in vec4 aSphere;
+inline constexpr const char* kImpostorVertex =
+    "#version 300 es\n"
+    R"(layout(location = 0) in vec4 aSphere;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uView;
 uniform mat4 uProjection;
@@ -119,8 +120,9 @@ void main() {
 // (sphere_light.h) gives outline and light, and the sphere lies whole at the depth of its nearest
 // point, writing none per pixel, so llvmpipe tests depth before shading. Where one cuts into
 // something the two kinds differ by a pixel or two; elsewhere by a level or two of colour.
-inline constexpr const char* kSmallImpostorVertex = "#version 300 es\n"
-R"(layout(location = 0) in vec4 aSphere;
+inline constexpr const char* kSmallImpostorVertex =
+    "#version 300 es\n"
+    R"(layout(location = 0) in vec4 aSphere;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uView;
 uniform mat4 uProjection;

@@ -9,16 +9,16 @@
 #include "platform/components.h"
 #include "platform/ui.h"
 
-#define BARRAGE_COMPONENT_KINDS(X)                                                              \
-    X(RigidBody, RigidBody, "a physics body", def.body.has_value())                             \
-    X(Collider, Collider, "a collider", def.collider.has_value())                               \
-    X(Renderer, Renderer, "a drawing component", def.shape.kind != ShapeKind::None)             \
-    X(AudioSource, AudioSource, "an audio source", def.audio.has_value())                       \
-    X(Label, Label, "a text label", (def.ui && def.ui->kind == UiDef::Kind::Label))             \
-    X(Button, Button, "a button", (def.ui && def.ui->kind == UiDef::Kind::Button))              \
-    X(Slider, Slider, "a slider", (def.ui && def.ui->kind == UiDef::Kind::Slider))              \
-    X(Panel, Panel, "a panel", (def.ui && def.ui->kind == UiDef::Kind::Panel))                  \
-    X(Animation, AnimationPlayer, "an animation player", def.animation)                         \
+#define BARRAGE_COMPONENT_KINDS(X)                                                  \
+    X(RigidBody, RigidBody, "a physics body", def.body.has_value())                 \
+    X(Collider, Collider, "a collider", def.collider.has_value())                   \
+    X(Renderer, Renderer, "a drawing component", def.shape.kind != ShapeKind::None) \
+    X(AudioSource, AudioSource, "an audio source", def.audio.has_value())           \
+    X(Label, Label, "a text label", (def.ui && def.ui->kind == UiDef::Kind::Label)) \
+    X(Button, Button, "a button", (def.ui && def.ui->kind == UiDef::Kind::Button))  \
+    X(Slider, Slider, "a slider", (def.ui && def.ui->kind == UiDef::Kind::Slider))  \
+    X(Panel, Panel, "a panel", (def.ui && def.ui->kind == UiDef::Kind::Panel))      \
+    X(Animation, AnimationPlayer, "an animation player", def.animation)             \
     X(Camera, Camera, "a camera", def.camera.has_value())
 
 namespace barrage {

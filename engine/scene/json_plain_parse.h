@@ -57,15 +57,9 @@ private:
                 out = std::move(s);
                 return true;
             }
-            case 't':
-                out = true;
-                return literal("true");
-            case 'f':
-                out = false;
-                return literal("false");
-            case 'n':
-                out = nullptr;
-                return literal("null");
+            case 't': out = true; return literal("true");
+            case 'f': out = false; return literal("false");
+            case 'n': out = nullptr; return literal("null");
             default: return number(out);
         }
     }

@@ -148,7 +148,8 @@ public:
     static FloatFault floatFault(const Json& j, float& out, NumberCheck check) {
         if (!j.is_number()) return FloatFault::NotANumber;
         double v = j.get<double>();
-        if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return FloatFault::NotFinite;
+        if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+            return FloatFault::NotFinite;
         // Beyond this, Bullet's products of masses, sizes and positions overflow to inf and NaN.
         if (std::fabs(v) > kMaxSceneNumber) return FloatFault::TooLarge;
         if (check && !check(v)) return FloatFault::Refused;
@@ -179,7 +180,9 @@ public:
     bool readInt(const Json& j, const std::string& path, std::int32_t& out,
                  std::int64_t lo = std::numeric_limits<std::int32_t>::min(),
                  std::int64_t hi = std::numeric_limits<std::int32_t>::max()) {
-        const auto what = [&] { return "an integer from " + std::to_string(lo) + " to " + std::to_string(hi); };
+        const auto what = [&] {
+            return "an integer from " + std::to_string(lo) + " to " + std::to_string(hi);
+        };
         std::int64_t v = 0;
         if (j.is_number_unsigned()) {
             auto u = j.get<std::uint64_t>();
@@ -219,8 +222,7 @@ public:
             return false;
         }
         bool ok = true;
-        for (std::size_t i = 0; i < count; ++i)
-            ok = readFloatAt(j[i], path, i, out[i], what, check) && ok;
+        for (std::size_t i = 0; i < count; ++i) ok = readFloatAt(j[i], path, i, out[i], what, check) && ok;
         return ok;
     }
 
@@ -264,7 +266,9 @@ public:
         std::array<bool, 3> v{};
         bool ok = true;
         for (std::size_t i = 0; i < 3; ++i)
-            ok = (j[i].is_boolean() ? (v[i] = j[i].get<bool>(), true) : readBool(j[i], path + "/" + std::to_string(i), v[i])) && ok;
+            ok = (j[i].is_boolean() ? (v[i] = j[i].get<bool>(), true)
+                                    : readBool(j[i], path + "/" + std::to_string(i), v[i])) &&
+                 ok;
         if (ok) out = v;
         return ok;
     }
@@ -306,8 +310,9 @@ public:
 
 private:
     static std::uint64_t keyBit(std::string_view key) {
-        const std::size_t h = key.empty() ? 0 : key.size() * 31 + static_cast<unsigned char>(key.front()) * 7 +
-                                                    static_cast<unsigned char>(key.back());
+        const std::size_t h = key.empty() ? 0
+                                          : key.size() * 31 + static_cast<unsigned char>(key.front()) * 7 +
+                                                static_cast<unsigned char>(key.back());
         return std::uint64_t{1} << (h & 63);
     }
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/components.h"
-#include "platform/services.h"
 #include "platform/math.h"
+#include "platform/services.h"
 #include "platform/ui.h"
 #include "platform/value.h"
 
@@ -28,7 +28,7 @@ struct RefDef {
 // resolved when the scene is built.
 struct FieldDef {
     std::string name;
-    Value value;                 // used when `ref` is empty
+    Value value;  // used when `ref` is empty
     std::optional<RefDef> ref;
 };
 
@@ -58,8 +58,8 @@ struct BodyDef {
     float mass = 1;
     bool kinematic = false;
     bool useGravity = true;
-    bool ccd = false;                       // continuous collision for small fast bodies
-    std::array<bool, 3> lockPosition{};     // x, y, z
+    bool ccd = false;                    // continuous collision for small fast bodies
+    std::array<bool, 3> lockPosition{};  // x, y, z
     std::array<bool, 3> lockRotation{};
     Vec3 velocity{};
     float friction = 0.5f;
@@ -70,9 +70,9 @@ struct BodyDef {
 struct ColliderDef {
     ShapeKind shape = ShapeKind::Box;
     bool trigger = false;
-    Vec3 size{1, 1, 1};     // box: full extents; scaled by the object's scale
-    float radius = 0.5f;    // sphere, capsule, cylinder
-    float height = 2;       // capsule, cylinder: full height
+    Vec3 size{1, 1, 1};   // box: full extents; scaled by the object's scale
+    float radius = 0.5f;  // sphere, capsule, cylinder
+    float height = 2;     // capsule, cylinder: full height
     Vec3 center{};
     // The surface's own friction; where given it holds over its body's. Scenery that is not
     // walked on (a wall's face) takes 0, so what slides against it is not held up.
@@ -84,9 +84,9 @@ struct AudioDef {
     float volume = 1;
     bool playOnAwake = true;
     bool loop = false;
-    bool playOnEnter = false;  // one play of the clip on each trigger entry
+    bool playOnEnter = false;    // one play of the clip on each trigger entry
     bool playOnDestroy = false;  // one play of the clip, outliving it, when its object is removed
-    std::string enterTag;      // ... only with an object of this tag, when given
+    std::string enterTag;        // ... only with an object of this tag, when given
 };
 
 struct UiDef {
@@ -99,14 +99,14 @@ struct UiDef {
     bool interactable = true;
     float value = 1, min = 0, max = 1;
     std::optional<BindingDef> onClick, onPress, onRelease;
-    std::vector<Key> keys;  // buttons: keys that work the button like a finger on it
-    std::string sound;      // buttons: a clip played when it is pressed
-    std::optional<Key> tapKey;         // buttons: a key a click taps
-    std::optional<Key> backgroundKey;  // panels: tapped when the game goes away with the panel hidden
-    std::optional<UiGrid> grid;        // panels: lay out the children in cells, scrolling
+    std::vector<Key> keys;                // buttons: keys that work the button like a finger on it
+    std::string sound;                    // buttons: a clip played when it is pressed
+    std::optional<Key> tapKey;            // buttons: a key a click taps
+    std::optional<Key> backgroundKey;     // panels: tapped when the game goes away with the panel hidden
+    std::optional<UiGrid> grid;           // panels: lay out the children in cells, scrolling
     std::optional<RefDef> opens, closes;  // buttons: objects a click shows and hides
     std::optional<RefDef> below;          // stretched elements: the element whose bottom is their top
-    bool celebrate = false;            // panels and labels: a flourish as they appear
+    bool celebrate = false;               // panels and labels: a flourish as they appear
 };
 
 struct CameraDef {

@@ -106,9 +106,10 @@ void checkClips(const ObjectDef& o, const std::string& sounds, const std::string
     if (o.audio && !o.audio->clip.empty() && findClipFile(sounds, o.audio->clip).empty()) {
         const std::string& clip = o.audio->clip;
         addError(errors, displayName, o.jsonPath + "/audio/clip",
-                 isClipName(clip) ? "no sound \"" + clip + "\" in " + sounds + " (expected " + clipFileNames(clip) + ")"
-                                  : "\"" + clip + "\" is not a clip name: expected a file name in " + sounds +
-                                        " without folder or extension");
+                 isClipName(clip)
+                     ? "no sound \"" + clip + "\" in " + sounds + " (expected " + clipFileNames(clip) + ")"
+                     : "\"" + clip + "\" is not a clip name: expected a file name in " + sounds +
+                           " without folder or extension");
     }
     for (const ObjectDef& child : o.children) checkClips(child, sounds, displayName, errors);
 }

@@ -186,10 +186,9 @@ bool SceneReader::readObject(const Json& j, const std::string& path, ObjectDef& 
     }
     o.jsonPath = path;
     auto unplaced =
-        checkKeys(j, path,
-                  {"name", "id", "tag", "active", "position", "rotation", "scale", "shape", "color", "trail",
-                   "body", "collider", "audio", "ui", "camera", "animation", "burst", "behaviours", "children",
-                   "catchShadows"});
+        checkKeys(j, path, {"name",   "id",        "tag",   "active",     "position", "rotation",    "scale",
+                            "shape",  "color",     "trail", "body",       "collider", "audio",       "ui",
+                            "camera", "animation", "burst", "behaviours", "children", "catchShadows"});
     // A garbled key may have been a component, the behaviours, the children or the id that
     // references are looking for.
     for (const Json* v : unplaced) {
@@ -218,7 +217,8 @@ bool SceneReader::readObject(const Json& j, const std::string& path, ObjectDef& 
     });
     member(j, "catchShadows", path, [&](const Json& v, const std::string& p) {
         readBool(v, p, o.shape.catchesShadows);
-        if (o.shape.catchesShadows && o.shape.kind != ShapeKind::Box) error(p, "only a drawn box catches shadows");
+        if (o.shape.catchesShadows && o.shape.kind != ShapeKind::Box)
+            error(p, "only a drawn box catches shadows");
     });
     // A component whose settings are broken still counts as present, so references to it do not
     // add faults of their own.
@@ -348,10 +348,10 @@ bool SceneReader::readUiKind(const Json& j, const std::string& path, UiDef::Kind
 bool SceneReader::readUi(const Json& j, const std::string& path, UiDef& ui) {
     if (!isObject(j, path)) return false;
     checkKeys(j, path,
-              {"type", "anchor", "offset", "size", "fontSize", "text", "color", "interactable", "value",
-               "min", "max", "onClick", "onPress", "onRelease", "keys", "sound", "tapKey", "backgroundKey",
-               "anchorMax", "offsetMax", "grid", "opens", "closes", "below",
-               "celebrate", "mutedText", "portrait"});
+              {"type",         "anchor", "offset", "size",          "fontSize",  "text",      "color",
+               "interactable", "value",  "min",    "max",           "onClick",   "onPress",   "onRelease",
+               "keys",         "sound",  "tapKey", "backgroundKey", "anchorMax", "offsetMax", "grid",
+               "opens",        "closes", "below",  "celebrate",     "mutedText", "portrait"});
     bool kindKnown = false;
     if (!lookup(j, "type")) error(path, "missing \"type\": panel, label, button or slider");
     member(j, "type", path,
@@ -375,10 +375,12 @@ bool SceneReader::readUi(const Json& j, const std::string& path, UiDef& ui) {
         member(v, "anchor", p, [&](const Json& c, const std::string& cp) {
             readPair(c, cp, spot.anchorX, spot.anchorY, "[x, y]", "a number from 0 to 1", zeroToOne);
         });
-        member(v, "offset", p,
-               [&](const Json& c, const std::string& cp) { readPair(c, cp, spot.offsetX, spot.offsetY, "[x, y]"); });
+        member(v, "offset", p, [&](const Json& c, const std::string& cp) {
+            readPair(c, cp, spot.offsetX, spot.offsetY, "[x, y]");
+        });
         member(v, "size", p, [&](const Json& c, const std::string& cp) {
-            readPair(c, cp, spot.width, spot.height, "[width, height]", "a number of at least 0", atLeastZero);
+            readPair(c, cp, spot.width, spot.height, "[width, height]", "a number of at least 0",
+                     atLeastZero);
         });
         l.portrait = spot;
     });
@@ -405,7 +407,8 @@ bool SceneReader::readUi(const Json& j, const std::string& path, UiDef& ui) {
         member(v, "gap", p, [&](const Json& c, const std::string& cp) {
             readPair(c, cp, g.gapX, g.gapY, "[x, y]", "a number of at least 0", atLeastZero);
         });
-        member(v, "maxColumns", p, [&](const Json& c, const std::string& cp) { readInt(c, cp, g.maxColumns, 0, 1000); });
+        member(v, "maxColumns", p,
+               [&](const Json& c, const std::string& cp) { readInt(c, cp, g.maxColumns, 0, 1000); });
         member(v, "fit", p, [&](const Json& c, const std::string& cp) { readBool(c, cp, g.fit); });
         ui.grid = g;
     });
@@ -465,8 +468,10 @@ bool SceneReader::readUi(const Json& j, const std::string& path, UiDef& ui) {
             if (parseKey(text, key))
                 slot = key;
             else
-                error(p, "expected a key name (Escape, Left, Right, Up, Down, Space, Enter, F3, F12, A to Z), got \"" +
-                             clipText(text, 60) + "\"");
+                error(p,
+                      "expected a key name (Escape, Left, Right, Up, Down, Space, Enter, F3, F12, A to Z), "
+                      "got \"" +
+                          clipText(text, 60) + "\"");
         });
     };
     oneKey("tapKey", UiDef::Kind::Button, "button", ui.tapKey);
@@ -512,8 +517,10 @@ bool SceneReader::readUi(const Json& j, const std::string& path, UiDef& ui) {
             if (parseKey(name, key))
                 ui.keys.push_back(key);
             else
-                error(item, "expected a key name (Escape, Left, Right, Up, Down, Space, Enter, F3, F12, A to Z), got \"" +
-                                name + "\"");
+                error(item,
+                      "expected a key name (Escape, Left, Right, Up, Down, Space, Enter, F3, F12, A to Z), "
+                      "got \"" +
+                          name + "\"");
         }
     });
     return kindKnown;

@@ -22,7 +22,8 @@ public:
           doubts_(doubts),
           errors_(errors),
           ids_(scene, [this](const ObjectDef& repeated, const ObjectDef& first) {
-              error(repeated.jsonPath + "/id", "id \"" + repeated.id + "\" is already used at " + first.jsonPath);
+              error(repeated.jsonPath + "/id",
+                    "id \"" + repeated.id + "\" is already used at " + first.jsonPath);
           }) {}
 
     void run() {

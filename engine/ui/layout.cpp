@@ -42,7 +42,8 @@ float uiScale(int width, int height, const SafeInsets& insets) {
     return std::min(area.w / kReferenceLong, area.h / kReferenceShort);
 }
 
-PixelRect layoutRect(const UiLayout& layout, int width, int height, float minSidePx, const SafeInsets& insets) {
+PixelRect layoutRect(const UiLayout& layout, int width, int height, float minSidePx,
+                     const SafeInsets& insets) {
     return layoutRectAt(layout, width, height, uiScale(width, height, insets), minSidePx, insets);
 }
 

@@ -87,7 +87,8 @@ void UiSystem::applyButtonKeys() {
             down = down || host_.uiKeyDown(k);
             up = up || host_.uiKeyUp(k);
         }
-        const bool pressed = std::find(pressedButtons_.begin(), pressedButtons_.end(), h) != pressedButtons_.end();
+        const bool pressed =
+            std::find(pressedButtons_.begin(), pressedButtons_.end(), h) != pressedButtons_.end();
         if (up && pressed) {
             std::erase(pressedButtons_, h);
             if (b->onRelease()) host_.uiCall(*b->onRelease(), "button release");
@@ -116,7 +117,8 @@ void UiSystem::applyInput(const std::vector<UiAction>& actions, const std::vecto
             case UiAction::Kind::Down: pressButton(*o, Press::Down, where); break;
             case UiAction::Kind::Up: pressButton(*o, Press::UpAndClick, where); break;
             case UiAction::Kind::Slide:
-                if (Slider* s = host_.uiPart(*o).as<Slider>(); s && o->activeInHierarchy() && s->interactable())
+                if (Slider* s = host_.uiPart(*o).as<Slider>();
+                    s && o->activeInHierarchy() && s->interactable())
                     s->setValue(a.value);
                 else
                     host_.uiLog(LogLevel::Warn, where + ": \"" + a.path + "\" is not an interactable slider");
@@ -139,7 +141,8 @@ void UiSystem::applyInput(const std::vector<UiAction>& actions, const std::vecto
                 break;
             case UiEvent::Kind::Scroll:
                 // Kept in range by the next layout, which knows how tall the content is.
-                if (Panel* p = host_.uiPart(*o).as<Panel>(); p && p->grid()) p->setScrollPx(p->scrollPx() + e.value);
+                if (Panel* p = host_.uiPart(*o).as<Panel>(); p && p->grid())
+                    p->setScrollPx(p->scrollPx() + e.value);
                 break;
         }
     }

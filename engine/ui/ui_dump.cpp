@@ -25,7 +25,8 @@ UiSystem::DumpView UiSystem::dumpView(bool withRects, int width, int height, flo
     view.screen_.minButtonPx = minButtonPx;
     Build ui;
     build(view.screen_, ui);
-    for (std::size_t i = 0; i < ui.objects.size(); ++i) view.placed_.emplace_back(ui.objects[i], ui.placed[i]);
+    for (std::size_t i = 0; i < ui.objects.size(); ++i)
+        view.placed_.emplace_back(ui.objects[i], ui.placed[i]);
     std::sort(view.placed_.begin(), view.placed_.end(),
               [](const auto& a, const auto& b) { return byHandle(a, b.first.raw()); });
     return view;
@@ -45,7 +46,8 @@ std::optional<PixelRect> UiSystem::DumpView::rect(const GameObject& o) const {
     if (const UiPlacement* p = placement(o)) return p->rect;
     // Hidden elements have no place of their own in the layout: where they would go alone.
     const bool control = part.as<Button>() || part.as<Slider>();
-    return layoutRect(part.element->layout(), screen_.width, screen_.height, control ? screen_.minButtonPx : 0);
+    return layoutRect(part.element->layout(), screen_.width, screen_.height,
+                      control ? screen_.minButtonPx : 0);
 }
 
 }  // namespace barrage

@@ -13,7 +13,8 @@ namespace barrage {
 namespace {
 
 bool isControl(const UiWidget& w) {
-    return (w.kind == UiWidget::Kind::Button || w.kind == UiWidget::Kind::Slider) && w.interactable && !w.blocked;
+    return (w.kind == UiWidget::Kind::Button || w.kind == UiWidget::Kind::Slider) && w.interactable &&
+           !w.blocked;
 }
 
 bool under(const std::vector<UiNode>& nodes, std::size_t i, std::size_t ancestor) {
@@ -68,10 +69,13 @@ void UiSystem::navigate() {
     const int scope = ui.scope;
     // A key held as a panel comes (an arrow that walked the player into the goal, or X's
     // autorepeat letting it go and pressing it again) is not meant for the panel's controls.
-    const Handle<GameObject> panel = scope >= 0 ? ui.objects[static_cast<std::size_t>(scope)] : Handle<GameObject>{};
+    const Handle<GameObject> panel =
+        scope >= 0 ? ui.objects[static_cast<std::size_t>(scope)] : Handle<GameObject>{};
     for (std::size_t k = 0; k < std::size(kNavKeys); ++k) {
-        if (!focusPanel_ || *focusPanel_ != panel) staleNavKeys_[k] = host_.uiKeyHeld(kNavKeys[k]);
-        else if (!host_.uiKeyHeld(kNavKeys[k])) staleNavKeys_[k] = false;
+        if (!focusPanel_ || *focusPanel_ != panel)
+            staleNavKeys_[k] = host_.uiKeyHeld(kNavKeys[k]);
+        else if (!host_.uiKeyHeld(kNavKeys[k]))
+            staleNavKeys_[k] = false;
     }
     focusPanel_ = panel;
     auto pressed = [&](Key key) {
@@ -83,7 +87,8 @@ void UiSystem::navigate() {
     reach.clear();
     if (scope >= 0 || !arrowsSteer(ui))
         for (std::size_t i = 0; i < ui.widgets.size(); ++i)
-            if (isControl(ui.widgets[i]) && (scope < 0 || under(ui.nodes, i, static_cast<std::size_t>(scope))))
+            if (isControl(ui.widgets[i]) &&
+                (scope < 0 || under(ui.nodes, i, static_cast<std::size_t>(scope))))
                 reach.push_back(i);
     if (reach.empty()) {
         focus_ = {};
@@ -106,7 +111,8 @@ void UiSystem::navigate() {
         if (dy == 0 && grid >= 0 && ui.nodes[static_cast<std::size_t>(grid)].grid) {
             std::size_t best = at;
             for (std::size_t i : reach)
-                if (ui.nodes[i].parent == grid && (dx > 0 ? i > at && (best == at || i < best) : i < at && (best == at || i > best)))
+                if (ui.nodes[i].parent == grid &&
+                    (dx > 0 ? i > at && (best == at || i < best) : i < at && (best == at || i > best)))
                     best = i;
             if (best != at) return best;
         }
@@ -142,8 +148,10 @@ void UiSystem::navigate() {
                     const PixelRect& view = ui.placed[static_cast<std::size_t>(grid)].rect;
                     const PixelRect& r = ui.placed[at].rect;
                     float scroll = ui.placed[static_cast<std::size_t>(grid)].scroll;
-                    if (r.y < view.y) scroll -= view.y - r.y;
-                    else if (r.y + r.h > view.y + view.h) scroll += r.y + r.h - (view.y + view.h);
+                    if (r.y < view.y)
+                        scroll -= view.y - r.y;
+                    else if (r.y + r.h > view.y + view.h)
+                        scroll += r.y + r.h - (view.y + view.h);
                     p->setScrollPx(scroll);
                 }
     }
@@ -156,8 +164,7 @@ void UiSystem::navigate() {
                 s->setValue(s->value() + steps * (s->maxValue() - s->minValue()) / 10);
     }
     // Where the scene gave Enter to a button of its own, that button answers it alone.
-    if (pressed(Key::Enter) && !slider && !ui.buttonTakesEnter)
-        pressButton(*o, Press::Tap, "Enter");
+    if (pressed(Key::Enter) && !slider && !ui.buttonTakesEnter) pressButton(*o, Press::Tap, "Enter");
 }
 
 }  // namespace barrage

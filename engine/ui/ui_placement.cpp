@@ -69,8 +69,10 @@ namespace {
 // So on a small screen its controls need not grow about their own centres into each other.
 std::vector<float> nodeScales(const std::vector<UiNode>& nodes, const UiScreen& screen, float scale) {
     std::vector<float> out(nodes.size(), scale);
-    const float areaW = static_cast<float>(std::max(screen.width, 0)) - screen.insets.left - screen.insets.right;
-    const float areaH = static_cast<float>(std::max(screen.height, 0)) - screen.insets.top - screen.insets.bottom;
+    const float areaW =
+        static_cast<float>(std::max(screen.width, 0)) - screen.insets.left - screen.insets.right;
+    const float areaH =
+        static_cast<float>(std::max(screen.height, 0)) - screen.insets.top - screen.insets.bottom;
     if (scale <= 0 || areaW <= 0 || areaH <= 0) return out;
     const bool upright = areaH > areaW;
     auto side = [upright](const UiLayout& l, bool height) {
@@ -145,7 +147,8 @@ std::vector<UiPlacement> placeUi(const std::vector<UiNode>& nodes, const UiScree
             if (n.label && !(parent && parent->grid)) {
                 const float grow = floor / p.textScale;
                 const PixelRect r = p.rect;
-                p.rect = {r.x + r.w * (1 - grow) * 0.5f, r.y + r.h * (1 - grow) * 0.5f, r.w * grow, r.h * grow};
+                p.rect = {r.x + r.w * (1 - grow) * 0.5f, r.y + r.h * (1 - grow) * 0.5f, r.w * grow,
+                          r.h * grow};
             }
             p.textScale = floor;
         }

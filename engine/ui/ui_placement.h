@@ -18,13 +18,13 @@ struct UiScreen {
 
 struct UiNode {
     UiLayout layout;
-    int parent = -1;       // the nearest UI element above it, as an index into the same list
-    bool control = false;  // buttons and sliders: each side at least the screen's minButtonPx
+    int parent = -1;             // the nearest UI element above it, as an index into the same list
+    bool control = false;        // buttons and sliders: each side at least the screen's minButtonPx
     std::optional<UiGrid> grid;  // a grid panel
-    float scroll = 0;      // a grid: how far its content is scrolled up, in window pixels
-    int below = -1;        // stretched: its top edge follows the bottom of this earlier element
-    bool raised = false;   // a panel that is neither a grid nor stretched (a pause, win or confirmation panel)
-    bool label = false;    // text of its own: grows with its text where the smallest text is larger
+    float scroll = 0;            // a grid: how far its content is scrolled up, in window pixels
+    int below = -1;              // stretched: its top edge follows the bottom of this earlier element
+    bool raised = false;  // a panel that is neither a grid nor stretched (a pause, win or confirmation panel)
+    bool label = false;   // text of its own: grows with its text where the smallest text is larger
 };
 
 struct UiPlacement {

@@ -120,13 +120,12 @@ bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std:
 
 bool sameScreen(const UiScreen& a, const UiScreen& b) {
     return a.width == b.width && a.height == b.height && sameBits(a.minButtonPx, b.minButtonPx) &&
-           sameBits(a.minTextPx, b.minTextPx) &&
-           sameBits(a.insets.left, b.insets.left) && sameBits(a.insets.top, b.insets.top) &&
-           sameBits(a.insets.right, b.insets.right) && sameBits(a.insets.bottom, b.insets.bottom);
+           sameBits(a.minTextPx, b.minTextPx) && sameBits(a.insets.left, b.insets.left) &&
+           sameBits(a.insets.top, b.insets.top) && sameBits(a.insets.right, b.insets.right) &&
+           sameBits(a.insets.bottom, b.insets.bottom);
 }
 
 }  // namespace
-
 
 void UiSystem::raisePanels(Build& ui) {
     const std::vector<std::size_t> order = drawOrder(ui.nodes);
@@ -203,7 +202,8 @@ void UiSystem::place(const UiScreen& screen, Build& out) {
         for (std::size_t j = i + 1; j < out.widgets.size() && !w.blocked; ++j) {
             if (out.widgets[j].kind != UiWidget::Kind::Panel || out.nodes[j].grid) continue;
             bool above = false;  // a panel that holds the control is its backdrop
-            for (int a = out.nodes[i].parent; a >= 0 && !above; a = out.nodes[static_cast<std::size_t>(a)].parent)
+            for (int a = out.nodes[i].parent; a >= 0 && !above;
+                 a = out.nodes[static_cast<std::size_t>(a)].parent)
                 above = static_cast<std::size_t>(a) == j;
             if (!above && contains(visiblePart(out.placed[j]), cx, cy)) w.blocked = true;
         }
@@ -238,7 +238,8 @@ const UiSystem::Build& UiSystem::tree() {
     if (replace) place(treeScreen_, tree_);
     if (changed) summarise(tree_);
     if (focus_ != treeFocus_) {
-        for (std::size_t i = 0; i < tree_.widgets.size(); ++i) tree_.widgets[i].focused = tree_.objects[i] == focus_;
+        for (std::size_t i = 0; i < tree_.widgets.size(); ++i)
+            tree_.widgets[i].focused = tree_.objects[i] == focus_;
         treeFocus_ = focus_;
     }
     return tree_;
@@ -257,7 +258,8 @@ void UiSystem::fillFrame(UiFrame& frame, double runSeconds) {
         if (ui.scope < 0) return false;
         const Button* b = ui.parts[i].as<Button>();
         if (!b || b->keys().empty() || under(ui.nodes, i, static_cast<std::size_t>(ui.scope))) return false;
-        return std::find(pressedButtons_.begin(), pressedButtons_.end(), ui.objects[i]) == pressedButtons_.end();
+        return std::find(pressedButtons_.begin(), pressedButtons_.end(), ui.objects[i]) ==
+               pressedButtons_.end();
     };
     std::size_t shown = 0;
     for (std::size_t i = 0; i < ui.widgets.size(); ++i) shown += hidden(i) ? 0 : 1;

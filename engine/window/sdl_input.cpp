@@ -179,7 +179,8 @@ void SdlInput::handle(const SDL_Event& event, int width, int height, FrameInput&
                     stickLeft_ = stickRight_ = false;
                     pushStick(input);
                     input.setGamepadJump(false);
-                    for (Key k : {Key::Up, Key::Down, Key::Left, Key::Right, Key::Enter, Key::Escape, Key::Space})
+                    for (Key k :
+                         {Key::Up, Key::Down, Key::Left, Key::Right, Key::Enter, Key::Escape, Key::Space})
                         input.setKey(k, false);
                     break;
                 }

@@ -207,9 +207,7 @@ void SdlWindow::draw(const RenderFrame& frame, const UiFrame& ui, const FrameSta
     target_->copyToWindow();
 }
 
-void SdlWindow::present() {
-    SDL_GL_SwapWindow(window_);
-}
+void SdlWindow::present() { SDL_GL_SwapWindow(window_); }
 
 void SdlWindow::showLastFrame() {
     if (!target_->drawn()) return;

@@ -25,7 +25,8 @@ void drawStatsOverlay(const FrameStats& stats, ImFont* font, float dpScale,
     const float h = 4 * (fontPx + ImGui::GetStyle().ItemSpacing.y) + 2 * pad.y;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float left = insets.left + margin, top = insets.top + margin;
-    const float right = display.x - insets.right - margin - w, bottom = display.y - insets.bottom - margin - h;
+    const float right = display.x - insets.right - margin - w,
+                bottom = display.y - insets.bottom - margin - h;
     auto clear = [&](float x, float y) {
         const PixelRect box{x, y, w, h};
         return std::none_of(keepClear.begin(), keepClear.end(),
@@ -71,9 +72,9 @@ void drawNotice(const std::string& text, ImFont* font, float dpScale, const Safe
     const float middle = insets.left + (display.x - insets.left - insets.right) * 0.5f;
     ImGui::SetNextWindowPos(ImVec2(middle, insets.top + 8 * dp), 0, ImVec2(0.5f, 0));
     ImGui::SetNextWindowBgAlpha(0.75f);
-    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-                                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
-                                       ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
+    constexpr ImGuiWindowFlags flags =
+        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+        ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
     if (ImGui::Begin("##shortNotice", nullptr, flags)) {
         ImGui::SetWindowFontScale(18 * dp / font->FontSize);
         ImGui::TextUnformatted(text.c_str());

@@ -7,8 +7,7 @@ namespace barrage {
 
 const UiTarget* TouchButtons::hit(float x, float y) const {
     for (const UiTarget& t : targets_)
-        if (x >= t.rect.x && x < t.rect.x + t.rect.w && y >= t.rect.y && y < t.rect.y + t.rect.h)
-            return &t;
+        if (x >= t.rect.x && x < t.rect.x + t.rect.w && y >= t.rect.y && y < t.rect.y + t.rect.h) return &t;
     return nullptr;
 }
 
@@ -17,7 +16,8 @@ std::vector<TouchButtons::Finger>::iterator TouchButtons::findFinger(std::int64_
 }
 
 bool TouchButtons::dragged(std::int64_t finger) const {
-    return std::any_of(drags_.begin(), drags_.end(), [&](const Drag& d) { return d.finger == finger && d.dragging; });
+    return std::any_of(drags_.begin(), drags_.end(),
+                       [&](const Drag& d) { return d.finger == finger && d.dragging; });
 }
 
 void TouchButtons::motion(std::int64_t finger, float, float y) {

@@ -128,13 +128,15 @@ void UiLayer::scrollGrids(const UiFrame& ui, float dpScale, std::vector<UiEvent>
     const float dp = std::max(dpScale, 1.0f);
     auto over = [&](const UiWidget& w) {
         const PixelRect r = w.clipped ? intersect(w.rect, w.clip) : w.rect;
-        return io.MousePos.x >= r.x && io.MousePos.y >= r.y && io.MousePos.x < r.x + r.w && io.MousePos.y < r.y + r.h;
+        return io.MousePos.x >= r.x && io.MousePos.y >= r.y && io.MousePos.x < r.x + r.w &&
+               io.MousePos.y < r.y + r.h;
     };
     const UiWidget* under = nullptr;
     scrollAreas_.clear();
     for (const UiWidget& w : ui.widgets)
         if (w.kind == UiWidget::Kind::Panel && w.scrolls && ui.modal.empty()) {
-            scrollAreas_.push_back({UiTarget::Kind::Button, w.id, w.clipped ? intersect(w.rect, w.clip) : w.rect});
+            scrollAreas_.push_back(
+                {UiTarget::Kind::Button, w.id, w.clipped ? intersect(w.rect, w.clip) : w.rect});
             if (over(w)) under = &w;  // the innermost
         }
     if (under != nullptr && io.MouseWheel != 0 && ui.modal.empty())
@@ -190,16 +192,17 @@ int UiLayer::draw(const UiFrame& ui, const FrameStats& stats, bool overlay, cons
     ImGui::Begin("##ui", nullptr, flags);
     ImGui::PopStyleVar(2);
     targets_.clear();
-    UiDrawContext context{font_, width, height, uiScale(width, height), kMinButtonDp * dpScale,
+    UiDrawContext context{font_, width,    height, uiScale(width, height), kMinButtonDp * dpScale,
                           &held, &targets_};
     scrollGrids(ui, dpScale, events);
     context.dragging = dragging_;
     auto place = [&](UiWidget widget) {
         if (!widget.placed)
-            widget.rect = layoutRect(widget.layout, width, height,
-                                     widget.kind == UiWidget::Kind::Panel || widget.kind == UiWidget::Kind::Label
-                                         ? 0
-                                         : context.minButtonPx);
+            widget.rect =
+                layoutRect(widget.layout, width, height,
+                           widget.kind == UiWidget::Kind::Panel || widget.kind == UiWidget::Kind::Label
+                               ? 0
+                               : context.minButtonPx);
         return widget;
     };
     drawn_.clear();
@@ -224,9 +227,9 @@ int UiLayer::draw(const UiFrame& ui, const FrameStats& stats, bool overlay, cons
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
         ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
         // In front of the scene's window, which never comes forward: it takes every pointer.
-        constexpr ImGuiWindowFlags modalFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
-                                                ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                                                ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse;
+        constexpr ImGuiWindowFlags modalFlags =
+            ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
+            ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse;
         ImGui::Begin("##modal", nullptr, modalFlags);
         ImGui::PopStyleVar(2);
         for (const UiWidget& widget : ui.modal) drawWidget(place(widget), context, events);

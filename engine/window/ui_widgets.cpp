@@ -16,12 +16,8 @@ namespace barrage {
 
 namespace {
 
-ImVec4 toImGui(const Color& c) {
-    return {c.r, c.g, c.b, c.a};
-}
-ImU32 packed(const Color& c) {
-    return ImGui::ColorConvertFloat4ToU32(toImGui(c));
-}
+ImVec4 toImGui(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+ImU32 packed(const Color& c) { return ImGui::ColorConvertFloat4ToU32(toImGui(c)); }
 
 // Sets the font size of the items that follow, in pixels. A minimised window has no size and so
 // no scale, which ImGui refuses: its controls still go through (for their releases) at one pixel.
@@ -68,15 +64,17 @@ void drawCheckMark(ImDrawList* list, const PixelRect& rect) {
     const float s = std::min(rect.w, rect.h) * 0.32f;
     const ImVec2 c(rect.x + rect.w - s * 0.75f, rect.y + s * 0.75f);
     list->AddCircleFilled(c, s * 0.62f, packed(theme::kMark));
-    const ImVec2 points[] = {{c.x - s * 0.32f, c.y + s * 0.02f}, {c.x - s * 0.08f, c.y + s * 0.26f},
+    const ImVec2 points[] = {{c.x - s * 0.32f, c.y + s * 0.02f},
+                             {c.x - s * 0.08f, c.y + s * 0.26f},
                              {c.x + s * 0.34f, c.y - s * 0.24f}};
     list->AddPolyline(points, 3, packed(theme::kButtonText), ImDrawFlags_None, std::max(2.0f, s * 0.14f));
 }
 
 void drawFocusRing(ImDrawList* list, const PixelRect& rect, const UiDrawContext& context) {
     const float t = std::max(3.0f, context.minButtonPx / 16);
-    list->AddRect(ImVec2(rect.x - t * 0.5f, rect.y - t * 0.5f), ImVec2(rect.x + rect.w + t * 0.5f, rect.y + rect.h + t * 0.5f),
-                  packed(theme::kFocus), theme::kCornerRadius * context.scale + t * 0.5f, ImDrawFlags_None, t);
+    list->AddRect(ImVec2(rect.x - t * 0.5f, rect.y - t * 0.5f),
+                  ImVec2(rect.x + rect.w + t * 0.5f, rect.y + rect.h + t * 0.5f), packed(theme::kFocus),
+                  theme::kCornerRadius * context.scale + t * 0.5f, ImDrawFlags_None, t);
 }
 
 // A celebrating label pops: it starts a third larger and settles with a small bounce.
@@ -130,8 +128,10 @@ void drawButton(const UiWidget& widget, const PixelRect& rect, const UiDrawConte
     const bool enabled = widget.interactable;
     const bool held = enabled && context.held != nullptr &&
                       std::find(context.held->begin(), context.held->end(), widget.id) != context.held->end();
-    const Color& idle = held ? theme::kButtonPressed : (widget.marked ? theme::kButtonMarked : theme::kButton);
-    const Color& hovered = held ? theme::kButtonPressed : (widget.marked ? theme::kButtonMarked : theme::kButtonHovered);
+    const Color& idle =
+        held ? theme::kButtonPressed : (widget.marked ? theme::kButtonMarked : theme::kButton);
+    const Color& hovered =
+        held ? theme::kButtonPressed : (widget.marked ? theme::kButtonMarked : theme::kButtonHovered);
     ImGui::PushStyleColor(ImGuiCol_Button, toImGui(enabled ? idle : theme::kDisabled));
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, toImGui(enabled ? hovered : theme::kDisabled));
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, toImGui(enabled ? theme::kButtonPressed : theme::kDisabled));
@@ -194,7 +194,8 @@ void drawWidget(const UiWidget& widget, const UiDrawContext& context, std::vecto
                            intersect(rect, widget.clip).h <= 0))
         return;  // scrolled out of its grid's view
     ImDrawList* list = ImGui::GetWindowDrawList();
-    // ImGui's clip also bounds what the mouse hovers, so a button half out of view is hit only where it shows.
+    // ImGui's clip also bounds what the mouse hovers, so a button half out of view is hit only where it
+    // shows.
     if (widget.clipped)
         ImGui::PushClipRect(ImVec2(widget.clip.x, widget.clip.y),
                             ImVec2(widget.clip.x + widget.clip.w, widget.clip.y + widget.clip.h), true);
@@ -207,10 +208,10 @@ void drawWidget(const UiWidget& widget, const UiDrawContext& context, std::vecto
             break;
         case UiWidget::Kind::Label: {
             const float pop = widget.celebrate ? popScale(widget.shownSeconds) : 1;
-            drawCentredText(list, context.font,
-                            widget.layout.fontSize * (widget.textScale > 0 ? widget.textScale : context.scale) * pop,
-                            rect,
-                            packed(widget.color), widget.text);
+            drawCentredText(
+                list, context.font,
+                widget.layout.fontSize * (widget.textScale > 0 ? widget.textScale : context.scale) * pop,
+                rect, packed(widget.color), widget.text);
             break;
         }
         case UiWidget::Kind::Button: drawButton(widget, rect, context, events); break;

@@ -18,9 +18,9 @@ struct UiTarget {
 
 struct UiDrawContext {
     ImFont* font = nullptr;
-    int width = 0, height = 0;  // window pixels
-    float scale = 1;            // uiScale of the window
-    float minButtonPx = 0;      // the smallest side of a button on screen
+    int width = 0, height = 0;                         // window pixels
+    float scale = 1;                                   // uiScale of the window
+    float minButtonPx = 0;                             // the smallest side of a button on screen
     const std::vector<std::uint32_t>* held = nullptr;  // buttons a finger holds: drawn pressed
     std::vector<UiTarget>* targets = nullptr;          // interactable controls, in draw order
     bool dragging = false;  // the pointer is scrolling a grid: letting go over a button is no click

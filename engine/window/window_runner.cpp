@@ -17,7 +17,9 @@
 namespace barrage {
 
 namespace {
-double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+double now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 }  // namespace
 
 WindowRunner::WindowRunner(Engine& engine, Window& window, WindowRunOptions options)
@@ -69,8 +71,8 @@ bool WindowRunner::frame() {
     FrameRequests requests;
     if (options_.script) requests = options_.script->feed(in, engine_.frame());
     if (options_.fixedDt) in.dt = *options_.fixedDt;
-    in.screen = UiScreen{window_.width(), window_.height(), kMinButtonDp * window_.dpScale(), window_.safeInsets(),
-                         kMinTextDp * window_.dpScale()};
+    in.screen = UiScreen{window_.width(), window_.height(), kMinButtonDp * window_.dpScale(),
+                         window_.safeInsets(), kMinTextDp * window_.dpScale()};
     step(in);
     if (we.screenshotKey) {
         std::string path = (std::filesystem::path(options_.screenshotFolder) /
@@ -113,8 +115,9 @@ void WindowRunner::step(const FrameInput& in) {
         // a busy machine disturbs far less than the clock.
         const std::clock_t cpu = std::clock();
         if (lastStart_ >= 0)
-            *options_.frameTimes << engine_.frame() << ' ' << (t - lastStart_) * 1000.0 << ' ' << stats_.frameMs << ' '
-                                 << double(cpu - lastCpu_) * 1000.0 / CLOCKS_PER_SEC << '\n';
+            *options_.frameTimes << engine_.frame() << ' ' << (t - lastStart_) * 1000.0 << ' '
+                                 << stats_.frameMs << ' ' << double(cpu - lastCpu_) * 1000.0 / CLOCKS_PER_SEC
+                                 << '\n';
         lastStart_ = t;
         lastCpu_ = cpu;
     }
@@ -133,7 +136,8 @@ void WindowRunner::record(const FrameInput& in) {
     for (std::size_t i = 0; i < events.size(); ++i) {
         const UiEvent& e = events[i];
         if (isAdvertWidget(e.widget)) {
-            // The advert's buttons end it as the script's ad lines do; a Close that cannot close yet does nothing.
+            // The advert's buttons end it as the script's ad lines do; a Close that cannot close yet does
+            // nothing.
             const auto& advert = engine_.ads().onScreen();
             if (e.kind != UiEvent::Kind::Click || !advert) continue;
             if (e.widget == kAdvertSkipWidget && advertCanSkip(*advert))
@@ -154,8 +158,11 @@ void WindowRunner::record(const FrameInput& in) {
                     ++i;
                 break;
             case UiEvent::Kind::Click: options_.recorder->control(f, ScriptAction::Kind::Click, path); break;
-            case UiEvent::Kind::Slide: options_.recorder->control(f, ScriptAction::Kind::Slide, path, e.value); break;
-            case UiEvent::Kind::Scroll: break;  // moves no game state; the clicks that follow name their paths
+            case UiEvent::Kind::Slide:
+                options_.recorder->control(f, ScriptAction::Kind::Slide, path, e.value);
+                break;
+            case UiEvent::Kind::Scroll:
+                break;  // moves no game state; the clicks that follow name their paths
         }
     }
 }

@@ -23,7 +23,7 @@ struct WindowRunOptions {
     // A player's run stands still (and stays quiet) in the background; a run that must go on
     // whatever has the focus (tests, scripted runs on a shared display) says so here.
     bool interactive = true;
-    std::optional<float> fixedDt;   // real frame times otherwise (or a script's recorded ones)
+    std::optional<float> fixedDt;         // real frame times otherwise (or a script's recorded ones)
     std::optional<std::uint64_t> frames;  // none: until quit (or the script's end)
     ScriptPlayer* script = nullptr;
     std::ostream* dump = nullptr;
@@ -32,7 +32,7 @@ struct WindowRunOptions {
     // its work took (the statistics' frame time) and the process's CPU milliseconds between the
     // two starts, for benchmarks.
     std::ostream* frameTimes = nullptr;
-    std::string screenshotFolder;   // for F12
+    std::string screenshotFolder;  // for F12
 };
 
 class WindowRunner {

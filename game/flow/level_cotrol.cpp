@@ -28,8 +28,9 @@ void LevelCotrol::start() {
 void LevelCotrol::youWin() {
     // At least 1: a stored 0 means no time yet.
     const double ms = std::round((Time::time() - startedAt) * 1000.0);
-    winTime = ms < 1 ? 1 : ms > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                                         : std::int32_t(ms);
+    winTime = ms < 1                                          ? 1
+              : ms > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
+                                                              : std::int32_t(ms);
     winUnhurt = !hit;
     // The two delayed calls name operations nobody defines; they are requested and run nothing.
     if (sceneIndex == kLastLevel) {

@@ -7,7 +7,7 @@ namespace barrage::game {
 
 class CannonBase : public Behaviour {
 public:
-    Handle<RigidBody> Fire;   // the projectile template
+    Handle<RigidBody> Fire;    // the projectile template
     Handle<GameObject> where;  // the muzzle
 
     void start() override;

@@ -8,7 +8,7 @@ namespace barrage::game {
 class Lea : public Behaviour {
 public:
     static inline Handle<GameObject> text2;
-    static inline bool dis = false;  // true hides text2
+    static inline bool dis = false;    // true hides text2
     static inline Handle<Label> text;  // never read or written
 
     static void describe(ClassBuilder<Lea>& c);

@@ -96,8 +96,8 @@ TEST_F(LocalAdService, NotificationsGoOutAfterTheLateHooksOfTheFrame) {
 
 TEST_F(LocalAdService, EachOutcomeGivesItsShowResult) {
     start(scene(listener("A")));
-    for (auto [outcome, result] : {std::pair{AdOutcome::Fail, 0}, std::pair{AdOutcome::Skip, 1},
-                                   std::pair{AdOutcome::Finish, 2}}) {
+    for (auto [outcome, result] :
+         {std::pair{AdOutcome::Fail, 0}, std::pair{AdOutcome::Skip, 1}, std::pair{AdOutcome::Finish, 2}}) {
         show("A", "p");
         t.frames(1);
         t.nextInput().adOutcomes.push_back(outcome);
@@ -113,7 +113,8 @@ TEST_F(LocalAdService, AShowThatCannotBeServedFailsThroughTheNotifications) {
     };
     for (const Case& c : {Case{"bad game id", R"(, "gameId": "12345")", "the ad service is not initialised"},
                           Case{"no game id", R"(, "gameId": "")", "the ad service is not initialised"},
-                          Case{"test mode off", R"(, "testMode": false)", "no advert for this placement outside test mode"}}) {
+                          Case{"test mode off", R"(, "testMode": false)",
+                               "no advert for this placement outside test mode"}}) {
         SCOPED_TRACE(c.name);
         test::TestEngine fresh([](Registry& r) { r.add<Listener>("Listener"); });
         heard.clear();
@@ -123,7 +124,8 @@ TEST_F(LocalAdService, AShowThatCannotBeServedFailsThroughTheNotifications) {
         heard.clear();
         static_cast<Listener*>(b)->show("p");
         fresh.frames(1);
-        std::erase_if(heard, [](const std::string& h) { return h.ends_with(" update") || h.ends_with(" late"); });
+        std::erase_if(heard,
+                      [](const std::string& h) { return h.ends_with(" update") || h.ends_with(" late"); });
         EXPECT_EQ(heard, (Heard{std::string("A error ") + c.why, "A finished p 0"}));
         EXPECT_FALSE(fresh.engine().ads().onScreen().has_value());
     }
@@ -199,7 +201,8 @@ TEST_F(LocalAdService, SkipWorksDuringTheCountdownAndCloseOnlyAfterIt) {
 TEST(Settings, TheGameIdentifierIsSevenDecimalDigits) {
     GameSettings settings;
     LoadErrors errors;
-    ASSERT_TRUE(loadSettingsText(R"({"format": 1, "adsGameId": "0012345"})", "settings.json", settings, errors));
+    ASSERT_TRUE(
+        loadSettingsText(R"({"format": 1, "adsGameId": "0012345"})", "settings.json", settings, errors));
     EXPECT_EQ(settings.adsGameId, "0012345");
 
     struct Case {
@@ -216,10 +219,13 @@ TEST(Settings, TheGameIdentifierIsSevenDecimalDigits) {
              Case{R"({"format": 1, "adsGameId": 1234567})",
                   "settings.json: /adsGameId: expected a text of seven decimal digits, got 1234567"},
              Case{R"({"format": 1})",
-                  "settings.json: missing \"adsGameId\": the ad service's game identifier, seven decimal digits"},
-             Case{R"({"format": 2, "adsGameId": "1234567"})", "settings.json: /format: expected format 1, got 2"},
+                  "settings.json: missing \"adsGameId\": the ad service's game identifier, seven decimal "
+                  "digits"},
+             Case{R"({"format": 2, "adsGameId": "1234567"})",
+                  "settings.json: /format: expected format 1, got 2"},
              Case{R"(["1234567"])",
-                  "settings.json: expected settings {\"format\": 1, \"adsGameId\": \"1234567\"}, got [\"1234567\"]"},
+                  "settings.json: expected settings {\"format\": 1, \"adsGameId\": \"1234567\"}, got "
+                  "[\"1234567\"]"},
          }) {
         SCOPED_TRACE(c.text);
         LoadErrors e;

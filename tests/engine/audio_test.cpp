@@ -183,7 +183,8 @@ TEST(ClipDecode, BadFilesGiveOneClearReason) {
 TEST(ClipDecode, ATruncatedWavKeepsWhatIsThere) {
     TempDir dir;
     const std::string path = dir.file("cut.wav");
-    ASSERT_TRUE(writeSoundFile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 8000, tone(440, 1000, 2, 8000, 0.5f)));
+    ASSERT_TRUE(
+        writeSoundFile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 8000, tone(440, 1000, 2, 8000, 0.5f)));
     fs::resize_file(path, fs::file_size(path) - 1000 * 2 + 2);  // 500 frames and one byte left
     ClipData clip;
     ClipInfo info;
@@ -200,7 +201,8 @@ TEST(ClipDecode, ATruncatedOggKeepsWhatDecodesAndItsLengthAgrees) {
     TempDir dir;
     const std::string path = dir.file("cut.ogg");
     constexpr int kFrames = 22050 * 10;
-    ASSERT_TRUE(writeSoundFile(path, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 22050, tone(440, kFrames, 1, 22050, 0.5f)));
+    ASSERT_TRUE(
+        writeSoundFile(path, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 22050, tone(440, kFrames, 1, 22050, 0.5f)));
     fs::resize_file(path, fs::file_size(path) * 6 / 10);
     ClipData clip;
     ClipInfo info;

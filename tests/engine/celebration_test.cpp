@@ -44,8 +44,8 @@ TEST(Celebration, CountsFromWhenItAppearsInFrameTimeAlsoWhenFrozenAndAgainWhenIt
         bool shown;
         float seconds;  // of both the panel and its title, when shown
     };
-    const Step steps[] = {{0.25f, true, 0.25f}, {0.5f, true, 0.75f}, {0.1f, false, 0}, {0.2f, true, 0},
-                          {0.3f, true, 0.3f}};
+    const Step steps[] = {
+        {0.25f, true, 0.25f}, {0.5f, true, 0.75f}, {0.1f, false, 0}, {0.2f, true, 0}, {0.3f, true, 0.3f}};
     for (const Step& s : steps) {
         SCOPED_TRACE(::testing::Message() << "dt " << s.dt << (s.shown ? " shown" : " hidden"));
         t.object("Win").setActive(s.shown);

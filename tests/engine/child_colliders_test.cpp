@@ -63,17 +63,17 @@ enum class Mover { Behaviour, KinematicBody, Physics };
 struct Case {
     const char* name;
     Mover mover;
-    bool trigger;   // the part is a trigger (else solid)
-    bool deep;      // the part is a grandchild, under a turret
-    bool spawned;   // the tank is a spawned copy of a template
+    bool trigger;  // the part is a trigger (else solid)
+    bool deep;     // the part is a grandchild, under a turret
+    bool spawned;  // the tank is a spawned copy of a template
 };
 
 // A tank: its hull, a skirt and an aura overlapping the hull (its own parts must leave it alone), and
 // the part a ball is dropped on, 3 units to the side of the hull and clear of the ground.
 std::string tankJson(const Case& c) {
     std::string part = std::string(R"({"name": "Part", "position": [)") + (c.deep ? "2" : "3") +
-                       R"(, 0.5, 0], "shape": "box", "collider": {"trigger": )" + (c.trigger ? "true" : "false") +
-                       R"(}, "behaviours": [{"type": "Hits"}]})";
+                       R"(, 0.5, 0], "shape": "box", "collider": {"trigger": )" +
+                       (c.trigger ? "true" : "false") + R"(}, "behaviours": [{"type": "Hits"}]})";
     if (c.deep) part = R"({"name": "Turret", "position": [1, 0, 0], "children": [)" + part + "]}";
     std::string tank = R"({"name": "Tank", "shape": "box", "collider": {}, )";
     switch (c.mover) {
@@ -92,7 +92,8 @@ std::string tankJson(const Case& c) {
     return tank + R"("children": [
         {"name": "Skirt", "position": [0, -0.3, 0], "scale": [1.4, 0.4, 1.4], "collider": {}},
         {"name": "Aura", "position": [0, 0.2, 0], "scale": [2, 0.4, 2], "collider": {"trigger": true}, "behaviours": [{"type": "Hits"}]},
-        )" + part + "]}";
+        )" +
+           part + "]}";
 }
 
 std::string sceneJson(const Case& c) {
@@ -102,7 +103,8 @@ std::string sceneJson(const Case& c) {
       {"name": "Ground", "position": [0, -0.5, 0], "scale": [60, 1, 60], "collider": {}},
       {"name": "Ball", "position": [-20, 0.5, 0], "shape": "sphere", "body": {"mass": 1},
        "collider": {"shape": "sphere"}, "behaviours": [{"type": "Hits"}]}, )";
-    s += c.spawned ? R"({"name": "Factory", "behaviours": [{"type": "Factory", "tank": "$Tank"}]})" : tankJson(c);
+    s += c.spawned ? R"({"name": "Factory", "behaviours": [{"type": "Factory", "tank": "$Tank"}]})"
+                   : tankJson(c);
     return s + "]}";
 }
 

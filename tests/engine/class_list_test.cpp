@@ -16,9 +16,11 @@ namespace fs = std::filesystem;
 
 // The command's standard output; its exit code in `code`.
 std::string classesOutput(const std::string& args, int& code) {
-    const fs::path out = fs::temp_directory_path() / ("barrage-classes-" + std::to_string(::getpid()) + ".txt");
-    code = test::runCommand("timeout 60 " + test::shellQuoted(test::barrageBin()) + " classes " + args + " 2>/dev/null",
-                            out.string());
+    const fs::path out =
+        fs::temp_directory_path() / ("barrage-classes-" + std::to_string(::getpid()) + ".txt");
+    code = test::runCommand(
+        "timeout 60 " + test::shellQuoted(test::barrageBin()) + " classes " + args + " 2>/dev/null",
+        out.string());
     std::string text = test::readFile(out.string());
     fs::remove(out);
     return text;
@@ -31,9 +33,11 @@ TEST(ClassList, NamesEveryRegisteredClassAndEachMemberWithItsTypeDefaultAndWhoSe
     Registry registry;
     game::registerGameClasses(registry);
     for (const auto& c : registry.classes())
-        EXPECT_NE(("\n" + text).find("\n" + c->name + "\n"), std::string::npos) << c->name << " is not listed";
+        EXPECT_NE(("\n" + text).find("\n" + c->name + "\n"), std::string::npos)
+            << c->name << " is not listed";
     for (const char* member : {
-             "Movement\n  field Speed: a number = 10\n  field rb: a physics body = null (hidden: scene data cannot set it)\n",
+             "Movement\n  field Speed: a number = 10\n  field rb: a physics body = null (hidden: scene data "
+             "cannot set it)\n",
              "  class-wide field add: an integer = 0 at every run start\n",
              "  operation AllowMovementt (takes a boolean)\n",
              "  class-wide field instance: a behaviour (LevelCotrol) = null at every run start\n",

@@ -48,7 +48,8 @@ class BadOptions : public testing::TestWithParam<BadOption> {};
 
 TEST_P(BadOptions, AreRefusedWithOneLineThatNamesTheFaultAndLoseNothing) {
     const BadOption& c = GetParam();
-    fs::path dir = fs::temp_directory_path() / ("barrage-options-" + std::to_string(::getpid()) + "-" + c.name);
+    fs::path dir =
+        fs::temp_directory_path() / ("barrage-options-" + std::to_string(::getpid()) + "-" + c.name);
     fs::remove_all(dir);
     fs::create_directories(dir / "folder");
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
@@ -69,9 +70,12 @@ TEST_P(BadOptions, AreRefusedWithOneLineThatNamesTheFaultAndLoseNothing) {
     }
     const std::string storeBytes = test::readFile(prefs);
     // A refused option exits at once; the bound only keeps a fault from hanging the suite.
-    std::string cmd = "cd '" + dir.string() + "' && timeout 60 '" + test::barrageBin() + "' --headless --assets '" +
-                      test::assetsDir() + "' " + (std::string(c.args).find("--prefs") == std::string::npos ? "--prefs '" + prefs + "' " : "") + replaceAll(replaceAll(c.args, "{dir}", dir.string()), "{assets}", test::assetsDir()) +
-                      " >/dev/null 2>'" + (dir / "stderr.txt").string() + "'";
+    std::string cmd =
+        "cd '" + dir.string() + "' && timeout 60 '" + test::barrageBin() + "' --headless --assets '" +
+        test::assetsDir() + "' " +
+        (std::string(c.args).find("--prefs") == std::string::npos ? "--prefs '" + prefs + "' " : "") +
+        replaceAll(replaceAll(c.args, "{dir}", dir.string()), "{assets}", test::assetsDir()) +
+        " >/dev/null 2>'" + (dir / "stderr.txt").string() + "'";
     int status = std::system(cmd.c_str());
     std::string err = test::readFile(dir / "stderr.txt");
     EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << err;
@@ -89,10 +93,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadOption{"negativeFrames", "--frames -1", "--frames: must be 0 or more"},
         BadOption{"negativeScene", "--scene -1", "--scene: must be 0 or more"},
         // Past the counter's end, and within it but all but endless.
-        BadOption{"framesPastTheCounter", "--frames 18446744073709551616", "--frames: must be at most 100000000"},
+        BadOption{"framesPastTheCounter", "--frames 18446744073709551616",
+                  "--frames: must be at most 100000000"},
         BadOption{"framesPastTheLimit", "--frames 100000001", "--frames: must be at most 100000000"},
         BadOption{"scriptFramePastTheLimit", "--input far.txt", "is too large (at most 100000000)"},
-        BadOption{"nanFrameTime", "--fixed-dt nan", "--fixed-dt: must be a number of seconds from 0.0001 to 1"},
+        BadOption{"nanFrameTime", "--fixed-dt nan",
+                  "--fixed-dt: must be a number of seconds from 0.0001 to 1"},
         BadOption{"infiniteFrameTime", "--fixed-dt inf", "--fixed-dt: must be a number of seconds"},
         BadOption{"negativeFrameTime", "--fixed-dt -0.01", "--fixed-dt: must be a number of seconds"},
         BadOption{"zeroFrameTime", "--fixed-dt 0", "--fixed-dt: must be a number of seconds"},
@@ -108,41 +114,50 @@ INSTANTIATE_TEST_SUITE_P(
         BadOption{"emptyInput", "--input ''", "--input: must not be empty"},
         BadOption{"prefsIsAFolder", "--prefs folder", "--prefs folder: it is a folder"},
         // What SQLite would block on, write into, or move aside as "not a store".
-        BadOption{"prefsIsAFifo", "--frames 2 --prefs pipe", "--prefs pipe: it is a FIFO, expected a store file"},
+        BadOption{"prefsIsAFifo", "--frames 2 --prefs pipe",
+                  "--prefs pipe: it is a FIFO, expected a store file"},
         BadOption{"prefsIsADevice", "--frames 2 --prefs /dev/null", "--prefs /dev/null: it is a device"},
         BadOption{"prefsIsTheScript", "--input script.txt --prefs ./script.txt",
                   "--prefs ./script.txt: that is the input script, not a store; refusing to use it"},
         BadOption{"prefsIsAScene", "--frames 2 --prefs {assets}/scenes/level01.json",
                   "level01.json: that is a scene, not a store"},
         // A path that does not exist yet may still end at a scene once its ".." is taken.
-        BadOption{"prefsIsASceneThroughAMissingFolder", "--frames 2 --prefs {assets}/nowhere/../scenes/level01.json",
+        BadOption{"prefsIsASceneThroughAMissingFolder",
+                  "--frames 2 --prefs {assets}/nowhere/../scenes/level01.json",
                   "level01.json: that is a scene, not a store"},
         BadOption{"emptySolveLevel", "solve ''", "level: must not be empty"},
         BadOption{"solveTheEndScene", "solve 66 --budget 1", "solve: scene 66 is not a level"},
         BadOption{"dumpOverTheStore", "--frames 2 --dump prefs.sqlite", "that is the preference store"},
-        BadOption{"logOverTheStoreLog", "--frames 2 --log-file prefs.sqlite-wal", "that is the preference store"},
+        BadOption{"logOverTheStoreLog", "--frames 2 --log-file prefs.sqlite-wal",
+                  "that is the preference store"},
         BadOption{"dumpOverTheScript", "--input script.txt --dump script.txt", "that is the input script"},
-        BadOption{"logOverTheScript", "--input ./script.txt --log-file {dir}/script.txt", "that is the input script"},
+        BadOption{"logOverTheScript", "--input ./script.txt --log-file {dir}/script.txt",
+                  "that is the input script"},
         BadOption{"logOverTheSceneList", "--frames 2 --log-file {assets}/scenes/scenes.json",
                   "that is the scene list"},
         BadOption{"dumpOverAScene", "--frames 2 --dump {assets}/scenes/level01.json", "that is a scene"},
-        BadOption{"dumpOverASceneThroughAMissingFolder", "--frames 2 --dump {assets}/nowhere/../scenes/level01.json",
-                  "that is a scene"},
-        BadOption{"dumpOverAForeignFile", "--frames 2 --dump foreign.txt", "is not a dump file of an earlier run"},
-        BadOption{"logOverAForeignFile", "--frames 2 --log-file foreign.txt", "is not a log file of an earlier run"},
+        BadOption{"dumpOverASceneThroughAMissingFolder",
+                  "--frames 2 --dump {assets}/nowhere/../scenes/level01.json", "that is a scene"},
+        BadOption{"dumpOverAForeignFile", "--frames 2 --dump foreign.txt",
+                  "is not a dump file of an earlier run"},
+        BadOption{"logOverAForeignFile", "--frames 2 --log-file foreign.txt",
+                  "is not a log file of an earlier run"},
         BadOption{"frameTimesOverAForeignFile", "--frames 2 --frame-times foreign.txt",
                   "is not a file of frame times of an earlier run"},
-        BadOption{"dumpAndLogInOneFile", "--frames 2 --dump out.txt --log-file out.txt", "also given to --dump"},
+        BadOption{"dumpAndLogInOneFile", "--frames 2 --dump out.txt --log-file out.txt",
+                  "also given to --dump"},
         BadOption{"dumpIntoAFolder", "--frames 2 --dump folder", "--dump folder: it is a folder"},
         // Failures that show only once the run is under way still fail it.
-        BadOption{"dumpOnAFullDisk", "--frames 2 --dump /dev/full", "cannot write the dump file /dev/full: the disk is full",
-                  4},
+        BadOption{"dumpOnAFullDisk", "--frames 2 --dump /dev/full",
+                  "cannot write the dump file /dev/full: the disk is full", 4},
         BadOption{"logOnAFullDisk", "--frames 2 --fixed-dt 0.01 --log-file /dev/full",
                   "the log file is incomplete: cannot write /dev/full: the disk is full", 4},
-        BadOption{"solveOverAScene", "solve 1 --budget 1 --out {assets}/scenes/level01.json", "that is a scene"},
+        BadOption{"solveOverAScene", "solve 1 --budget 1 --out {assets}/scenes/level01.json",
+                  "that is a scene"},
         BadOption{"solveOverAForeignFile", "solve 1 --budget 1 --out foreign.txt",
                   "is not an input script of an earlier run"},
-        BadOption{"clickOnNothing", "--input clickless.txt", "input script line 1: no object at \"Nowhere/At/All\""}),
+        BadOption{"clickOnNothing", "--input clickless.txt",
+                  "input script line 1: no object at \"Nowhere/At/All\""}),
     [](const testing::TestParamInfo<BadOption>& instance) { return std::string(instance.param.name); });
 
 // A headless win while another copy of the game holds the store: the run plays on, the dump shows
@@ -154,22 +169,23 @@ TEST(HeadlessRun, ProgressThatCouldNotBeSavedFailsTheRunAndSaysWhy) {
     const std::string prefs = (dir / "prefs.sqlite").string();
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(prefs.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other,
-                           "PRAGMA journal_mode = WAL; CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER);"
-                           "BEGIN IMMEDIATE",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other,
+                     "PRAGMA journal_mode = WAL; CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER);"
+                     "BEGIN IMMEDIATE",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
     std::string cmd = "timeout 120 '" + test::barrageBin() + "' --headless --assets '" + test::assetsDir() +
                       "' --prefs '" + prefs + "' --scene 1 --input '" + test::assetsDir() +
-                      "/scenes/level01.solution' --dump '" + (dir / "dump.jsonl").string() + "' >/dev/null 2>'" +
-                      (dir / "stderr.txt").string() + "'";
+                      "/scenes/level01.solution' --dump '" + (dir / "dump.jsonl").string() +
+                      "' >/dev/null 2>'" + (dir / "stderr.txt").string() + "'";
     int status = std::system(cmd.c_str());
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     const std::string err = test::readFile(dir / "stderr.txt");
     EXPECT_EQ(WEXITSTATUS(status), 4) << err;
-    EXPECT_NE(err.find("barrage: progress could not be saved: cannot save preference \"LevelPassed\" in " + prefs +
-                       ": another copy of the game holds the save"),
+    EXPECT_NE(err.find("barrage: progress could not be saved: cannot save preference \"LevelPassed\" in " +
+                       prefs + ": another copy of the game holds the save"),
               std::string::npos)
         << err;
     const std::string dump = test::readFile(dir / "dump.jsonl");
@@ -188,7 +204,8 @@ TEST(HeadlessRun, ZeroFramesRunsNoFrame) {
     const fs::path out = dir / "out.txt";
     EXPECT_EQ(test::runCommand(test::shellQuoted(test::barrageBin()) + " --headless --frames 0 --assets " +
                                    test::shellQuoted(test::assetsDir()) + " --prefs " +
-                                   test::shellQuoted(dir / "prefs.sqlite") + " --dump " + test::shellQuoted(dir / "d"),
+                                   test::shellQuoted(dir / "prefs.sqlite") + " --dump " +
+                                   test::shellQuoted(dir / "d"),
                                out),
               0)
         << test::readFile(out);
@@ -254,14 +271,15 @@ TEST(CommandLine, ABadRecordedFrameTimeIsOneLineThatNamesTheFileAndLine) {
         SCOPED_TRACE(bad);
         const fs::path script = dir / "recording.script";
         std::ofstream(script) << "at 0 dt 0.016\nat 1 dt " << bad << "\nat 2 quit\n";
-        std::string cmd = "timeout 60 '" + test::barrageBin() + "' --headless --assets '" + test::assetsDir() +
-                          "' --prefs '" + (dir / "prefs.sqlite").string() + "' --input '" + script.string() +
-                          "' --dump '" + (dir / "d.dump").string() + "' >/dev/null 2>'" + (dir / "stderr.txt").string() + "'";
+        std::string cmd = "timeout 60 '" + test::barrageBin() + "' --headless --assets '" +
+                          test::assetsDir() + "' --prefs '" + (dir / "prefs.sqlite").string() +
+                          "' --input '" + script.string() + "' --dump '" + (dir / "d.dump").string() +
+                          "' >/dev/null 2>'" + (dir / "stderr.txt").string() + "'";
         int status = std::system(cmd.c_str());
         std::string err = test::readFile(dir / "stderr.txt");
         EXPECT_EQ(WEXITSTATUS(status), 2) << err;
-        EXPECT_EQ(err, "barrage: " + script.string() + ":2: frame time must be a number of seconds from 0 to 1, got \"" +
-                           bad + "\"\n");
+        EXPECT_EQ(err, "barrage: " + script.string() +
+                           ":2: frame time must be a number of seconds from 0 to 1, got \"" + bad + "\"\n");
         EXPECT_FALSE(fs::exists(dir / "d.dump"));
     }
     fs::remove_all(dir);

@@ -49,9 +49,10 @@ TEST(DropShadows, LieOnTheSolidGroundUnderEachBodyWithinReach) {
         float x;
         bool cast;
     };
-    const Case cases[] = {{"Resting", -4, true},          {"High", -1, true},          {"Wide", 2, true},
-                          {"Above the trigger", 6, true}, {"Over the edge", 14, false}, {"Out of reach", 8, false},
-                          {"Scenery", -8, false}};
+    const Case cases[] = {
+        {"Resting", -4, true},          {"High", -1, true},           {"Wide", 2, true},
+        {"Above the trigger", 6, true}, {"Over the edge", 14, false}, {"Out of reach", 8, false},
+        {"Scenery", -8, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::optional<BlobShadow> s = shadowAt(frame, c.x);
@@ -90,7 +91,8 @@ const char* kCatchers = R"({"format": 1, "name": "catchers", "objects": [
 TEST(DropShadows, FallOnTheHigherOfTheGroundAndTheDrawnBoxesThatCatchThem) {
     std::string scene = kCatchers;
     // Every shot a small floating trigger, as the cannons' are.
-    for (std::size_t at = scene.find("\"Shot\""); at != std::string::npos; at = scene.find("\"Shot\"", at + 1))
+    for (std::size_t at = scene.find("\"Shot\""); at != std::string::npos;
+         at = scene.find("\"Shot\"", at + 1))
         scene.insert(scene.find('}', at), R"(, "scale": [0.5, 0.5, 0.5], "shape": "sphere",
           "collider": {"shape": "sphere", "trigger": true}, "body": {"gravity": false})");
     test::TestEngine t;
@@ -125,8 +127,8 @@ TEST(DropShadows, ACrowdCastsNoMoreThanTheMost) {
     std::string scene = R"({"format": 1, "name": "crowd", "objects": [
       {"name": "Ground", "position": [0, -0.5, 0], "scale": [400, 1, 400], "shape": "box", "collider": {}})";
     for (std::size_t i = 0; i < kMostShadows + 20; ++i)
-        scene += R"(, {"name": "Ball", "position": [)" + std::to_string(static_cast<int>(i % 40) * 2 - 40) + ", 3, " +
-                 std::to_string(static_cast<int>(i / 40) * 2 - 20) +
+        scene += R"(, {"name": "Ball", "position": [)" + std::to_string(static_cast<int>(i % 40) * 2 - 40) +
+                 ", 3, " + std::to_string(static_cast<int>(i / 40) * 2 - 20) +
                  R"(], "shape": "sphere", "collider": {"shape": "sphere"}, "body": {"gravity": false}})";
     scene += "]}";
     test::TestEngine t;

@@ -136,7 +136,7 @@ TEST(GameTime, ScaleZeroFreezesPhysicsWaitsAndDelayedCallsButNotUpdatesOrClicks)
     a.startRoutine("ticker");
     a.invoke("Delayed", 0.25f);
     a.invoke("noSuchOperation", 0.25f);  // runs nothing
-    t.frames(6);  // 0.1 s
+    t.frames(6);                         // 0.1 s
     float yBefore = t.object("Ball").position().y;
     Time::setScale(0);
     t.frames(120);
@@ -301,7 +301,8 @@ TEST(Spawning, CopiesATemplateAtAPoseEvenWithAnAllZeroRotationAndDestroysItLater
       "objects": [{"name": "A", "id": "a", "behaviours": [{"type": "Probe", "other": "$Shot"}]}]})");
     t.frames(1);
     Handle<GameObject> shotTemplate = probe(t, "A").other;
-    Handle<RigidBody> body = Objects::spawn(shotTemplate->getComponent<RigidBody>(), {1, 2, 3}, Quat{0, 0, 0, 0});
+    Handle<RigidBody> body =
+        Objects::spawn(shotTemplate->getComponent<RigidBody>(), {1, 2, 3}, Quat{0, 0, 0, 0});
     ASSERT_TRUE(body.alive());
     GameObject& copy = *body->gameObject();
     EXPECT_EQ(copy.position(), (Vec3{1, 2, 3}));

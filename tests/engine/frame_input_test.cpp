@@ -27,8 +27,9 @@ TEST(FrameInput, AHeadlessRunTakesRecordedFrameTimesAndItsOwnForTheRest) {
 }
 
 TEST(FrameInput, AFrameTimeThatIsNotATimeRunsAsNoTimeWithOneError) {
-    const std::pair<float, const char*> cases[] = {
-        {std::numeric_limits<float>::quiet_NaN(), "nan"}, {std::numeric_limits<float>::infinity(), "inf"}, {-0.5f, "-0.5"}};
+    const std::pair<float, const char*> cases[] = {{std::numeric_limits<float>::quiet_NaN(), "nan"},
+                                                   {std::numeric_limits<float>::infinity(), "inf"},
+                                                   {-0.5f, "-0.5"}};
     for (const auto& [bad, text] : cases) {
         SCOPED_TRACE(text);
         test::TestEngine t;
@@ -40,7 +41,9 @@ TEST(FrameInput, AFrameTimeThatIsNotATimeRunsAsNoTimeWithOneError) {
         t.frame(in);
         EXPECT_EQ(t.engine().gameTime(), before);
         EXPECT_EQ(t.engine().unscaledDeltaTime(), 0.0f);
-        EXPECT_EQ(t.logCount(std::string("frame 1: frame time ") + text + " is not a time; the frame runs as 0 s"), 1u);
+        EXPECT_EQ(
+            t.logCount(std::string("frame 1: frame time ") + text + " is not a time; the frame runs as 0 s"),
+            1u);
         t.frames(1);
         EXPECT_GT(t.engine().gameTime(), before);
     }
@@ -74,8 +77,8 @@ TEST(FrameInput, ARecordedFrameReadsBackAsTheSameInput) {
         std::ostringstream s;
         for (const InputChange& c : in.input)
             // The stick reads back as the scripted axis: scripts have one.
-            s << (c.kind == InputChange::Kind::Stick ? int(InputChange::Kind::ScriptedAxis) : int(c.kind)) << ' '
-              << keyName(c.key) << ' ' << c.value << "; ";
+            s << (c.kind == InputChange::Kind::Stick ? int(InputChange::Kind::ScriptedAxis) : int(c.kind))
+              << ' ' << keyName(c.key) << ' ' << c.value << "; ";
         for (const UiAction& a : in.uiActions) s << int(a.kind) << ' ' << a.path << ' ' << a.value << "; ";
         for (AdOutcome o : in.adOutcomes) s << int(o) << "; ";
         return s.str();

@@ -91,12 +91,11 @@ TEST(FrameOrder, EachFrameRunsItsStepsInOrderAndBehavioursInCreationOrder) {
     // Frame 0: start hooks see the clock before it moves; nothing of physics yet (less than a
     // fixed step has passed); the copy spawned in A's update waits for the next frame.
     const std::vector<std::string> frame0 = {
-        "start A @0.0000",   "start A2 @0.0000",  "start B @0.0000",     "start Gate @0.0000",
-        "start Bullet @0.0000", "start Block @0.0000",
-        "update A @0.0167",  "update A2 @0.0167", "update B @0.0167",    "update Gate @0.0167",
-        "update Bullet @0.0167", "update Block @0.0167",
-        "late A @0.0167",    "late A2 @0.0167",   "late B @0.0167",      "late Gate @0.0167",
-        "late Bullet @0.0167", "late Block @0.0167",
+        "start A @0.0000",      "start A2 @0.0000",    "start B @0.0000",       "start Gate @0.0000",
+        "start Bullet @0.0000", "start Block @0.0000", "update A @0.0167",      "update A2 @0.0167",
+        "update B @0.0167",     "update Gate @0.0167", "update Bullet @0.0167", "update Block @0.0167",
+        "late A @0.0167",       "late A2 @0.0167",     "late B @0.0167",        "late Gate @0.0167",
+        "late Bullet @0.0167",  "late Block @0.0167",
     };
     EXPECT_EQ(frameOf(0), frame0);
 
@@ -106,15 +105,29 @@ TEST(FrameOrder, EachFrameRunsItsStepsInOrderAndBehavioursInCreationOrder) {
         // 3: the copy spawned last frame starts now.
         "start S @0.0167",
         // 4: the clock moves, then the physics step delivers to both objects of each pair.
-        "trigger Gate @0.0333", "trigger Bullet @0.0333", "contact Bullet @0.0333", "contact Block @0.0333",
+        "trigger Gate @0.0333",
+        "trigger Bullet @0.0333",
+        "contact Bullet @0.0333",
+        "contact Block @0.0333",
         // 5: every-frame hooks in creation order, the new copy last.
-        "update A @0.0333", "update A2 @0.0333", "update B @0.0333", "update Gate @0.0333",
-        "update Bullet @0.0333", "update Block @0.0333", "update S @0.0333",
+        "update A @0.0333",
+        "update A2 @0.0333",
+        "update B @0.0333",
+        "update Gate @0.0333",
+        "update Bullet @0.0333",
+        "update Block @0.0333",
+        "update S @0.0333",
         // 6: routines, then delayed calls (B's zero call, asked in its update).
-        "routine A @0.0333", "call B @0.0333",
+        "routine A @0.0333",
+        "call B @0.0333",
         // 7-8
-        "late A @0.0333", "late A2 @0.0333", "late B @0.0333", "late Gate @0.0333",
-        "late Bullet @0.0333", "late Block @0.0333", "late S @0.0333",
+        "late A @0.0333",
+        "late A2 @0.0333",
+        "late B @0.0333",
+        "late Gate @0.0333",
+        "late Bullet @0.0333",
+        "late Block @0.0333",
+        "late S @0.0333",
         "notification A @0.0333",
         // 9: the destroy request first, then the scene load that clears the rest.
         "destroyed B",

@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"at 10 ad skip", action(10, Kind::Ad, "skip")},
         GoodLine{"at 10 ad fail", action(10, Kind::Ad, "fail")},
         GoodLine{"at 10 dt 0.016666668", action(10, Kind::FrameTime, "", 1.0f / 60.0f)},
-        GoodLine{"at 10 dt 0", action(10, Kind::FrameTime)}, GoodLine{"at 10 dt -0", action(10, Kind::FrameTime)},
+        GoodLine{"at 10 dt 0", action(10, Kind::FrameTime)},
+        GoodLine{"at 10 dt -0", action(10, Kind::FrameTime)},
         GoodLine{"at 10 dt 1", action(10, Kind::FrameTime, "", 1)},
         // Nearer 0 than any float: 0, not out of the range.
         GoodLine{"at 10 dt 1e-300", action(10, Kind::FrameTime)},
@@ -126,8 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"at 99999999999999999999 dump",
                   "level01.solution:1: frame number \"99999999999999999999\" is too large"},
         // Fits the counter but would run all but forever.
-        BadScript{"at 9223372036854775808 quit",
-                  "level01.solution:1: frame number \"9223372036854775808\" is too large (at most 100000000)"},
+        BadScript{
+            "at 9223372036854775808 quit",
+            "level01.solution:1: frame number \"9223372036854775808\" is too large (at most 100000000)"},
         BadScript{"at 100000001 quit",
                   "level01.solution:1: frame number \"100000001\" is too large (at most 100000000)"},
         BadScript{"at 3",
@@ -161,13 +163,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"at 3 ad",
                   "level01.solution:1: missing the outcome after \"ad\" (outcomes: finish, skip, fail)"},
         BadScript{"at 3 dt", "level01.solution:1: missing the seconds after \"dt\""},
-        BadScript{"at 3 dt nan", "level01.solution:1: frame time must be a number of seconds from 0 to 1, got \"nan\""},
-        BadScript{"at 3 dt inf", "level01.solution:1: frame time must be a number of seconds from 0 to 1, got \"inf\""},
+        BadScript{"at 3 dt nan",
+                  "level01.solution:1: frame time must be a number of seconds from 0 to 1, got \"nan\""},
+        BadScript{"at 3 dt inf",
+                  "level01.solution:1: frame time must be a number of seconds from 0 to 1, got \"inf\""},
         BadScript{"at 3 dt -0.01",
                   "level01.solution:1: frame time must be a number of seconds from 0 to 1, got \"-0.01\""},
-        BadScript{"at 3 dt 1e30", "level01.solution:1: frame time must be a number of seconds from 0 to 1, got \"1e30\""},
-        BadScript{"at 3 dt 1.5", "level01.solution:1: frame time must be a number of seconds from 0 to 1, got \"1.5\""},
-        BadScript{"at 3 dt 1/60", "level01.solution:1: frame time must be a number of seconds from 0 to 1, got \"1/60\""},
+        BadScript{"at 3 dt 1e30",
+                  "level01.solution:1: frame time must be a number of seconds from 0 to 1, got \"1e30\""},
+        BadScript{"at 3 dt 1.5",
+                  "level01.solution:1: frame time must be a number of seconds from 0 to 1, got \"1.5\""},
+        BadScript{"at 3 dt 1/60",
+                  "level01.solution:1: frame time must be a number of seconds from 0 to 1, got \"1/60\""},
         BadScript{"at 3 dt 0.02 0.02", "level01.solution:1: unexpected \"0.02\" after the seconds"},
         BadScript{"at 3 dt 0.02\nat 3 press Space\nat 3 dt 0.03",
                   "level01.solution:3: frame 3 already has its frame time (line 1)"},
@@ -184,9 +191,10 @@ TEST(InputScriptTest, ANulInALineIsShownAsAnEscapeAndKeepsTheRestOfTheMessage) {
         InputScript::parse(std::string_view("at 3 ju\0mp", 10), "level01.solution");
         ADD_FAILURE() << "accepted";
     } catch (const ScriptError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "level01.solution:1: unknown action \"ju\\x00mp\" (actions: press, hold, release, axis, click, "
-                  "down, up, slide, ad, dt, background, dump, quit)");
+        EXPECT_EQ(
+            std::string(e.what()),
+            "level01.solution:1: unknown action \"ju\\x00mp\" (actions: press, hold, release, axis, click, "
+            "down, up, slide, ad, dt, background, dump, quit)");
     }
 }
 
@@ -245,7 +253,8 @@ TEST(InputScriptTest, RefusesToWriteWhatWouldReadBackDifferently) {
 }
 
 TEST(InputScriptTest, RefusesToWriteAFrameTimeThatWouldNotReadBack) {
-    for (float dt : {-0.01f, 1.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    for (float dt :
+         {-0.01f, 1.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         InputScript script;
         script.actions = {action(0, Kind::FrameTime, "", dt)};
         EXPECT_THROW(script.toText(), ScriptError) << dt;

@@ -18,10 +18,14 @@ TEST(InstalledLayout, AMovedInstallFindsItsAssetsChecksThemAndWinsALevel) {
     fs::remove_all(dir);
     const fs::path out = dir / "out.txt";
     fs::create_directories(dir);
-    ASSERT_EQ(test::runCommand("cmake --install '" BARRAGE_BINARY_DIR "' --prefix " + test::shellQuoted(dir / "first"), out), 0)
+    ASSERT_EQ(
+        test::runCommand(
+            "cmake --install '" BARRAGE_BINARY_DIR "' --prefix " + test::shellQuoted(dir / "first"), out),
+        0)
         << test::readFile(out);
     fs::rename(dir / "first", dir / "moved");
-    const std::string game = std::string(BARRAGE_EMULATOR) + " " + test::shellQuoted(dir / "moved/games/barrage");
+    const std::string game =
+        std::string(BARRAGE_EMULATOR) + " " + test::shellQuoted(dir / "moved/games/barrage");
 
     ASSERT_EQ(test::runCommand(game + " check", out), 0) << test::readFile(out);
     EXPECT_NE(test::readFile(out).find("all scenes are valid"), std::string::npos) << test::readFile(out);
@@ -30,7 +34,8 @@ TEST(InstalledLayout, AMovedInstallFindsItsAssetsChecksThemAndWinsALevel) {
     ASSERT_TRUE(fs::exists(assets / "scenes/level01.solution"));
     ASSERT_EQ(test::runCommand("cd / && " + game + " --headless --scene 1 --input " +
                                    test::shellQuoted(assets / "scenes/level01.solution") + " --prefs " +
-                                   test::shellQuoted(dir / "prefs.sqlite") + " --dump " + test::shellQuoted(dir / "d.dump"),
+                                   test::shellQuoted(dir / "prefs.sqlite") + " --dump " +
+                                   test::shellQuoted(dir / "d.dump"),
                                out),
               0)
         << test::readFile(out);

@@ -25,8 +25,8 @@ TEST(LayoutRect, ScalesTheReferenceScreenUniformlyAndAnchorsToTheSafeArea) {
         {1280, 720, {}, 1, {1100, 30, 160, 40}},
         {2560, 1440, {}, 2, {2200, 60, 320, 80}},
         {640, 360, {}, 0.5f, {550, 15, 80, 20}},
-        {1280, 1024, {}, 1, {1100, 30, 160, 40}},       // taller: still at the top right corner
-        {1920, 720, {}, 1, {1740, 30, 160, 40}},        // ultra-wide: at the right edge, not floating in
+        {1280, 1024, {}, 1, {1100, 30, 160, 40}},  // taller: still at the top right corner
+        {1920, 720, {}, 1, {1740, 30, 160, 40}},   // ultra-wide: at the right edge, not floating in
         // Upright: laid out on the upright reference screen, 720 x 1280.
         {960, 1080, {}, 0.84375f, {808.125f, 25.3125f, 135, 33.75f}},
         // A notch on the left, a bar on the right: the safe area is 1180 x 700 from (40, 20).

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <regex>
 #include <sstream>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -92,7 +92,8 @@ TEST(LogSystemTest, ProblemLinesEscapeControlsAndBytesThatAreNotUtf8) {
         {"table \"x\x9b[2J\"", "table \"x\\x9B[2J\""},
         {"c1 \xc2\x9b[2J", "c1 \\u009B[2J"},
         {"esc \x1b[2J nul " + std::string(1, '\0'), "esc \\x1B[2J nul \\x00"},
-        {"kept: \xc3\xa9 \xe2\x80\xa6 \xf0\x9f\x99\x82 \xc2\xa0", "kept: \xc3\xa9 \xe2\x80\xa6 \xf0\x9f\x99\x82 \xc2\xa0"},
+        {"kept: \xc3\xa9 \xe2\x80\xa6 \xf0\x9f\x99\x82 \xc2\xa0",
+         "kept: \xc3\xa9 \xe2\x80\xa6 \xf0\x9f\x99\x82 \xc2\xa0"},
         {"cut \xe2\x80", "cut \\xE2\\x80"},
         {"surrogate \xed\xa0\x80 overlong \xc0\xaf", "surrogate \\xED\\xA0\\x80 overlong \\xC0\\xAF"},
     };

@@ -25,7 +25,8 @@ struct Recorder {
         }
     }
     int count(Kind kind) const {
-        return int(std::count_if(all.begin(), all.end(), [&](const PhysicsEvent& e) { return e.kind == kind; }));
+        return int(
+            std::count_if(all.begin(), all.end(), [&](const PhysicsEvent& e) { return e.kind == kind; }));
     }
 };
 
@@ -214,7 +215,7 @@ TEST(PhysicsReporting, AClassHearsTheHooksItOrABaseOverrides) {
     Registry r;
     registerClasses(r);
     const std::pair<const char*, std::uint8_t> cases[] = {
-        {"Silent", kHearsNoPhysics},  {"EndsOnly", kHearsContacts},         {"Entries", kHearsTriggers},
+        {"Silent", kHearsNoPhysics},       {"EndsOnly", kHearsContacts},       {"Entries", kHearsTriggers},
         {"EntriesByBase", kHearsTriggers}, {"ContactCounter", kHearsContacts},
     };
     for (const auto& [name, hooks] : cases) EXPECT_EQ(r.find(name)->physicsHooks, hooks) << name;
@@ -223,9 +224,11 @@ TEST(PhysicsReporting, AClassHearsTheHooksItOrABaseOverrides) {
 std::string restingBallScene(const char* ballBehaviours, const char* groundBehaviours) {
     return std::string(R"({"format": 1, "name": "rest", "objects": [
       {"name": "Ground", "position": [0, -0.5, 0], "scale": [10, 1, 10], "collider": {},
-       "behaviours": [)") + groundBehaviours + R"(]},
+       "behaviours": [)") +
+           groundBehaviours + R"(]},
       {"name": "Ball", "position": [0, 1, 0], "shape": "sphere", "collider": {"shape": "sphere"},
-       "body": {"mass": 1}, "behaviours": [)" + ballBehaviours + "]}]}";
+       "body": {"mass": 1}, "behaviours": [)" +
+           ballBehaviours + "]}]}";
 }
 
 // Runs frames and keeps every physics event the engine worked out.
@@ -252,8 +255,9 @@ TEST(PhysicsReporting, ABallRestingWhereNobodyListensMakesNoEvents) {
 // remaining behaviour, which hears nothing, is left alone.
 TEST(PhysicsReporting, AListenerLeavingMidContactLosesNoOtherListenersEnd) {
     test::TestEngine t(registerClasses);
-    t.loadSceneText(restingBallScene(R"({"type": "ContactCounter", "leaveAfterBegin": true}, {"type": "Silent"})",
-                                     R"({"type": "ContactCounter"})"));
+    t.loadSceneText(
+        restingBallScene(R"({"type": "ContactCounter", "leaveAfterBegin": true}, {"type": "Silent"})",
+                         R"({"type": "ContactCounter"})"));
     t.frames(90);
     EXPECT_TRUE(t.object("Ball").getComponent<ContactCounter>().isNone());
     auto& ground = t.part<ContactCounter>("Ground");

@@ -470,7 +470,7 @@ TEST_P(ThinWall, FastSmallTriggerReportsEachWallItCrossesOnlyWithCcd) {
         PhysicsBodyDesc wall;
         wall.key = key;
         wall.isStatic = true;
-        wall.trigger = key == 2;  // a solid wall and a trigger wall
+        wall.trigger = key == 2;                         // a solid wall and a trigger wall
         wall.position = {key == 1 ? 0.0f : 8.5f, 0, 0};  // never overlapped at a step's end
         wall.shape.halfExtents = {0.05f, 5, 5};
         w.add(wall);
@@ -734,7 +734,8 @@ TEST_P(SceneryRow, HoldsBallsReportsTriggersAndLetsGoWhenChanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PhysicsWorld, SceneryRow,
-                         ::testing::Values(SceneryEntry::OneByOne, SceneryEntry::Together, SceneryEntry::TwoBatches),
+                         ::testing::Values(SceneryEntry::OneByOne, SceneryEntry::Together,
+                                           SceneryEntry::TwoBatches),
                          [](const auto& instance) {
                              switch (instance.param) {
                                  case SceneryEntry::OneByOne: return "OneByOne";

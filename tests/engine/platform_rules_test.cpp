@@ -118,7 +118,9 @@ static_assert(!kCopyableOrMovable<Slider>);
 static_assert(std::is_copy_constructible_v<Handle<GameObject>>, "handles are the copyable way to refer");
 
 template <class From, class To>
-concept Viewable = requires(Handle<From> h) { h.template as<To>(); };
+concept Viewable = requires(Handle<From> h) {
+    h.template as<To>();
+};
 
 static_assert(Viewable<Behaviour, fire>);
 static_assert(Viewable<fire, CannonBase>);
@@ -204,7 +206,8 @@ class HookBoundary : public ::testing::TestWithParam<HookFault> {};
 TEST_P(HookBoundary, LogsGameErrorsAndLetsEngineFaultsLeaveTheFrame) {
     const HookFault& c = GetParam();
     test::TestEngine t(registerAll);
-    t.loadSceneText(R"({"format": 1, "name": "f", "objects": [{"name": "F", "behaviours": [{"type": "Faulty"}]}]})");
+    t.loadSceneText(
+        R"({"format": 1, "name": "f", "objects": [{"name": "F", "behaviours": [{"type": "Faulty"}]}]})");
     t.frames(1);
     t.object("F").getComponent<Faulty>()->fault = c.fault;
     if (c.engineFault) {
@@ -217,16 +220,15 @@ TEST_P(HookBoundary, LogsGameErrorsAndLetsEngineFaultsLeaveTheFrame) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, HookBoundary,
-                         ::testing::Values(HookFault{"LogicError", 1, true, ""},
-                                           HookFault{"OutOfRange", 2, true, ""},
-                                           HookFault{"GameError", 3, false, "Faulty.update: a game error"},
-                                           HookFault{"NotImplemented", 4, false,
-                                                     "Faulty.update: Faulty.update is not implemented"},
-                                           HookFault{"LogicErrorInARoutine", 6, true, ""},
-                                           HookFault{"GameErrorInARoutine", 7, false,
-                                                     "a game error in a routine", 1}),
-                         [](const auto& instance) { return std::string(instance.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, HookBoundary,
+    ::testing::Values(HookFault{"LogicError", 1, true, ""}, HookFault{"OutOfRange", 2, true, ""},
+                      HookFault{"GameError", 3, false, "Faulty.update: a game error"},
+                      HookFault{"NotImplemented", 4, false,
+                                "Faulty.update: Faulty.update is not implemented"},
+                      HookFault{"LogicErrorInARoutine", 6, true, ""},
+                      HookFault{"GameErrorInARoutine", 7, false, "a game error in a routine", 1}),
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // A store another copy of the game holds locked, or a full disk.
 class FailingStore : public PrefsStore {
@@ -251,13 +253,15 @@ private:
 
 TEST(SavedPrefs, AFailedSaveIsLoggedAndTheHookGoesOn) {
     test::TestEngine t(registerAll, std::make_unique<FailingStore>());
-    t.loadSceneText(R"({"format": 1, "name": "f", "objects": [{"name": "F", "behaviours": [{"type": "Faulty"}]}]})");
+    t.loadSceneText(
+        R"({"format": 1, "name": "f", "objects": [{"name": "F", "behaviours": [{"type": "Faulty"}]}]})");
     auto& f = *t.object("F").getComponent<Faulty>();
     f.fault = 5;
     t.frames(1);
     EXPECT_EQ(f.afterPrefs, 2);
-    EXPECT_TRUE(t.logContains(
-        "cannot save preference \"LevelPassed\": database is locked; the value holds and saving is tried again"));
+    EXPECT_TRUE(
+        t.logContains("cannot save preference \"LevelPassed\": database is locked; the value holds and "
+                      "saving is tried again"));
     EXPECT_TRUE(t.logContains("cannot delete the preferences: disk full"));
     f.fault = 0;
     Prefs::setInt("SavedScane", 3);

@@ -108,14 +108,22 @@ TEST_P(PrefsContractTest, WritesSeveralValuesAtOnce) {
         std::map<std::string, std::int32_t> after;
     };
     const Case cases[] = {
-        {"into an empty store", {}, {{K::Raise, "L", 3}, {K::Lower, "T", 900}, {K::Set, "S", -2}},
+        {"into an empty store",
+         {},
+         {{K::Raise, "L", 3}, {K::Lower, "T", 900}, {K::Set, "S", -2}},
          {{"L", 3}, {"T", 900}, {"S", -2}}},
-        {"a better time and a lower level", {{"L", 5}, {"T", 900}}, {{K::Raise, "L", 4}, {K::Lower, "T", 800}},
+        {"a better time and a lower level",
+         {{"L", 5}, {"T", 900}},
+         {{K::Raise, "L", 4}, {K::Lower, "T", 800}},
          {{"L", 5}, {"T", 800}}},
         {"a worse time", {{"T", 800}}, {{K::Lower, "T", 801}}, {{"T", 800}}},
-        {"a time over none", {{"T", 0}, {"U", -7}}, {{K::Lower, "T", 5}, {K::Lower, "U", kMax}},
+        {"a time over none",
+         {{"T", 0}, {"U", -7}},
+         {{K::Lower, "T", 5}, {K::Lower, "U", kMax}},
          {{"T", 5}, {"U", kMax}}},
-        {"one key twice", {}, {{K::Lower, "T", 50}, {K::Lower, "T", 70}, {K::Raise, "M", 1}, {K::Raise, "M", 0}},
+        {"one key twice",
+         {},
+         {{K::Lower, "T", 50}, {K::Lower, "T", 70}, {K::Raise, "M", 1}, {K::Raise, "M", 0}},
          {{"T", 50}, {"M", 1}}},
         {"nothing", {{"L", 1}}, {}, {{"L", 1}}},
     };
@@ -284,9 +292,10 @@ TEST_F(PrefsFileTest, AnUnopenablePlaceGivesAMemoryStoreAndAReason) {
     const struct {
         fs::path path;
         std::string error;
-    } cases[] = {{plain / "prefs.sqlite", "cannot create the folder " + plain.string() + " for preference store " +
-                                              (plain / "prefs.sqlite").string() + ": Not a directory"},
-                 {dir_, "cannot open preference store " + dir_.string() + ": it is a folder"}};
+    } cases[] = {
+        {plain / "prefs.sqlite", "cannot create the folder " + plain.string() + " for preference store " +
+                                     (plain / "prefs.sqlite").string() + ": Not a directory"},
+        {dir_, "cannot open preference store " + dir_.string() + ": it is a folder"}};
     for (const auto& c : cases) {
         std::string notice, error;
         auto store = PrefsStore::open(c.path.string(), notice, error);
@@ -378,8 +387,10 @@ TEST_F(PrefsFileTest, DefaultPathIsInTheUserDataFolderElseTheWorkingFolder) {
     for (const char* xdg : {"", static_cast<const char*>(nullptr)}) {
         xdg ? ::setenv("XDG_DATA_HOME", xdg, 1) : ::unsetenv("XDG_DATA_HOME");
         ::setenv("HOME", (dir_ / "home").c_str(), 1);
-        EXPECT_EQ(defaultPrefsPath(), (dir_ / "home" / ".local" / "share" / "Barrage" / "Barrage" / "prefs.sqlite").string());
-        EXPECT_TRUE(std::filesystem::is_directory(dir_ / "home" / ".local" / "share" / "Barrage" / "Barrage"));
+        EXPECT_EQ(defaultPrefsPath(),
+                  (dir_ / "home" / ".local" / "share" / "Barrage" / "Barrage" / "prefs.sqlite").string());
+        EXPECT_TRUE(
+            std::filesystem::is_directory(dir_ / "home" / ".local" / "share" / "Barrage" / "Barrage"));
     }
     ::unsetenv("XDG_DATA_HOME");
     ::unsetenv("HOME");
@@ -493,10 +504,13 @@ TEST_F(PrefsFileTest, ABatchComparesWithWhatAnotherConnectionStored) {
     auto first = openClean(p);
     first->setInt("LevelPassed", 1);
     auto second = openClean(p);
-    second->writeAll({{PrefsChange::Kind::Raise, "LevelPassed", 5}, {PrefsChange::Kind::Lower, "BestTime.3", 700}});
-    first->writeAll({{PrefsChange::Kind::Raise, "LevelPassed", 3}, {PrefsChange::Kind::Lower, "BestTime.3", 900},
+    second->writeAll(
+        {{PrefsChange::Kind::Raise, "LevelPassed", 5}, {PrefsChange::Kind::Lower, "BestTime.3", 700}});
+    first->writeAll({{PrefsChange::Kind::Raise, "LevelPassed", 3},
+                     {PrefsChange::Kind::Lower, "BestTime.3", 900},
                      {PrefsChange::Kind::Raise, "NoHitMedal.3", 1}});
-    const std::map<std::string, std::int32_t> both{{"BestTime.3", 700}, {"LevelPassed", 5}, {"NoHitMedal.3", 1}};
+    const std::map<std::string, std::int32_t> both{
+        {"BestTime.3", 700}, {"LevelPassed", 5}, {"NoHitMedal.3", 1}};
     EXPECT_EQ(first->all(), both);  // what the file holds now
     first.reset();
     second.reset();
@@ -520,8 +534,9 @@ TEST_F(PrefsFileTest, ABatchRefusedByAHeldStoreWritesNothingOfItUntilItLandsWhol
     sqlite3_close(other);
     EXPECT_EQ(openClean(p)->all(), (std::map<std::string, std::int32_t>{{"SavedScane", 4}}));
     store->writeAll(win);
-    EXPECT_EQ(openClean(p)->all(), (std::map<std::string, std::int32_t>{
-                                       {"BestTime.2", 1234}, {"LevelPassed", 2}, {"NoHitMedal.2", 1}, {"SavedScane", 4}}));
+    EXPECT_EQ(openClean(p)->all(),
+              (std::map<std::string, std::int32_t>{
+                  {"BestTime.2", 1234}, {"LevelPassed", 2}, {"NoHitMedal.2", 1}, {"SavedScane", 4}}));
 }
 
 // A run that saves nothing leaves the folder and the store as they were, whatever the store's journal.
@@ -529,7 +544,9 @@ TEST_F(PrefsFileTest, OpeningAndReadingChangeNoByteAndMakeNoFile) {
     const fs::path p = dir_ / "prefs.sqlite";
     openClean(p)->getInt("LevelPassed");
     EXPECT_FALSE(fs::exists(p));
-    makeDatabase(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER); INSERT INTO prefs VALUES ('LevelPassed', 2);");
+    makeDatabase(p,
+                 "CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER); INSERT INTO prefs VALUES "
+                 "('LevelPassed', 2);");
     const std::string before = test::readFile(p);
     EXPECT_EQ(openClean(p)->getInt("LevelPassed"), 2);
     EXPECT_EQ(test::readFile(p), before);

@@ -52,7 +52,9 @@ int hClose(sqlite3_file* f) {
     delete h->path;
     return rc;
 }
-int hRead(sqlite3_file* f, void* p, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), p, n, o); }
+int hRead(sqlite3_file* f, void* p, int n, sqlite3_int64 o) {
+    return real(f)->pMethods->xRead(real(f), p, n, o);
+}
 int hWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 o) {
     if (int rc = ask(Op::Write)) return rc;
     return real(f)->pMethods->xWrite(real(f), p, n, o);
@@ -75,7 +77,9 @@ int hLock(sqlite3_file* f, int level) {
 }
 int hUnlock(sqlite3_file* f, int level) { return real(f)->pMethods->xUnlock(real(f), level); }
 int hCheckReserved(sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
-int hFileControl(sqlite3_file* f, int op, void* arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); }
+int hFileControl(sqlite3_file* f, int op, void* arg) {
+    return real(f)->pMethods->xFileControl(real(f), op, arg);
+}
 int hSectorSize(sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); }
 int hDeviceChars(sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
 int hShmMap(sqlite3_file* f, int i, int size, int extend, void volatile** p) {
@@ -89,13 +93,15 @@ int hShmLock(sqlite3_file* f, int offset, int n, int flags) {
 }
 void hShmBarrier(sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); }
 int hShmUnmap(sqlite3_file* f, int del) { return real(f)->pMethods->xShmUnmap(real(f), del); }
-int hFetch(sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return real(f)->pMethods->xFetch(real(f), o, n, p); }
+int hFetch(sqlite3_file* f, sqlite3_int64 o, int n, void** p) {
+    return real(f)->pMethods->xFetch(real(f), o, n, p);
+}
 int hUnfetch(sqlite3_file* f, sqlite3_int64 o, void* p) { return real(f)->pMethods->xUnfetch(real(f), o, p); }
 
-const sqlite3_io_methods kMethods = {3,           hClose,          hRead,        hWrite,      hTruncate,
-                                     hSync,       hFileSize,       hLock,        hUnlock,     hCheckReserved,
-                                     hFileControl, hSectorSize,    hDeviceChars, hShmMap,     hShmLock,
-                                     hShmBarrier, hShmUnmap,       hFetch,       hUnfetch};
+const sqlite3_io_methods kMethods = {
+    3,        hClose,      hRead,          hWrite,       hTruncate,   hSync,        hFileSize,
+    hLock,    hUnlock,     hCheckReserved, hFileControl, hSectorSize, hDeviceChars, hShmMap,
+    hShmLock, hShmBarrier, hShmUnmap,      hFetch,       hUnfetch};
 
 int vOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
     auto* h = reinterpret_cast<HookFile*>(f);
@@ -229,25 +235,45 @@ const Values kOld{{"LevelPassed", 3}, {"SavedScane", 4}, {"BestTime.3", 9000}, {
 // A win as the level controller saves it: the level, its best time and its medal in one write.
 void win(PrefsStore& s, std::int32_t level, std::int32_t ms, bool medal) {
     std::vector<PrefsChange> changes{{PrefsChange::Kind::Raise, "LevelPassed", level},
-                                      {PrefsChange::Kind::Lower, "BestTime." + std::to_string(level), ms}};
+                                     {PrefsChange::Kind::Lower, "BestTime." + std::to_string(level), ms}};
     if (medal) changes.push_back({PrefsChange::Kind::Raise, "NoHitMedal." + std::to_string(level), 1});
     s.writeAll(changes);
 }
 
 std::vector<Saving> savings() {
     return {
-        {"first win on a new store", {}, [](PrefsStore& s) { s.raiseInt("LevelPassed", 1); }, {{"LevelPassed", 1}}},
-        {"first win with its time and medal on a new store", {}, [](PrefsStore& s) { win(s, 1, 4200, true); },
+        {"first win on a new store",
+         {},
+         [](PrefsStore& s) { s.raiseInt("LevelPassed", 1); },
+         {{"LevelPassed", 1}}},
+        {"first win with its time and medal on a new store",
+         {},
+         [](PrefsStore& s) { win(s, 1, 4200, true); },
          {{"LevelPassed", 1}, {"BestTime.1", 4200}, {"NoHitMedal.1", 1}}},
-        {"win", kOld, [](PrefsStore& s) { s.raiseInt("LevelPassed", 5); },
+        {"win",
+         kOld,
+         [](PrefsStore& s) { s.raiseInt("LevelPassed", 5); },
          {{"LevelPassed", 5}, {"SavedScane", 4}, {"BestTime.3", 9000}, {"NoHitMedal.2", 1}}},
-        {"win with its time and medal", kOld, [](PrefsStore& s) { win(s, 5, 7000, true); },
-         {{"LevelPassed", 5}, {"SavedScane", 4}, {"BestTime.3", 9000}, {"NoHitMedal.2", 1}, {"BestTime.5", 7000},
+        {"win with its time and medal",
+         kOld,
+         [](PrefsStore& s) { win(s, 5, 7000, true); },
+         {{"LevelPassed", 5},
+          {"SavedScane", 4},
+          {"BestTime.3", 9000},
+          {"NoHitMedal.2", 1},
+          {"BestTime.5", 7000},
           {"NoHitMedal.5", 1}}},
-        {"faster replay with a hit", kOld, [](PrefsStore& s) { win(s, 3, 8000, false); },
+        {"faster replay with a hit",
+         kOld,
+         [](PrefsStore& s) { win(s, 3, 8000, false); },
          {{"LevelPassed", 3}, {"SavedScane", 4}, {"BestTime.3", 8000}, {"NoHitMedal.2", 1}}},
-        {"first saved scene on a new store", {}, [](PrefsStore& s) { s.setInt("SavedScane", 2); }, {{"SavedScane", 2}}},
-        {"saved scene", kOld, [](PrefsStore& s) { s.setInt("SavedScane", 6); },
+        {"first saved scene on a new store",
+         {},
+         [](PrefsStore& s) { s.setInt("SavedScane", 2); },
+         {{"SavedScane", 2}}},
+        {"saved scene",
+         kOld,
+         [](PrefsStore& s) { s.setInt("SavedScane", 6); },
          {{"LevelPassed", 3}, {"SavedScane", 6}, {"BestTime.3", 9000}, {"NoHitMedal.2", 1}}},
         {"reset", kOld, [](PrefsStore& s) { s.deleteAll(); }, {}},
     };
@@ -272,9 +298,10 @@ TEST_F(PrefsVfsTest, EachFailedWriteSyncOrLockKeepsTheOldValueAndIsReported) {
         int code;
         const char* name;
     };
-    const Kind kinds[] = {{Op::Write, SQLITE_IOERR_WRITE, "write"},    {Op::Truncate, SQLITE_IOERR_TRUNCATE, "truncate"},
-                          {Op::Sync, SQLITE_IOERR_FSYNC, "sync"},      {Op::Lock, SQLITE_BUSY, "lock"},
-                          {Op::ShmLock, SQLITE_BUSY, "shm lock"},      {Op::Delete, SQLITE_IOERR_DELETE, "delete"}};
+    const Kind kinds[] = {
+        {Op::Write, SQLITE_IOERR_WRITE, "write"}, {Op::Truncate, SQLITE_IOERR_TRUNCATE, "truncate"},
+        {Op::Sync, SQLITE_IOERR_FSYNC, "sync"},   {Op::Lock, SQLITE_BUSY, "lock"},
+        {Op::ShmLock, SQLITE_BUSY, "shm lock"},   {Op::Delete, SQLITE_IOERR_DELETE, "delete"}};
     int points = 0, reported = 0;
     for (const Saving& saving : savings()) {
         for (const Kind& kind : kinds) {
@@ -334,7 +361,8 @@ public:
         for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
         for (const auto& [name, file] : durableFolder_) {
             auto it = synced_.find(file);
-            std::ofstream(name, std::ios::binary | std::ios::trunc) << (it == synced_.end() ? "" : it->second);
+            std::ofstream(name, std::ios::binary | std::ios::trunc)
+                << (it == synced_.end() ? "" : it->second);
         }
     }
 
@@ -343,7 +371,7 @@ private:
     bool strict_;
     int next_ = 0;
     std::map<std::string, int> live_, durableFolder_;  // name -> file
-    std::map<int, std::string> synced_;                 // file -> bytes at its last sync
+    std::map<int, std::string> synced_;                // file -> bytes at its last sync
 };
 
 // Power loss the way SQLite's own crash tests do it: what was written but not synced is gone at
@@ -389,9 +417,10 @@ TEST_F(PrefsVfsTest, APowerLossAtEveryWritePointLosesNothingAcknowledged) {
         }
         // A cut during the very first save can keep the synced log of a file that never reached
         // the disk: the next run moves the log aside, having lost nothing that was acknowledged.
-        std::printf("power loss, %s model: %d crash points tried, %d after the write was acknowledged, %d stray "
-                    "logs moved aside, 0 values lost\n",
-                    strict ? "strict" : "ordered", points, acknowledged, notices);
+        std::printf(
+            "power loss, %s model: %d crash points tried, %d after the write was acknowledged, %d stray "
+            "logs moved aside, 0 values lost\n",
+            strict ? "strict" : "ordered", points, acknowledged, notices);
         EXPECT_GT(points, 10);
     }
 }

@@ -56,7 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Case{"distinct names",
              [](ClassBuilder<Twice>& c) {
-                 c.field("speed", &Twice::speed).hidden("target", &Twice::target).classWide("shared", &Twice::shared);
+                 c.field("speed", &Twice::speed)
+                     .hidden("target", &Twice::target)
+                     .classWide("shared", &Twice::shared);
                  c.operation("go", &Twice::go).operation("wide", &Twice::wide).routine("run", &Twice::run);
              },
              ""},
@@ -66,11 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"two fields",
              [](ClassBuilder<Twice>& c) { c.field("speed", &Twice::speed).field("speed", &Twice::other); },
              "the class \"Twice\" declares the field \"speed\" twice"},
-        Case{"a field and a hidden field",
-             [](ClassBuilder<Twice>& c) { c.hidden("target", &Twice::target).field("target", &Twice::speed); },
-             "the class \"Twice\" declares the field \"target\" twice"},
+        Case{
+            "a field and a hidden field",
+            [](ClassBuilder<Twice>& c) { c.hidden("target", &Twice::target).field("target", &Twice::speed); },
+            "the class \"Twice\" declares the field \"target\" twice"},
         Case{"a field and a class-wide field",
-             [](ClassBuilder<Twice>& c) { c.field("shared", &Twice::speed).classWide("shared", &Twice::shared); },
+             [](ClassBuilder<Twice>& c) {
+                 c.field("shared", &Twice::speed).classWide("shared", &Twice::shared);
+             },
              "the class \"Twice\" declares the field \"shared\" twice"},
         Case{"two operations, one taking an argument",
              [](ClassBuilder<Twice>& c) { c.operation("go", &Twice::go).operation("go", &Twice::goTo); },

@@ -21,8 +21,8 @@ public:
     std::string label = "A";
     float wait = 0.5f;
     Handle<GameObject> where;
-    std::string atStart;       // a routine started at start
-    bool undeclared = false;   // ... from a Routine object rather than by name
+    std::string atStart;      // a routine started at start
+    bool undeclared = false;  // ... from a Routine object rather than by name
     bool invokeAtStart = false;
     std::int32_t attempts = 0, steps = 0, calls = 0, startFinished = 0;
     std::vector<double> attemptTimes;
@@ -131,10 +131,10 @@ struct Fixture {
 TEST(RoutineRules, WaitsRunInGameTimeAndNothingResumesAtScaleZero) {
     struct Case {
         const char* what;
-        float scale;                          // while the routine or call begins and for framesAtScale
-        std::function<void(Timed&)> begin;    // in an update hook
-        int framesAtScale;                    // after the frame it began in
-        int expectedAtScale;                  // steps + calls
+        float scale;                        // while the routine or call begins and for framesAtScale
+        std::function<void(Timed&)> begin;  // in an update hook
+        int framesAtScale;                  // after the frame it began in
+        int expectedAtScale;                // steps + calls
         int framesAtOne;
         int expectedAfter;
     };
@@ -155,7 +155,8 @@ TEST(RoutineRules, WaitsRunInGameTimeAndNothingResumesAtScaleZero) {
         {"a next-frame wait stands still at scale 0", 0, routine("Frame"), 300, 0, 1, 1},
         {"a 0.5 s delayed call stands still at scale 0", 0, call(0.5f), 300, 0, 30, 1},
         {"a next-frame wait ends in the next frame, not this one", 1, routine("Frame"), 0, 0, 1, 1},
-        {"a zero wait begun in an update ends in that frame's routine step", 1, routine("Wait", 0), 0, 1, 0, 1},
+        {"a zero wait begun in an update ends in that frame's routine step", 1, routine("Wait", 0), 0, 1, 0,
+         1},
         {"a zero delayed call asked in an update runs in that frame", 1, call(0), 0, 1, 0, 1},
         {"a negative delay is no delay", 1, call(-3), 0, 1, 0, 1},
     };
@@ -179,21 +180,22 @@ TEST(RoutineRules, AFailedStepIsLoggedOnceWithClassRoutineAndFieldAndTheRoutineG
         const char* what;
         std::string fields;
         int frames;
-        int attempts;           // each one failed
-        double spacing;         // seconds between attempts (0: not checked)
-        std::string line;       // logged once per attempt
+        int attempts;      // each one failed
+        double spacing;    // seconds between attempts (0: not checked)
+        std::string line;  // logged once per attempt
     };
     const std::string none = "where is none (expected an object)";
     const Case cases[] = {
         // A broken cannon keeps trying, one wait apart, as a level designer would expect.
-        {"a declared routine starts over: its next wait begins", R"("atStart": "Cannon", "wait": 0.5)", 100, 3,
-         0.5, "Timed.Cannon: " + none},
-        {"... whatever its wait", R"("atStart": "Cannon", "wait": 0.25)", 100, 6, 0.25, "Timed.Cannon: " + none},
+        {"a declared routine starts over: its next wait begins", R"("atStart": "Cannon", "wait": 0.5)", 100,
+         3, 0.5, "Timed.Cannon: " + none},
+        {"... whatever its wait", R"("atStart": "Cannon", "wait": 0.25)", 100, 6, 0.25,
+         "Timed.Cannon: " + none},
         {"an undeclared routine ends", R"("atStart": "Cannon", "undeclared": true)", 100, 1, 0,
          "Timed.routine: " + none},
         // A first step that fails inside start is the routine's failure: start goes on.
-        {"a declared routine whose first step fails tries again each frame",
-         R"("atStart": "TouchFirst")", 3, 3, kFrame, "Timed.TouchFirst: " + none},
+        {"a declared routine whose first step fails tries again each frame", R"("atStart": "TouchFirst")", 3,
+         3, kFrame, "Timed.TouchFirst: " + none},
         {"an undeclared one ends there", R"("atStart": "TouchFirst", "undeclared": true)", 3, 1, 0,
          "Timed.routine: " + none},
     };
@@ -209,7 +211,8 @@ TEST(RoutineRules, AFailedStepIsLoggedOnceWithClassRoutineAndFieldAndTheRoutineG
         EXPECT_EQ(f.t.logLines().size(), std::size_t(c.attempts));
         if (c.spacing > 0) {
             for (std::size_t i = 1; i < a.attemptTimes.size(); ++i)
-                EXPECT_NEAR(a.attemptTimes[i] - a.attemptTimes[i - 1], c.spacing, kFrame * 1.01) << "attempt " << i;
+                EXPECT_NEAR(a.attemptTimes[i] - a.attemptTimes[i - 1], c.spacing, kFrame * 1.01)
+                    << "attempt " << i;
         }
     }
 }
@@ -318,9 +321,10 @@ TEST(RoutineRules, TheTimeScaleRefusesWhatWouldPoisonTheClock) {
         if (*c.text) {
             ASSERT_EQ(f.t.logLines().size(), 1u);
             EXPECT_EQ(f.t.logLines()[0].level, LogLevel::Error);
-            EXPECT_EQ(f.t.logLines()[0].text, std::string("Time.setScale(") + c.text +
-                                                  ") refused: the time scale is a finite number of 0 or more; "
-                                                  "it stays 0.5");
+            EXPECT_EQ(f.t.logLines()[0].text,
+                      std::string("Time.setScale(") + c.text +
+                          ") refused: the time scale is a finite number of 0 or more; "
+                          "it stays 0.5");
         } else {
             EXPECT_TRUE(f.t.logLines().empty());
         }

@@ -121,7 +121,8 @@ const BrokenCase kBrokenFiles[] = {
     {"huge_number.json", "/objects/0/position/1: expected a finite number, got 1e400"},
     {"huge_negative_number.json", "/objects/0/behaviours/0/Speed: expected a finite number, got -1e400"},
     // Finite, but Bullet's products of them overflow into NaN transforms.
-    {"overflowing_mass.json", "/objects/0/body/mass: expected a number from -1000000 to 1000000, got 3.4e+38"},
+    {"overflowing_mass.json",
+     "/objects/0/body/mass: expected a number from -1000000 to 1000000, got 3.4e+38"},
     {"far_position.json", "/objects/0/position/2: expected a number from -1000000 to 1000000, got 2000000.0"},
     {"int_out_of_range.json",
      "/objects/0/behaviours/0/Lives: expected an integer from -2147483648 to 2147483647, got 3000000000"},
@@ -148,7 +149,8 @@ const BrokenCase kBrokenFiles[] = {
     {"missing_name.json", "/objects/0/children/0: missing \"name\""},
     {"body_without_collider.json", "/objects/0/body: a body needs a collider"},
     {"body_under_body.json",
-     "/objects/1/children/0/body: a moving body under \"Tank\" (/objects/1), which has a moving body of its own, "
+     "/objects/1/children/0/body: a moving body under \"Tank\" (/objects/1), which has a moving body of its "
+     "own, "
      "is not supported"},
     // Kinematic bodies and plain colliders between them do not make it supported.
     {"body_under_body_in_template.json",
@@ -162,15 +164,17 @@ const BrokenCase kBrokenFiles[] = {
     {"slider_range.json", "/objects/0/ui/max: expected max above min, got min 5 and max 5"},
     {"repeated_key.json", "/objects/0/position: key \"position\" appears twice"},
     {"bad_key.json", "/objects/0/ui/keys/1: expected a key name"},
-    {"bad_tap_key.json", "/objects/0/ui/tapKey: expected a key name (Escape, Left, Right, Up, Down, Space, Enter, "
-                         "F3, F12, A to Z), got \"Esc\""},
+    {"bad_tap_key.json",
+     "/objects/0/ui/tapKey: expected a key name (Escape, Left, Right, Up, Down, Space, Enter, "
+     "F3, F12, A to Z), got \"Esc\""},
     {"background_key_on_button.json", "/objects/0/ui/backgroundKey: only a panel has backgroundKey"},
     {"sound_on_label.json", "/objects/0/ui/sound: only a button has a sound"},
     {"grid_on_button.json", "/objects/0/ui/grid: only a panel has a grid"},
     {"grid_zero_cell.json", "/objects/0/ui/grid/cell/1: expected a number above 0"},
     {"offset_max_alone.json", "/objects/0/ui/offsetMax: offsetMax needs anchorMax"},
     {"below_not_stretched.json", "/objects/1/ui/below: below needs anchorMax"},
-    {"opens_dangling_id.json", "/objects/0/ui/opens: no object with id \"confrim\" in this scene (did you mean"},
+    {"opens_dangling_id.json",
+     "/objects/0/ui/opens: no object with id \"confrim\" in this scene (did you mean"},
     {"celebrate_on_button.json", "/objects/0/ui/celebrate: only a panel or a label celebrates"},
     {"celebrate_not_bool.json", "/objects/0/ui/celebrate: expected true or false"},
     {"enter_tag_not_text.json", "/objects/0/audio/enterTag: expected a text, got 3"},
@@ -253,7 +257,9 @@ TEST_P(BrokenSceneText, GivesOneError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, BrokenSceneText, ::testing::ValuesIn(kGeneratedTexts),
-                         [](const ::testing::TestParamInfo<GeneratedCase>& instance) { return instance.param.name; });
+                         [](const ::testing::TestParamInfo<GeneratedCase>& instance) {
+                             return instance.param.name;
+                         });
 
 TEST(SceneLoader, ReportsEveryIndependentFault) {
     Registry registry = testRegistry();
@@ -483,7 +489,9 @@ TEST_P(SceneListFault, GivesOneError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, SceneListFault, ::testing::ValuesIn(kListFaults),
-                         [](const ::testing::TestParamInfo<ListCase>& instance) { return instance.param.name; });
+                         [](const ::testing::TestParamInfo<ListCase>& instance) {
+                             return instance.param.name;
+                         });
 
 TEST_F(TempFolder, MissingSceneListIsOneError) {
     SceneListDef list;
@@ -530,8 +538,10 @@ TEST(CheckScenes, EveryClipASceneNamesIsInTheAssetsSoundsFolder) {
     const std::vector<std::string> expected = {
         "level.json: /templates/Shot/children/0/audio/clip: no sound \"bang\" in " + sounds +
             " (expected bang.wav or bang.ogg)",
-        "level.json: /objects/2/audio/clip: no sound \"horn\" in " + sounds + " (expected horn.wav or horn.ogg)",
-        "level.json: /objects/3/audio/clip: \"../scenes/level\" is not a clip name: expected a file name in " +
+        "level.json: /objects/2/audio/clip: no sound \"horn\" in " + sounds +
+            " (expected horn.wav or horn.ogg)",
+        "level.json: /objects/3/audio/clip: \"../scenes/level\" is not a clip name: expected a file name "
+        "in " +
             sounds + " without folder or extension",
     };
     LoadErrors errors;

@@ -119,7 +119,9 @@ TEST_P(SceneReferences, TheCheckAndTheBuilderAgree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, SceneReferences, ::testing::ValuesIn(kFixtures),
-                         [](const ::testing::TestParamInfo<Fixture>& instance) { return instance.param.name; });
+                         [](const ::testing::TestParamInfo<Fixture>& instance) {
+                             return instance.param.name;
+                         });
 
 }  // namespace
 }  // namespace barrage

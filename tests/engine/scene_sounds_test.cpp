@@ -26,7 +26,9 @@ public:
     void destroyVoice(std::uint32_t) override {}
     void setVoicePosition(std::uint32_t, Vec3) override {}
     void setVoiceVolume(std::uint32_t, float) override {}
-    void play(std::uint32_t voice, std::uint32_t clip, bool) override { plays->push_back({voice, clip, false}); }
+    void play(std::uint32_t voice, std::uint32_t clip, bool) override {
+        plays->push_back({voice, clip, false});
+    }
     void stop(std::uint32_t) override {}
     bool isPlaying(std::uint32_t) const override { return false; }
     void playOneShot(std::uint32_t voice, std::uint32_t clip, float) override {
@@ -74,12 +76,9 @@ TEST(SceneSounds, AButtonSoundsOncePerPress) {
         std::size_t plays;
     };
     const Case cases[] = {
-        {"at 1 click Tick", "click", 1},
-        {"at 1 down Hold\nat 5 up Hold", "jump", 1},
-        {"at 1 press Enter", "click", 1},
-        {"at 1 click Tick\nat 3 click Tick", "click", 2},
-        {"at 1 click Quiet", "click", 0},
-        {"at 1 click Off", "click", 0},
+        {"at 1 click Tick", "click", 1},  {"at 1 down Hold\nat 5 up Hold", "jump", 1},
+        {"at 1 press Enter", "click", 1}, {"at 1 click Tick\nat 3 click Tick", "click", 2},
+        {"at 1 click Quiet", "click", 0}, {"at 1 click Off", "click", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

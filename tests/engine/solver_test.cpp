@@ -29,9 +29,8 @@ using test::shellQuoted;
 class SolverRun : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("barrage-solver-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("barrage-solver-" + std::to_string(::getpid()) + "-" +
+                                            testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -54,7 +53,9 @@ protected:
 
 TEST_F(SolverRun, FindsAScriptThatTheGameReplaysToTheWin) {
     fs::path script = dir_ / "found.solution";
-    ASSERT_EQ(barrage("solve 1 --budget 30 --assets " + shellQuoted(fixtureAssets()) + " --out " + shellQuoted(script)), 0)
+    ASSERT_EQ(barrage("solve 1 --budget 30 --assets " + shellQuoted(fixtureAssets()) + " --out " +
+                      shellQuoted(script)),
+              0)
         << err_;
     EXPECT_NE(err_.find("level 1: solved"), std::string::npos) << err_;
     EXPECT_NE(err_.find("frames simulated"), std::string::npos) << err_;
@@ -64,7 +65,8 @@ TEST_F(SolverRun, FindsAScriptThatTheGameReplaysToTheWin) {
     EXPECT_NE(text.find("down Canvas/Controls/Right"), std::string::npos) << text;
 
     ASSERT_EQ(barrage("--headless --scene 1 --assets " + shellQuoted(fixtureAssets()) + " --prefs " +
-                      shellQuoted(dir_ / "prefs.sqlite") + " --input " + shellQuoted(script) + " --dump " + shellQuoted(dir_ / "dump")),
+                      shellQuoted(dir_ / "prefs.sqlite") + " --input " + shellQuoted(script) + " --dump " +
+                      shellQuoted(dir_ / "dump")),
               0)
         << err_;
     nlohmann::json dump = lastDump(readFile(dir_ / "dump"));
@@ -102,8 +104,8 @@ TEST_F(SolverRun, TheSameBudgetOfFramesGivesTheSameScript) {
     std::string scripts[2];
     for (std::string& text : scripts) {
         fs::path script = dir_ / "partial.solution";
-        EXPECT_EQ(barrage("solve 2 --budget-frames 20000 --assets " + shellQuoted(fixtureAssets()) + " --out " +
-                          shellQuoted(script)),
+        EXPECT_EQ(barrage("solve 2 --budget-frames 20000 --assets " + shellQuoted(fixtureAssets()) +
+                          " --out " + shellQuoted(script)),
                   1)
             << err_;
         text = readFile(script);
@@ -124,7 +126,8 @@ class SolverBadArgs : public testing::TestWithParam<BadArgs> {};
 
 TEST_P(SolverBadArgs, AreRefusedWithOneLineAndExitTwo) {
     const BadArgs& c = GetParam();
-    fs::path err = fs::temp_directory_path() / ("barrage-solver-args-" + std::to_string(::getpid()) + "-" + c.name);
+    fs::path err =
+        fs::temp_directory_path() / ("barrage-solver-args-" + std::to_string(::getpid()) + "-" + c.name);
     std::string cmd = "timeout 60 " + shellQuoted(test::barrageBin()) + " solve " + c.args + " --assets " +
                       shellQuoted(fixtureAssets()) + " >/dev/null 2>" + shellQuoted(err);
     int status = std::system(cmd.c_str());
@@ -137,7 +140,8 @@ TEST_P(SolverBadArgs, AreRefusedWithOneLineAndExitTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SolverBadArgs,
-    testing::Values(BadArgs{"levelPastTheList", "7", "solve: no level 7 in the scene list (levels are 1 to 2)"},
+    testing::Values(BadArgs{"levelPastTheList", "7",
+                            "solve: no level 7 in the scene list (levels are 1 to 2)"},
                     BadArgs{"theMainMenu", "0", "solve: no level 0 in the scene list"},
                     BadArgs{"negativeLevel", "-3", "level: must be 0 or more"},
                     BadArgs{"negativeBudget", "1 --budget -1", "--budget: must be 0 or more"},

@@ -66,14 +66,16 @@ TEST(TwoEngines, AHandleGivenToAnotherEngineFindsNothingAndTheErrorSaysSo) {
 
     walker.act = 1;
     b.frames(1);
-    EXPECT_TRUE(b.logContains("Walker.update: thing is none (expected an object of this engine; the handle is "
-                              "another engine's)"));
+    EXPECT_TRUE(
+        b.logContains("Walker.update: thing is none (expected an object of this engine; the handle is "
+                      "another engine's)"));
     EXPECT_EQ(b.engine().world().objectCount(), 1u);
     EXPECT_EQ(a.engine().world().objectCount(), 1u);
 
     walker.act = 2;
     b.frames(1);
-    EXPECT_TRUE(b.logContains("Objects.destroy refused: the handle is another engine's; nothing is destroyed"));
+    EXPECT_TRUE(
+        b.logContains("Objects.destroy refused: the handle is another engine's; nothing is destroyed"));
     a.frames(1);
     EXPECT_TRUE(fromA.alive());
     EXPECT_TRUE(b.find("OnlyInB").alive());

@@ -108,7 +108,7 @@ TEST(UiFocus, AShownPanelTakesTheFocusAndTheKeysWhileItIsUp) {
     FrameInput pointer;
     pointer.uiEvents = {{UiEvent::Kind::Press, covered}, {UiEvent::Kind::Release, covered},
                         {UiEvent::Kind::Click, covered}, {UiEvent::Kind::Press, no},
-                        {UiEvent::Kind::Release, no}, {UiEvent::Kind::Click, no}};
+                        {UiEvent::Kind::Release, no},    {UiEvent::Kind::Click, no}};
     t.frame(pointer);
     EXPECT_FALSE(t.object("Seen covered").activeSelf());
     EXPECT_FALSE(t.object("Seen no").activeSelf());
@@ -184,7 +184,9 @@ TEST(UiFocus, MovingTheFocusInAScrollingGridScrollsItIntoView) {
     std::string scene = R"({"format": 1, "name": "grid", "objects": [
       {"name": "Grid", "ui": {"type": "panel", "anchor": [0, 0], "anchorMax": [1, 0], "offsetMax": [0, 120],
                               "grid": {"cell": [100, 50], "gap": [10, 10]}}, "children": [)";
-    for (int i = 0; i < 40; ++i) scene += std::string(i ? "," : "") + R"({"name": "B)" + std::to_string(i) + R"(", "ui": {"type": "button"}})";
+    for (int i = 0; i < 40; ++i)
+        scene += std::string(i ? "," : "") + R"({"name": "B)" + std::to_string(i) +
+                 R"(", "ui": {"type": "button"}})";
     scene += "]}]}";
     test::TestEngine t;
     t.loadSceneText(scene, 0);

@@ -39,7 +39,8 @@ std::vector<UiNode> gridOf(int cells, UiGrid grid, float margin = 0) {
 
 int columnsOf(const std::vector<UiPlacement>& placed) {
     int columns = 1;
-    while (columns + 1 < int(placed.size()) && placed[std::size_t(columns) + 1].rect.y == placed[1].rect.y) ++columns;
+    while (columns + 1 < int(placed.size()) && placed[std::size_t(columns) + 1].rect.y == placed[1].rect.y)
+        ++columns;
     return columns;
 }
 
@@ -65,7 +66,10 @@ TEST(UiPlacement, GridColumnsFollowTheWidthAndCellsTheShorterSide) {
     };
     // Cells scale by the shorter side over 720; as many columns as the width holds.
     const Case cases[] = {
-        {1280, 720, 11, 100}, {720, 1280, 6, 100}, {2340, 1080, 14, 150}, {1024, 768, 8, 106.6667f},
+        {1280, 720, 11, 100},
+        {720, 1280, 6, 100},
+        {2340, 1080, 14, 150},
+        {1024, 768, 8, 106.6667f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -100,8 +104,8 @@ TEST(UiPlacement, AGridTallerThanItsRectScrollsWithinRangeAndClipsWhatItHolds) {
     struct Case {
         float asked, got;
     };
-    const Case cases[] = {{0, 0}, {30, 30}, {70, 70}, {500, 70}, {-20, 0},
-                          {std::numeric_limits<float>::quiet_NaN(), 0}};
+    const Case cases[] = {{0, 0},    {30, 30}, {70, 70},
+                          {500, 70}, {-20, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.asked);
         nodes[0].scroll = c.asked;

@@ -26,7 +26,8 @@ std::string scene() {
                               "grid": {"cell": [100, 50], "gap": [10, 10], "maxColumns": 6}},
        "children": [)";
     for (int i = 0; i < 24; ++i)
-        s += std::string(i ? "," : "") + R"({"name": "B)" + std::to_string(i) + R"(", "ui": {"type": "button"}})";
+        s += std::string(i ? "," : "") + R"({"name": "B)" + std::to_string(i) +
+             R"(", "ui": {"type": "button"}})";
     return s + "]}]}";
 }
 
@@ -70,7 +71,9 @@ TEST(UiTree, WhatChangesBetweenFramesShowsInTheNextUiFrameAsATreeBuiltAfreshWoul
         {"a slider moved", [&] { t.part<Slider>("Volume").setValue(0.25f); },
          [&](const UiFrame& f) { return widgetOf(t, f, "Volume")->value == 0.25f; }},
         {"a panel hidden", [&] { t.object("Pause").setActive(false); },
-         [&](const UiFrame& f) { return !has(f, "Pause") && !has(f, "Pause/Back") && f.widgets.size() == shown - 3; }},
+         [&](const UiFrame& f) {
+             return !has(f, "Pause") && !has(f, "Pause/Back") && f.widgets.size() == shown - 3;
+         }},
         {"a panel shown again", [&] { t.object("Pause").setActive(true); },
          [&](const UiFrame& f) { return has(f, "Pause/Back") && f.widgets.size() == shown; }},
         // No element changes: the sound's own state is what the button reads.
@@ -79,9 +82,13 @@ TEST(UiTree, WhatChangesBetweenFramesShowsInTheNextUiFrameAsATreeBuiltAfreshWoul
         {"all sound going again", [&] { t.engine().setAudioPaused(false); },
          [&](const UiFrame& f) { return widgetOf(t, f, "Pause/Mute")->text == "Mute"; }},
         {"a title over the panel changed", [&] { t.part<Label>("Title").setText("Level 2"); },
-         [&](const UiFrame& f) { return drawnAt(f, "Title") < drawnAt(f, "Pause") && widgetOf(t, f, "Title")->text == "Level 2"; }},
+         [&](const UiFrame& f) {
+             return drawnAt(f, "Title") < drawnAt(f, "Pause") && widgetOf(t, f, "Title")->text == "Level 2";
+         }},
         {"a grid scrolled", [&] { t.part<Panel>("Grid").setScrollPx(60); },
-         [&](const UiFrame& f) { return widgetOf(t, f, "Grid/B0")->rect.y == widgetOf(t, f, "Grid")->rect.y - 60; }},
+         [&](const UiFrame& f) {
+             return widgetOf(t, f, "Grid/B0")->rect.y == widgetOf(t, f, "Grid")->rect.y - 60;
+         }},
         {"a label's element removed", [&] { Objects::destroy(t.object("Hud").getComponent<Label>()); },
          [&](const UiFrame& f) { return !has(f, "Hud") && f.widgets.size() == shown - 1; }},
     };
@@ -94,7 +101,8 @@ TEST(UiTree, WhatChangesBetweenFramesShowsInTheNextUiFrameAsATreeBuiltAfreshWoul
         const UiScreen& screen = t.engine().uiScreen();
         const auto fresh = t.engine().ui().dumpView(true, screen.width, screen.height, screen.minButtonPx);
         std::size_t placed = 0;
-        t.engine().world().forEachUiObject([&](const GameObject& o) { placed += fresh.placement(o) != nullptr; });
+        t.engine().world().forEachUiObject(
+            [&](const GameObject& o) { placed += fresh.placement(o) != nullptr; });
         EXPECT_EQ(frame.widgets.size(), placed);
         for (const UiWidget& w : frame.widgets) {
             const std::string path = t.engine().uiWidgetPath(w.id);

@@ -30,8 +30,8 @@ std::string adsScene(int managers, const std::string& placement = "rewardedVideo
         if (!objects.empty()) objects += ",";
         objects += R"({"name": ")" + n + R"(", "id": ")" + n + R"(", "behaviours": [{"type": "AdsManager"}],
                        "ui": {"type": "button", "text": "watch an ad: +2",
-                              "onClick": {"target": "@)" + n + R"(", "call": "AdsManager.showad", "arg": )" +
-                   "\"" + placement + "\"}}}";
+                              "onClick": {"target": "@)" +
+                   n + R"(", "call": "AdsManager.showad", "arg": )" + "\"" + placement + "\"}}}";
     }
     return R"({"format": 1, "name": "ads", "objects": [)" + objects + "]}";
 }
@@ -96,7 +96,8 @@ TEST_F(Ads, SkippedAndFailedAdvertsChangeNothingAndTheButtonWorksAgain) {
 }
 
 TEST_F(Ads, AnyPlacementIdentifierRewards) {
-    for (const std::string placement : {"", "rewardedVideo", "video", "a placement nobody set up", "\u00fcber/7#2"}) {
+    for (const std::string placement :
+         {"", "rewardedVideo", "video", "a placement nobody set up", "\u00fcber/7#2"}) {
         SCOPED_TRACE(placement);
         load(1, placement);
         Movement::add = 0;
@@ -219,7 +220,7 @@ class AdsCommandLine : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("barrage-ads-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         fs::create_directories(dir_ / "assets");
@@ -231,8 +232,8 @@ protected:
     }
     void writeSettings(const std::string& text) { std::ofstream(dir_ / "assets" / "settings.json") << text; }
     int run(const std::string& args) {
-        std::string cmd = "timeout 120 '" + test::barrageBin() + "' " + args + " >'" + (dir_ / "out.txt").string() +
-                          "' 2>'" + (dir_ / "err.txt").string() + "'";
+        std::string cmd = "timeout 120 '" + test::barrageBin() + "' " + args + " >'" +
+                          (dir_ / "out.txt").string() + "' 2>'" + (dir_ / "err.txt").string() + "'";
         int status = std::system(cmd.c_str());
         err_ = test::readFile(dir_ / "err.txt");
         return WEXITSTATUS(status);
@@ -240,10 +241,11 @@ protected:
     std::string assets() const { return test::shellQuoted(dir_ / "assets"); }
     // The watch-ad script on level 1; the last dump line.
     std::string playWatchAd() {
-        EXPECT_EQ(run("--headless --scene 1 --assets " + assets() + " --prefs '" + (dir_ / "p.sqlite").string() +
-                      "' --input '" + test::fixturePath("ads/watch_ad.script") + "' --dump '" +
-                      (dir_ / "d.txt").string() + "'"),
-                  0)
+        EXPECT_EQ(
+            run("--headless --scene 1 --assets " + assets() + " --prefs '" + (dir_ / "p.sqlite").string() +
+                "' --input '" + test::fixturePath("ads/watch_ad.script") + "' --dump '" +
+                (dir_ / "d.txt").string() + "'"),
+            0)
             << err_;
         std::ifstream in(dir_ / "d.txt");
         std::string line, last;

@@ -20,7 +20,8 @@ std::string aimScene(const Aimer& a, const std::string& target) {
     return R"({"format": 1, "name": "aim", "objects": [
   {"name": "Target", "id": "target", "position": [6, 4, 5], "shape": "sphere"},
   {"name": "Turret", "position": [1, 1, 0], "rotation": [10, 20, 30],
-   "behaviours": [{"type": ")" + std::string(a.cls) + R"(", ")" + a.field + R"(": )" + target + R"(}]}
+   "behaviours": [{"type": ")" +
+           std::string(a.cls) + R"(", ")" + a.field + R"(": )" + target + R"(}]}
 ]})";
 }
 
@@ -78,14 +79,15 @@ INSTANTIATE_TEST_SUITE_P(Classes, Aiming,
                          ::testing::Values(Aimer{"Cannontreger", "treget"}, Aimer{"Look", "game"}),
                          [](const auto& instance) { return std::string(instance.param.cls); });
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AimingWithoutTarget,
-    ::testing::Combine(::testing::Values(Aimer{"Cannontreger", "treget"}, Aimer{"Look", "game"}),
-                       ::testing::Values(NoTarget{"Unset", "null", false},
-                                         NoTarget{"Destroyed", R"("@target")", true})),
-    [](const auto& instance) {
-        return std::string(std::get<0>(instance.param).cls) + std::get<1>(instance.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, AimingWithoutTarget,
+                         ::testing::Combine(::testing::Values(Aimer{"Cannontreger", "treget"},
+                                                              Aimer{"Look", "game"}),
+                                            ::testing::Values(NoTarget{"Unset", "null", false},
+                                                              NoTarget{"Destroyed", R"("@target")", true})),
+                         [](const auto& instance) {
+                             return std::string(std::get<0>(instance.param).cls) +
+                                    std::get<1>(instance.param).name;
+                         });
 
 }  // namespace
 }  // namespace barrage

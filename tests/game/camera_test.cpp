@@ -59,7 +59,8 @@ TEST(FollowCamera, FollowsAJumpInTheSameFrame) {
     for (int i = 0; i < 20; ++i) {
         float playerBefore = player.position().y, cameraBefore = cam.position().y;
         t.frames(1);
-        EXPECT_NEAR(cam.position().y - cameraBefore, player.position().y - playerBefore, 1e-5) << "frame " << i;
+        EXPECT_NEAR(cam.position().y - cameraBefore, player.position().y - playerBefore, 1e-5)
+            << "frame " << i;
         expectAt(cam, player.position() + offset);
         risen = player.position().y - 1;
     }

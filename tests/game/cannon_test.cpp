@@ -24,7 +24,7 @@ using test::expectNear;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kStep = 0.02f;  // the scene's fixed physics step
 constexpr float kMass = 2;
-constexpr float kClip = 0.9f;   // cannon_shot.wav
+constexpr float kClip = 0.9f;  // cannon_shot.wav
 const Vec3 kCannonAt{-3, 1, 0};
 const Vec3 kMuzzleAt{4, 3, 0};
 const Vec3 kMuzzleTurn{30, 40, 10};
@@ -44,7 +44,8 @@ std::string cannonScene(const std::string& cls, const std::string& fields) {
   },
   "objects": [
     {"name": "Cannon", "id": "cannon", "position": [-3, 1, 0], "shape": "box",
-     "behaviours": [{"type": ")" + cls + R"(", )" + fields + R"(}]},
+     "behaviours": [{"type": ")" +
+           cls + R"(", )" + fields + R"(}]},
     {"name": "Muzzle", "id": "muzzle", "position": [4, 3, 0], "rotation": [30, 40, 10]}
   ]})";
 }
@@ -254,8 +255,8 @@ TEST(CannonSound, ASoundTemplateThatIsAlreadyActiveIsStillHeardOncePerShot) {
 struct FailureCase {
     const char* name;
     const char* fields;
-    const char* soundCopy;   // the name of the sound copy, or "" when none is spawned
-    bool copyRemoved;        // the sound copy goes after the clip's length
+    const char* soundCopy;  // the name of the sound copy, or "" when none is spawned
+    bool copyRemoved;       // the sound copy goes after the clip's length
     const char* logFragment;
 };
 
@@ -283,7 +284,8 @@ TEST_P(CannonFailure, StopsAtTheFailingActionKeepingWhatCameBefore) {
     // The failure went to the log, naming the cannon's routine.
     std::size_t errors = 0;
     for (const LogLine& l : s.t.logLines())
-        if (l.text.find("fire.Cannon: ") != std::string::npos && l.text.find(c.logFragment) != std::string::npos)
+        if (l.text.find("fire.Cannon: ") != std::string::npos &&
+            l.text.find(c.logFragment) != std::string::npos)
             ++errors;
     EXPECT_EQ(errors, 1u) << "one error for the one failed shot";
 }
@@ -291,7 +293,8 @@ TEST_P(CannonFailure, StopsAtTheFailingActionKeepingWhatCameBefore) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CannonFailure,
     ::testing::Values(
-        FailureCase{"SoundTemplateUnset", R"("Fire": "$Ball", "where": "@muzzle")", "", false, "Cannons is none"},
+        FailureCase{"SoundTemplateUnset", R"("Fire": "$Ball", "where": "@muzzle")", "", false,
+                    "Cannons is none"},
         FailureCase{"NoAudioSource", R"("Fire": "$Ball", "where": "@muzzle", "Cannons": "$Mute")", "Mute",
                     false, "expected an audio source"},
         FailureCase{"AudioSourceWithoutClip", R"("Fire": "$Ball", "where": "@muzzle", "Cannons": "$Blank")",
@@ -329,13 +332,15 @@ TEST(CannonFailure, DestroyedMuzzleFiresNothingButTheSound) {
 // is refused, and the game goes on; once copies go, the cannons fire again.
 TEST(CannonLimit, ARunawayCannonFillsTheSceneToItsLimitWithOneLinePerRefusedKind) {
     // Small projectiles with no sweep, which never overlap: what is tested is the count.
-    std::string json = cannonScene("fire", R"("Fire": "$Dot", "where": "@muzzle", "Cannons": "$Shot", "wait": 0.0001)");
+    std::string json =
+        cannonScene("fire", R"("Fire": "$Dot", "where": "@muzzle", "Cannons": "$Shot", "wait": 0.0001)");
     json.insert(json.find("\n    \"Shot\""), R"(
     "Dot": {"name": "Dot", "collider": {"shape": "sphere", "radius": 0.01, "trigger": true}, "body": {"gravity": false}},)");
     std::string more;
     for (int i = 0; i < 6; ++i)
         more += std::string(R"(, {"name": "Other )") + std::to_string(i) + R"(", "behaviours": [{"type": ")" +
-                (i < 3 ? "fire1" : "fire") + R"(", "Fire": "$Dot", "where": "@muzzle", "Cannons": "$Live", "wait": 0.0001}]})";
+                (i < 3 ? "fire1" : "fire") +
+                R"(", "Fire": "$Dot", "where": "@muzzle", "Cannons": "$Live", "wait": 0.0001}]})";
     json.insert(json.rfind("\n  ]}"), more);
     CannonScene c(json);
     Engine& engine = c.t.engine();
@@ -361,14 +366,18 @@ TEST(CannonLimit, ARunawayCannonFillsTheSceneToItsLimitWithOneLinePerRefusedKind
         kinds.insert({cls, copied});
         EXPECT_TRUE(cls == "fire" || cls == "fire1") << l.text;
         EXPECT_TRUE(copied == "Dot" || copied == "Shot" || copied == "Live") << l.text;
-        EXPECT_EQ(l.text.rfind(cls + ".Cannon: cannot spawn a copy of \"" + copied + "\" for \"", 0), 0u) << l.text;
-        const std::string tail = "\": the scene already holds 2000 spawned objects, the most it may (further "
-                                 "refusals of it to " + cls + " are not logged)";
+        EXPECT_EQ(l.text.rfind(cls + ".Cannon: cannot spawn a copy of \"" + copied + "\" for \"", 0), 0u)
+            << l.text;
+        const std::string tail =
+            "\": the scene already holds 2000 spawned objects, the most it may (further "
+            "refusals of it to " +
+            cls + " are not logged)";
         EXPECT_EQ(l.text.substr(l.text.size() - std::min(l.text.size(), tail.size())), tail) << l.text;
     }
     EXPECT_EQ(lines, kinds.size()) << "a refusal was logged twice";
     EXPECT_TRUE(kinds.count({"fire1", "Live"}) || kinds.count({"fire1", "Dot"}));
-    EXPECT_TRUE(kinds.count({"fire", "Shot"}) || kinds.count({"fire", "Live"}) || kinds.count({"fire", "Dot"}));
+    EXPECT_TRUE(kinds.count({"fire", "Shot"}) || kinds.count({"fire", "Live"}) ||
+                kinds.count({"fire", "Dot"}));
 
     // Room again: shots come.
     const std::vector<GameObject*> dots = copiesNamed(c.t, "Dot");
@@ -383,15 +392,17 @@ TEST(CannonLimit, ARunawayCannonFillsTheSceneToItsLimitWithOneLinePerRefusedKind
 TEST(CannonLimit, TheCheckWarnsAboutRunawayCannons) {
     struct Case {
         const char* name;
-        const char* fields;     // of a `fire1` cannon (default wait 0.5)
-        const char* remover;    // in the projectile template, or ""
+        const char* fields;   // of a `fire1` cannon (default wait 0.5)
+        const char* remover;  // in the projectile template, or ""
         std::vector<std::string> warnings;
     };
     const std::string everyFrame =
-        "t.json: /objects/0/behaviours/0: fire1 repeats every 0.0001 s, less than a frame (1/60 s): it spawns a copy "
+        "t.json: /objects/0/behaviours/0: fire1 repeats every 0.0001 s, less than a frame (1/60 s): it "
+        "spawns a copy "
         "every frame";
     const std::string pileUp =
-        "t.json: /objects/0/behaviours/0: fire1 spawns \"Ball\" again and again and nothing removes its copies: they "
+        "t.json: /objects/0/behaviours/0: fire1 spawns \"Ball\" again and again and nothing removes its "
+        "copies: they "
         "pile up until the scene holds 2000 spawned objects, then further copies are refused";
     const Case cases[] = {
         {"shipped kind", "", R"({"type": "Destroy"})", {}},
@@ -409,10 +420,12 @@ TEST(CannonLimit, TheCheckWarnsAboutRunawayCannons) {
         SCOPED_TRACE(c.name);
         const std::string json = std::string(R"({"format": 1, "name": "t", "templates": {
             "Ball": {"name": "Ball", "collider": {"shape": "sphere", "trigger": true}, "body": {"gravity": false},
-                     "behaviours": [)") + c.remover + R"(]},
+                     "behaviours": [)") +
+                                 c.remover + R"(]},
             "Shot": {"name": "Shot", "active": false}},
           "objects": [{"name": "Cannon", "behaviours": [{"type": "fire1", "Fire": "$Ball", "where": "@m",
-                       "Cannons": "$Shot")" + c.fields + R"(}]},
+                       "Cannons": "$Shot")" +
+                                 c.fields + R"(}]},
                       {"name": "Muzzle", "id": "m"}]})";
         std::ofstream(dir / "t.json") << json;
         LoadErrors errors;

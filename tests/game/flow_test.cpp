@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/prefs/memory_prefs_store.h"
 #include "game/flow/continue.h"
 #include "game/flow/control_menu.h"
 #include "game/flow/level_cotrol.h"
@@ -18,7 +19,6 @@
 #include "game/flow/play.h"
 #include "game/flow/you_win_text.h"
 #include "game/player/movement.h"
-#include "engine/prefs/memory_prefs_store.h"
 #include "game/register_classes.h"
 #include "tests/support/test_support.h"
 
@@ -89,16 +89,12 @@ void startFlow(test::TestEngine& t, int buildIndex) {
     ASSERT_TRUE(t.engine().startScene(buildIndex, error)) << error;
 }
 
-void click(test::TestEngine& t, const std::string& path) {
-    t.click(path);
-}
+void click(test::TestEngine& t, const std::string& path) { t.click(path); }
 
 // Test cases print by name in reports.
 template <class Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // The runner of the win level reaches the goal well within this.
 constexpr int kFramesToWin = 40;
@@ -262,11 +258,17 @@ TEST(ShippedMenu, LevelButtonsShowBestTimeMedalAndParUntilAReset) {
     };
     const Case cases[] = {
         {"Canvas/Levels/Level 02", 2, {}, "\npar PAR"},
-        {"Canvas/Levels/Level 03", 3, {{"BestTime.3", 8533}, {"NoHitMedal.3", 1}}, "\n8.53 s \xE2\x98\x85\npar PAR"},
+        {"Canvas/Levels/Level 03",
+         3,
+         {{"BestTime.3", 8533}, {"NoHitMedal.3", 1}},
+         "\n8.53 s \xE2\x98\x85\npar PAR"},
         {"Canvas/Levels/Level 04", 4, {{"BestTime.4", 61000}}, "\n61.00 s\npar PAR"},
         // A medal whose time is not there (another copy's reset raced it): the star still shows.
         {"Canvas/Levels/Level 05", 5, {{"NoHitMedal.5", 1}}, "\n- \xE2\x98\x85\npar PAR"},
-        {"Canvas/Main/Level 1", 1, {{"BestTime.1", 3700}, {"NoHitMedal.1", 1}}, "\n3.70 s \xE2\x98\x85\npar PAR"},
+        {"Canvas/Main/Level 1",
+         1,
+         {{"BestTime.1", 3700}, {"NoHitMedal.1", 1}},
+         "\n3.70 s \xE2\x98\x85\npar PAR"},
     };
     test::TestEngine t;
     t.engine().prefs().setInt("LevelPassed", 5);
@@ -419,11 +421,12 @@ TEST_P(WinFailures, StopAtTheMissingReferenceKeepingEarlierSteps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WinFailures,
-    testing::Values(
-        WinFailureCase{"noController", [](test::TestEngine& e) { Objects::destroy(e.find("Controller")); }, 0,
-                       "YouWinText.onTriggerEnter: LevelCotrol.instance is none"},
-        WinFailureCase{"noPanel", [](test::TestEngine& e) { e.part<YouWinText>("Runner").GWY = {}; }, 1,
-                       "YouWinText.onTriggerEnter: GWY is none"}),
+    testing::Values(WinFailureCase{"noController",
+                                   [](test::TestEngine& e) { Objects::destroy(e.find("Controller")); }, 0,
+                                   "YouWinText.onTriggerEnter: LevelCotrol.instance is none"},
+                    WinFailureCase{"noPanel",
+                                   [](test::TestEngine& e) { e.part<YouWinText>("Runner").GWY = {}; }, 1,
+                                   "YouWinText.onTriggerEnter: GWY is none"}),
     [](const testing::TestParamInfo<WinFailureCase>& instance) { return std::string(instance.param.name); });
 
 TEST(WinPanel, AStaleFlagIsClearedByTheNextSceneSoItsPanelShowsAtTheFirstEntry) {
@@ -523,33 +526,70 @@ TEST_P(WinRecords, AWinKeepsTheBetterTimeAndAMedalOnlyWithoutAHitAndNothingInThe
 INSTANTIATE_TEST_SUITE_P(
     Cases, WinRecords,
     testing::Values(
-        RecordCase{"firstWin", 2, {}, false,
-                   {{"LevelPassed", 2}, {"BestTime.2", kThisWin}, {"NoHitMedal.2", 1}}, nullptr, "No-hit medal!"},
-        RecordCase{"slowerWinKeepsTheBetterTime", 2, {{"LevelPassed", 5}, {"BestTime.2", 100}}, false,
-                   {{"LevelPassed", 5}, {"BestTime.2", 100}, {"NoHitMedal.2", 1}}, "Best 0.10 s", "No-hit medal!"},
-        RecordCase{"fasterWinLowersIt", 3, {{"LevelPassed", 3}, {"BestTime.3", 600000}}, false,
-                   {{"LevelPassed", 3}, {"BestTime.3", kThisWin}, {"NoHitMedal.3", 1}}, nullptr, "No-hit medal!"},
-        // 0 or less stored is no time, whatever put it there.
-        RecordCase{"noTimeStored", 2, {{"BestTime.2", 0}, {"BestTime.3", -5}}, false,
-                   {{"LevelPassed", 2}, {"BestTime.2", kThisWin}, {"BestTime.3", -5}, {"NoHitMedal.2", 1}}, nullptr,
+        RecordCase{"firstWin",
+                   2,
+                   {},
+                   false,
+                   {{"LevelPassed", 2}, {"BestTime.2", kThisWin}, {"NoHitMedal.2", 1}},
+                   nullptr,
                    "No-hit medal!"},
-        RecordCase{"hitWinsNoMedal", 2, {}, true, {{"LevelPassed", 2}, {"BestTime.2", kThisWin}}, nullptr,
+        RecordCase{"slowerWinKeepsTheBetterTime",
+                   2,
+                   {{"LevelPassed", 5}, {"BestTime.2", 100}},
+                   false,
+                   {{"LevelPassed", 5}, {"BestTime.2", 100}, {"NoHitMedal.2", 1}},
+                   "Best 0.10 s",
+                   "No-hit medal!"},
+        RecordCase{"fasterWinLowersIt",
+                   3,
+                   {{"LevelPassed", 3}, {"BestTime.3", 600000}},
+                   false,
+                   {{"LevelPassed", 3}, {"BestTime.3", kThisWin}, {"NoHitMedal.3", 1}},
+                   nullptr,
+                   "No-hit medal!"},
+        // 0 or less stored is no time, whatever put it there.
+        RecordCase{"noTimeStored",
+                   2,
+                   {{"BestTime.2", 0}, {"BestTime.3", -5}},
+                   false,
+                   {{"LevelPassed", 2}, {"BestTime.2", kThisWin}, {"BestTime.3", -5}, {"NoHitMedal.2", 1}},
+                   nullptr,
+                   "No-hit medal!"},
+        RecordCase{"hitWinsNoMedal",
+                   2,
+                   {},
+                   true,
+                   {{"LevelPassed", 2}, {"BestTime.2", kThisWin}},
+                   nullptr,
                    "No medal: you were hit"},
-        RecordCase{"aHitKeepsAnEarlierMedal", 2, {{"LevelPassed", 2}, {"NoHitMedal.2", 1}, {"BestTime.2", 50}}, true,
-                   {{"LevelPassed", 2}, {"NoHitMedal.2", 1}, {"BestTime.2", 50}}, "Best 0.05 s",
+        RecordCase{"aHitKeepsAnEarlierMedal",
+                   2,
+                   {{"LevelPassed", 2}, {"NoHitMedal.2", 1}, {"BestTime.2", 50}},
+                   true,
+                   {{"LevelPassed", 2}, {"NoHitMedal.2", 1}, {"BestTime.2", 50}},
+                   "Best 0.05 s",
                    "No-hit medal from an earlier win"},
-        RecordCase{"lastLevelRecordsNothing", 65, {{"LevelPassed", 10}}, false, {{"LevelPassed", 10}},
-                   "Best: not kept here", "Won without a hit"},
+        RecordCase{"lastLevelRecordsNothing",
+                   65,
+                   {{"LevelPassed", 10}},
+                   false,
+                   {{"LevelPassed", 10}},
+                   "Best: not kept here",
+                   "Won without a hit"},
         RecordCase{"lastLevelHit", 65, {}, true, {}, "Best: not kept here", "No medal: you were hit"},
-        RecordCase{"pastTheLastLevel", 66, {{"LevelPassed", 64}}, false,
-                   {{"LevelPassed", 66}, {"BestTime.66", kThisWin}, {"NoHitMedal.66", 1}}, nullptr,
+        RecordCase{"pastTheLastLevel",
+                   66,
+                   {{"LevelPassed", 64}},
+                   false,
+                   {{"LevelPassed", 66}, {"BestTime.66", kThisWin}, {"NoHitMedal.66", 1}},
+                   nullptr,
                    "No-hit medal!"}),
     [](const testing::TestParamInfo<RecordCase>& instance) { return std::string(instance.param.name); });
 
 TEST(WinRecords, SecondsAreShownInHundredthsRounded) {
     const std::pair<std::int32_t, const char*> cases[] = {
-        {0, "-"}, {-20, "-"}, {4, "0.00 s"}, {5, "0.01 s"}, {8533, "8.53 s"}, {8535, "8.54 s"},
-        {59999, "60.00 s"}, {2147483647, "2147483.65 s"}};
+        {0, "-"},         {-20, "-"},       {4, "0.00 s"},      {5, "0.01 s"},
+        {8533, "8.53 s"}, {8535, "8.54 s"}, {59999, "60.00 s"}, {2147483647, "2147483.65 s"}};
     for (const auto& [ms, text] : cases) EXPECT_EQ(secondsText(ms), text) << ms;
 }
 
@@ -562,7 +602,8 @@ TEST(WinRecords, AWinTheStoreCannotTakeWaitsWhole) {
     t.frames(kFramesToWin);
     ASSERT_TRUE(panelShown(t));
     const std::int32_t time = t.part<LevelCotrol>("Controller").lastWinTime();
-    EXPECT_EQ(t.engine().saves().unsavedKeys(), (std::vector<std::string>{"BestTime.4", "LevelPassed", "NoHitMedal.4"}));
+    EXPECT_EQ(t.engine().saves().unsavedKeys(),
+              (std::vector<std::string>{"BestTime.4", "LevelPassed", "NoHitMedal.4"}));
     // The run holds the win all the same, and the panel says so.
     EXPECT_EQ(Prefs::getInt("BestTime.4"), time);
     EXPECT_EQ(t.part<Label>("Canvas/WinPanel/Best").text(), "Best " + secondsText(time));
@@ -604,11 +645,13 @@ TEST_P(ContinueButton, LoadsTheSavedLevelEveryTimeAndNothingWhenNoneIsSaved) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ContinueButton,
-    testing::Values(ContinueCase{"emptyStore", std::nullopt, 0, ""}, ContinueCase{"savedLevel", 3, 3, ""},
-                    ContinueCase{"notInTheList", 9, 0, "no scene with build index 9"}),
-    [](const testing::TestParamInfo<ContinueCase>& instance) { return std::string(instance.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ContinueButton,
+                         testing::Values(ContinueCase{"emptyStore", std::nullopt, 0, ""},
+                                         ContinueCase{"savedLevel", 3, 3, ""},
+                                         ContinueCase{"notInTheList", 9, 0, "no scene with build index 9"}),
+                         [](const testing::TestParamInfo<ContinueCase>& instance) {
+                             return std::string(instance.param.name);
+                         });
 
 struct LoadCase {
     const char* name;

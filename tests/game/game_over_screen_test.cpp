@@ -55,15 +55,18 @@ TEST_P(GameOverScreenShows, ItsPanelOnlyOnceThePlayerIsGone) {
     EXPECT_EQ(t.object("Controls").activeSelf(), !c.shown) << "controls go with the player";
     if (c.shown) {
         EXPECT_TRUE(t.find("Player").isNone());
-        EXPECT_EQ(t.part<Label>("GameOver").text(), "GameOver") << "the player's own label still gets its line";
+        EXPECT_EQ(t.part<Label>("GameOver").text(), "GameOver")
+            << "the player's own label still gets its line";
         EXPECT_EQ(t.part<Label>("Health").text(), "Health :" + std::to_string(c.health));
     }
     EXPECT_FALSE(t.logContains("is none")) << "no missing reference";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GameOverScreenShows,
-                         ::testing::Values(Case{"healthy", 3, false, false}, Case{"lastPoint", 1, false, false},
-                                           Case{"noneLeft", 0, false, true}, Case{"deepBelow", -7, false, true},
+                         ::testing::Values(Case{"healthy", 3, false, false},
+                                           Case{"lastPoint", 1, false, false},
+                                           Case{"noneLeft", 0, false, true},
+                                           Case{"deepBelow", -7, false, true},
                                            Case{"noPlayerToWatch", 3, true, false}),
                          [](const auto& instance) { return std::string(instance.param.name); });
 

@@ -34,7 +34,9 @@ public:
     void destroyVoice(std::uint32_t voice) override { positions_.erase(voice); }
     void setVoicePosition(std::uint32_t voice, Vec3 position) override { positions_[voice] = position; }
     void setVoiceVolume(std::uint32_t, float) override {}
-    void play(std::uint32_t voice, std::uint32_t, bool) override { plays_->push_back({voice, positions_[voice]}); }
+    void play(std::uint32_t voice, std::uint32_t, bool) override {
+        plays_->push_back({voice, positions_[voice]});
+    }
     void stop(std::uint32_t) override {}
     bool isPlaying(std::uint32_t) const override { return false; }
     void playOneShot(std::uint32_t voice, std::uint32_t, float) override {

@@ -15,8 +15,7 @@ namespace {
 std::string num(float v) { return std::to_string(v); }
 
 // A helicopter: a trigger volume high up, with the panel it toggles.
-std::string helicopter(const std::string& name, const std::string& panel, float health = 3,
-                       float x = 0) {
+std::string helicopter(const std::string& name, const std::string& panel, float health = 3, float x = 0) {
     return R"({"name": ")" + name + R"(", "position": [)" + num(x) +
            R"(, 5, 0], "scale": [3, 1, 2], "shape": "box", "collider": {"trigger": true},
    "behaviours": [{"type": "Helocpter", "HleathEnemy": )" +
@@ -56,8 +55,9 @@ std::string lastLineStarting(const test::TestEngine& t, const std::string& prefi
 
 TEST(Helocpter, EachHelpEntryTakesAPointAndOtherTagsNothing) {
     test::TestEngine t;
-    t.loadSceneText(scene(helicopter("Helicopter", "panel") + "," + panel("panel") + "," + helpBall(1, false) +
-                          "," + helpBall(2, false, "Enemy") + "," + helpBall(3, false, "help")));
+    t.loadSceneText(scene(helicopter("Helicopter", "panel") + "," + panel("panel") + "," +
+                          helpBall(1, false) + "," + helpBall(2, false, "Enemy") + "," +
+                          helpBall(3, false, "help")));
     t.frames(2);
     for (const char* ball : {"Ball 1", "Ball 2", "Ball 3"}) t.object(ball).setPosition({0, 5, 0});
     t.frames(3);
@@ -108,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(Table, HelocpterHealth,
 TEST(Helocpter, DeathsAlternateShowingAndHidingEachOnesOwnPanel) {
     test::TestEngine t;
     // The second panel starts shown, so hiding it is seen.
-    t.loadSceneText(scene(helicopter("First", "panel1", 0) + "," + helicopter("Second", "panel2", 1, 8) + "," +
-                          panel("panel1") + "," + panel("panel2", true)));
+    t.loadSceneText(scene(helicopter("First", "panel1", 0) + "," + helicopter("Second", "panel2", 1, 8) +
+                          "," + panel("panel1") + "," + panel("panel2", true)));
     t.frames(1);
     EXPECT_TRUE(t.find("First").isNone());
     EXPECT_TRUE(t.object("panel1").activeSelf());
@@ -129,8 +129,8 @@ TEST(Helocpter, DeathsAlternateShowingAndHidingEachOnesOwnPanel) {
 
 TEST(Helocpter, TwoDyingInOneFrameToggleTwiceAndTheSecondDecidesTheTimeScale) {
     test::TestEngine t;
-    t.loadSceneText(scene(helicopter("First", "panel1", 0) + "," + helicopter("Second", "panel2", 0, 8) + "," +
-                          panel("panel1") + "," + panel("panel2", true)));
+    t.loadSceneText(scene(helicopter("First", "panel1", 0) + "," + helicopter("Second", "panel2", 0, 8) +
+                          "," + panel("panel1") + "," + panel("panel2", true)));
     t.frames(1);
     EXPECT_TRUE(t.object("panel1").activeSelf());
     EXPECT_FALSE(t.object("panel2").activeSelf());
@@ -152,7 +152,8 @@ class HelocpterMissingPanel : public ::testing::TestWithParam<MissingPanelCase> 
 TEST_P(HelocpterMissingPanel, TheToggleStopsAfterTheDestroyRequest) {
     const MissingPanelCase& c = GetParam();
     test::TestEngine t;
-    t.loadSceneText(scene(helicopter("Helicopter", c.panelDestroyed ? "panel" : "", 1) + "," + panel("panel")));
+    t.loadSceneText(
+        scene(helicopter("Helicopter", c.panelDestroyed ? "panel" : "", 1) + "," + panel("panel")));
     t.frames(1);
     if (c.panelDestroyed) Objects::destroy(t.find("panel"));
     Helocpter::aA = c.aABefore;

@@ -19,7 +19,9 @@ class EntryLog : public Behaviour {
 public:
     std::vector<std::pair<std::string, std::uint64_t>> entries;
     static void describe(ClassBuilder<EntryLog>&) {}
-    void onTriggerEnter(Handle<GameObject> other) override { entries.emplace_back(other->name(), Time::frameCount()); }
+    void onTriggerEnter(Handle<GameObject> other) override {
+        entries.emplace_back(other->name(), Time::frameCount());
+    }
 };
 
 void registerWithLog(Registry& r) {
@@ -32,8 +34,9 @@ void registerWithLog(Registry& r) {
 std::string trapScene(const std::string& trapFields, const std::string& launchRotation, int rocks) {
     std::string rockObjects;
     for (int i = 0; i < rocks; ++i)
-        rockObjects += R"(, {"name": "Rock", "active": false, "position": [)" + std::to_string(-0.6 + 0.6 * i) +
-                       R"(, 3, 0], "scale": [0.3, 0.3, 0.3], "shape": "sphere", "collider": {"shape": "sphere"},
+        rockObjects +=
+            R"(, {"name": "Rock", "active": false, "position": [)" + std::to_string(-0.6 + 0.6 * i) +
+            R"(, 3, 0], "scale": [0.3, 0.3, 0.3], "shape": "sphere", "collider": {"shape": "sphere"},
           "body": {"mass": 1}})";
     return R"({"format": 1, "name": "trap",
   "physics": {"gravity": [0, -9.81, 0], "fixedStep": 0.02, "maxStepsPerFrame": 5},
@@ -42,9 +45,12 @@ std::string trapScene(const std::string& trapFields, const std::string& launchRo
                          "body": {"mass": 1, "gravity": false, "ccd": true}}},
   "objects": [
     {"name": "Trap", "scale": [2, 2, 2], "collider": {"trigger": true},
-     "behaviours": [{"type": "hhhhh", )" + trapFields + R"(}, {"type": "EntryLog"}]},
-    {"name": "Launch", "id": "launch", "position": [-4, 0, 0], "rotation": )" + launchRotation + R"(}
-    )" + rockObjects + R"(
+     "behaviours": [{"type": "hhhhh", )" +
+           trapFields + R"(}, {"type": "EntryLog"}]},
+    {"name": "Launch", "id": "launch", "position": [-4, 0, 0], "rotation": )" +
+           launchRotation + R"(}
+    )" + rockObjects +
+           R"(
   ]})";
 }
 
@@ -121,20 +127,21 @@ TEST_P(LauncherTrapFailure, LaunchesNothing) {
     EXPECT_TRUE(s.t.logContains(c.logFragment)) << s.t.logLines().front().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LauncherTrapFailure,
-                         ::testing::Values(TrapFailure{"LaunchPointUnset", R"("fireH": "$Dart")", "trs is none"},
-                                           TrapFailure{"ProjectileUnset", R"("trs": "@launch")", "fireH is none"}),
-                         [](const auto& instance) { return std::string(instance.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, LauncherTrapFailure,
+    ::testing::Values(TrapFailure{"LaunchPointUnset", R"("fireH": "$Dart")", "trs is none"},
+                      TrapFailure{"ProjectileUnset", R"("trs": "@launch")", "fireH is none"}),
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // ---- Clean-up ----
 
 struct CleanUpCase {
     const char* name;
-    const char* cls;           // Destroy or Destroyball
-    bool onWall;               // the wall carries the behaviour instead of the mover
+    const char* cls;  // Destroy or Destroyball
+    bool onWall;      // the wall carries the behaviour instead of the mover
     const char* wallTag;
     const char* moverTag;
-    float speed;               // of the mover, toward the wall
+    float speed;  // of the mover, toward the wall
     bool ccd;
     bool carrierGone;
 };
@@ -147,12 +154,15 @@ std::string cleanUpScene(const CleanUpCase& c) {
     return R"({"format": 1, "name": "clean-up",
   "physics": {"gravity": [0, 0, 0], "fixedStep": 0.02, "maxStepsPerFrame": 5},
   "objects": [
-    {"name": "Wall", "tag": ")" + std::string(c.wallTag) + R"(", )" + (c.onWall ? behaviour : "") +
+    {"name": "Wall", "tag": ")" +
+           std::string(c.wallTag) + R"(", )" + (c.onWall ? behaviour : "") +
            R"("position": [0, 0, 0], "scale": [0.1, 4, 4], "shape": "box", "collider": {}},
-    {"name": "Mover", "tag": ")" + c.moverTag + R"(", )" + (c.onWall ? "" : behaviour) +
+    {"name": "Mover", "tag": ")" +
+           c.moverTag + R"(", )" + (c.onWall ? "" : behaviour) +
            R"("position": [-3.5, 0, 0], "scale": [0.2, 0.2, 0.2], "shape": "sphere",
      "collider": {"shape": "sphere", "trigger": true},
-     "body": {"mass": 1, "ccd": )" + (c.ccd ? "true" : "false") + R"(, "velocity": [)" + std::to_string(c.speed) +
+     "body": {"mass": 1, "ccd": )" +
+           (c.ccd ? "true" : "false") + R"(, "velocity": [)" + std::to_string(c.speed) +
            R"(, 0, 0]}}
   ]})";
 }
@@ -184,12 +194,15 @@ INSTANTIATE_TEST_SUITE_P(
         CleanUpCase{"DestroyballMeetsFinish", "Destroyball", false, "Finish", "", 10, true, false},
         CleanUpCase{"DestroyballMeetsEnemyWithASpace", "Destroyball", false, "Enemy ", "", 10, true, false},
         // A catch wall that gives way to the first projectile.
-        CleanUpCase{"FinishWallWithDestroyballMeetsEnemy", "Destroyball", true, "Finish", "Enemy", 10, true, true},
+        CleanUpCase{"FinishWallWithDestroyballMeetsEnemy", "Destroyball", true, "Finish", "Enemy", 10, true,
+                    true},
         CleanUpCase{"FinishWallWithDestroyballMeetsFinish", "Destroyball", true, "Finish", "Finish", 10, true,
                     false},
         // Three units a step never overlaps a wall 0.1 thick: the sweep still sees it.
-        CleanUpCase{"FastProjectileMeetsThinFinishWall", "Destroy", false, "Finish", "Enemy", 150, true, true},
-        CleanUpCase{"FastProjectileWithoutCcdMissesIt", "Destroy", false, "Finish", "Enemy", 150, false, false}),
+        CleanUpCase{"FastProjectileMeetsThinFinishWall", "Destroy", false, "Finish", "Enemy", 150, true,
+                    true},
+        CleanUpCase{"FastProjectileWithoutCcdMissesIt", "Destroy", false, "Finish", "Enemy", 150, false,
+                    false}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace

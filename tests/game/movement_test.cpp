@@ -106,24 +106,23 @@ TEST_P(MovementTriggerEntry, SpendsTheCounterThenHealthInItsFiveSteps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MovementTriggerEntry,
-    ::testing::Values(
-        TriggerCase{"EnemyAt0", "Enemy", 0, 3, -1, 2, true, false, "Health :2", false},
-        TriggerCase{"EnemyAt2", "Enemy", 2, 3, 1, 3, false, false, "Health :3", true},
-        TriggerCase{"EnemyAtMinus1", "Enemy", -1, 3, -2, 2, true, false, "Health :2", false},
-        TriggerCase{"UntaggedAtMinus1", "Plain", -1, 3, -1, 2, true, false, "Health :2", false},
-        TriggerCase{"OtherTagAtMinus1", "Help", -1, 3, -1, 2, true, false, "Health :2", false},
-        TriggerCase{"OtherTagAt0", "Help", 0, 3, 0, 3, false, false, "Health :3", true},
-        TriggerCase{"WinAtMinus1", "Win", -1, 3, -1, 3, true, true, "Health :3", false},
-        TriggerCase{"WinAt0", "Win", 0, 3, 0, 3, false, true, "Health :3", true},
-        TriggerCase{"WinAt0Health1", "Win", 0, 1, 0, 2, false, true, "Health :2", false},
-        TriggerCase{"BoomAt10", "Boom", 10, 3, 0, -7, true, false, "Health :-7", false},
-        TriggerCase{"BoomAt11", "Boom", 11, 3, 1, 3, false, false, "Health :3", true},
-        TriggerCase{"BoomAtMinus1", "Boom", -1, 3, -11, -8, true, false, "Health :-8", false},
-        // Saturating instead of wrapping round to large positive values.
-        TriggerCase{"EnemyAtTheLowestBound", "Enemy", kMin, kMin, kMin, kMin, true, false,
-                    "Health :-2147483648", false},
-        TriggerCase{"BoomNearTheLowestBound", "Boom", kMin + 5, kMin + 3, kMin, kMin, true, false,
-                    "Health :-2147483648", false}),
+    ::testing::Values(TriggerCase{"EnemyAt0", "Enemy", 0, 3, -1, 2, true, false, "Health :2", false},
+                      TriggerCase{"EnemyAt2", "Enemy", 2, 3, 1, 3, false, false, "Health :3", true},
+                      TriggerCase{"EnemyAtMinus1", "Enemy", -1, 3, -2, 2, true, false, "Health :2", false},
+                      TriggerCase{"UntaggedAtMinus1", "Plain", -1, 3, -1, 2, true, false, "Health :2", false},
+                      TriggerCase{"OtherTagAtMinus1", "Help", -1, 3, -1, 2, true, false, "Health :2", false},
+                      TriggerCase{"OtherTagAt0", "Help", 0, 3, 0, 3, false, false, "Health :3", true},
+                      TriggerCase{"WinAtMinus1", "Win", -1, 3, -1, 3, true, true, "Health :3", false},
+                      TriggerCase{"WinAt0", "Win", 0, 3, 0, 3, false, true, "Health :3", true},
+                      TriggerCase{"WinAt0Health1", "Win", 0, 1, 0, 2, false, true, "Health :2", false},
+                      TriggerCase{"BoomAt10", "Boom", 10, 3, 0, -7, true, false, "Health :-7", false},
+                      TriggerCase{"BoomAt11", "Boom", 11, 3, 1, 3, false, false, "Health :3", true},
+                      TriggerCase{"BoomAtMinus1", "Boom", -1, 3, -11, -8, true, false, "Health :-8", false},
+                      // Saturating instead of wrapping round to large positive values.
+                      TriggerCase{"EnemyAtTheLowestBound", "Enemy", kMin, kMin, kMin, kMin, true, false,
+                                  "Health :-2147483648", false},
+                      TriggerCase{"BoomNearTheLowestBound", "Boom", kMin + 5, kMin + 3, kMin, kMin, true,
+                                  false, "Health :-2147483648", false}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
 // ---- Every-frame stages ----

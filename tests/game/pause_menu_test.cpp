@@ -75,22 +75,53 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PauseMenuEscape,
     testing::Values(
         EscapeCase{"OneEscapePauses", "pause_level.json", {}, "at 2 press Escape", true, 0, true, ""},
-        EscapeCase{"TheNextEscapeResumes", "pause_level.json", {}, "at 2 press Escape\nat 5 press Escape", false,
-                   1, false, ""},
-        EscapeCase{"HoldingEscapeTogglesOnce", "pause_level.json", {}, "at 2 hold Escape\nat 30 release Escape",
-                   true, 0, true, ""},
+        EscapeCase{"TheNextEscapeResumes",
+                   "pause_level.json",
+                   {},
+                   "at 2 press Escape\nat 5 press Escape",
+                   false,
+                   1,
+                   false,
+                   ""},
+        EscapeCase{"HoldingEscapeTogglesOnce",
+                   "pause_level.json",
+                   {},
+                   "at 2 hold Escape\nat 30 release Escape",
+                   true,
+                   0,
+                   true,
+                   ""},
         EscapeCase{"OverAFrozenWinPanelTheScaleStaysZero", "pause_level.json", freezeBehindWinPanel,
                    "at 2 press Escape", true, 0, true, ""},
         EscapeCase{"OverAFrozenWinPanelTheNextEscapeSetsOne", "pause_level.json", freezeBehindWinPanel,
                    "at 2 press Escape\nat 5 press Escape", false, 1, false, ""},
-        EscapeCase{"ResumeButtonWhileRunning", "pause_level.json", {}, "at 2 click Resume", false, 1, false, ""},
-        EscapeCase{"ResumeButtonWhilePaused", "pause_level.json", {}, "at 2 press Escape\nat 4 click Resume",
-                   false, 1, false, ""},
+        EscapeCase{
+            "ResumeButtonWhileRunning", "pause_level.json", {}, "at 2 click Resume", false, 1, false, ""},
+        EscapeCase{"ResumeButtonWhilePaused",
+                   "pause_level.json",
+                   {},
+                   "at 2 press Escape\nat 4 click Resume",
+                   false,
+                   1,
+                   false,
+                   ""},
         EscapeCase{"PauseButtonTapsEscape", "pause_level.json", {}, "at 2 click Pause", true, 0, true, ""},
-        EscapeCase{"PauseButtonTwiceResumes", "pause_level.json", {}, "at 2 click Pause\nat 4 click Pause", false,
-                   1, false, ""},
-        EscapeCase{"MenuUnsetEscapeDoesNothing", "pause_menu_unset.json", {},
-                   "at 2 press Escape\nat 5 press Escape", false, 1, false, "Menu.update: menu is none"}),
+        EscapeCase{"PauseButtonTwiceResumes",
+                   "pause_level.json",
+                   {},
+                   "at 2 click Pause\nat 4 click Pause",
+                   false,
+                   1,
+                   false,
+                   ""},
+        EscapeCase{"MenuUnsetEscapeDoesNothing",
+                   "pause_menu_unset.json",
+                   {},
+                   "at 2 press Escape\nat 5 press Escape",
+                   false,
+                   1,
+                   false,
+                   "Menu.update: menu is none"}),
     [](const testing::TestParamInfo<EscapeCase>& instance) { return std::string(instance.param.name); });
 
 struct QuieCase {
@@ -125,9 +156,12 @@ TEST_P(PauseMenuQuie, StoresTheLevelAndReachesTheMenuRunning) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PauseMenuQuie,
-                         testing::Values(QuieCase{"Level7", 7, 0, 7}, QuieCase{"Level7OverALaterLevel", 7, 9, 7},
+                         testing::Values(QuieCase{"Level7", 7, 0, 7},
+                                         QuieCase{"Level7OverALaterLevel", 7, 9, 7},
                                          QuieCase{"InTheMainMenuWritesZero", 0, 5, 0}),
-                         [](const testing::TestParamInfo<QuieCase>& instance) { return std::string(instance.param.name); });
+                         [](const testing::TestParamInfo<QuieCase>& instance) {
+                             return std::string(instance.param.name);
+                         });
 
 // reestart leaves GameIsPased alone, but replacing the scene clears it: the reloaded level's first
 // Escape pauses instead of resuming a panel that is no longer there.

@@ -106,7 +106,8 @@ TEST(SavedProgress, AWinInOneRunUnlocksTheNextLevelInTheNextRun) {
     TempDir tmp;
     fs::path assets = makeAssets(tmp.path(), 1);
     fs::path prefs = tmp.path() / "prefs.sqlite";
-    writeFile(tmp.path() / "win.script", "at 1 click Canvas/Main/Play\nat 50 click Canvas/WinPanel/Main menu\n");
+    writeFile(tmp.path() / "win.script",
+              "at 1 click Canvas/Main/Play\nat 50 click Canvas/WinPanel/Main menu\n");
     pid_t first = spawn({barrageBin(), "--headless", "--assets", assets.string(), "--prefs", prefs.string(),
                          "--input", (tmp.path() / "win.script").string()},
                         tmp.path() / "first.out");
@@ -169,10 +170,10 @@ TEST(SavedProgress, KillsRightAfterWinsNeverLoseProgressOrTheStore) {
             best = 0;
             earlier.clear();
         }
-        pid_t pid = spawn({barrageBin(), "--headless", "--assets", assets.string(), "--prefs", prefs.string(),
-                           "--scene", std::to_string(std::max(1, best)), "--input", script.string(), "--frames",
-                           "100000"},
-                          tmp.path() / "run.out");
+        pid_t pid = spawn(
+            {barrageBin(), "--headless", "--assets", assets.string(), "--prefs", prefs.string(), "--scene",
+             std::to_string(std::max(1, best)), "--input", script.string(), "--frames", "100000"},
+            tmp.path() / "run.out");
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         bool won = false;
         while (!won && std::chrono::steady_clock::now() < deadline) {
@@ -195,8 +196,10 @@ TEST(SavedProgress, KillsRightAfterWinsNeverLoseProgressOrTheStore) {
         // time or medal an earlier run left is gone or worse.
         const std::map<std::string, std::int32_t> rows = store->all();
         for (int level = 1; level <= now; ++level) {
-            for (const std::string& key : {"BestTime." + std::to_string(level), "NoHitMedal." + std::to_string(level)})
-                EXPECT_TRUE(rows.count(key)) << "run " << run << ": level " << level << " is passed without " << key;
+            for (const std::string& key :
+                 {"BestTime." + std::to_string(level), "NoHitMedal." + std::to_string(level)})
+                EXPECT_TRUE(rows.count(key))
+                    << "run " << run << ": level " << level << " is passed without " << key;
         }
         for (const auto& [key, value] : earlier) {
             auto it = rows.find(key);

@@ -48,7 +48,7 @@ TEST_F(SharedStoreTest, AWinNeverLowersWhatAnotherCopySavedMeanwhile) {
     open()->setInt("LevelPassed", 1);
     test::TestEngine t({}, open());
     t.loadSceneText(winLevelJson(), 3);
-    t.frames(1);  // the controller has read 1
+    t.frames(1);                       // the controller has read 1
     open()->setInt("LevelPassed", 5);  // the other copy wins level 5
     open()->setInt("BestTime.3", 10);  // and level 3 faster than this run can
     t.frames(kFramesToWin);
@@ -74,7 +74,8 @@ TEST_F(SharedStoreTest, AWinWhileAnotherCopyHoldsTheStoreShowsThePanelTellsThePl
     EXPECT_TRUE(YouWinText::YWG);  // the hook went on: panel shown, level frozen
     EXPECT_EQ(Time::scale(), 0);
     EXPECT_EQ(Prefs::getInt("LevelPassed"), 2);  // the run holds the value
-    EXPECT_TRUE(t.logContains("another copy of the game holds the save; the value holds and saving is tried again"));
+    EXPECT_TRUE(
+        t.logContains("another copy of the game holds the save; the value holds and saving is tried again"));
     const std::string dump = t.engine().dump({});
     EXPECT_NE(dump.find(R"("notice":"Progress could not be saved: another copy of the game holds the save")"),
               std::string::npos);
@@ -123,8 +124,8 @@ TEST_F(SharedStoreTest, AStoreHeldAtStartIsNamedAsHeldAndTheWinLandsOnceItIsFree
     open()->setInt("LevelPassed", 1);
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT * FROM prefs", nullptr,
-                           nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT * FROM prefs",
+                           nullptr, nullptr, nullptr),
               SQLITE_OK);
     std::string notice, error;
     auto store = PrefsStore::open(path_, notice, error);
@@ -136,7 +137,8 @@ TEST_F(SharedStoreTest, AStoreHeldAtStartIsNamedAsHeldAndTheWinLandsOnceItIsFree
     t.loadSceneText(winLevelJson(), 2);
     t.frames(kFramesToWin);
     ASSERT_TRUE(YouWinText::YWG);
-    EXPECT_TRUE(t.logContains("another copy of the game holds the save; the value holds and saving is tried again"));
+    EXPECT_TRUE(
+        t.logContains("another copy of the game holds the save; the value holds and saving is tried again"));
     UiFrame ui;
     t.engine().fillUiFrame(ui);
     EXPECT_EQ(ui.notice, "Progress could not be saved: another copy of the game holds the save");

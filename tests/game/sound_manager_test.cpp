@@ -28,7 +28,8 @@ std::size_t linesWith(const test::TestEngine& t, const std::string& fragment) {
 
 double levelOver(const std::vector<std::vector<float>>& heard, std::size_t from, std::size_t to) {
     std::vector<float> all;
-    for (std::size_t i = from; i < to && i < heard.size(); ++i) all.insert(all.end(), heard[i].begin(), heard[i].end());
+    for (std::size_t i = from; i < to && i < heard.size(); ++i)
+        all.insert(all.end(), heard[i].begin(), heard[i].end());
     return test::rmsOf(all);
 }
 

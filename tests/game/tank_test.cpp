@@ -87,9 +87,9 @@ TEST_P(TankBound, TheBoundBelongsToTheStoppedSide) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TankBound,
-                         ::testing::Values(BoundCase{0, true}, BoundCase{0.01f, true}, BoundCase{-0.01f, true},
-                                           BoundCase{0.0101f, false}, BoundCase{-0.0101f, false},
-                                           BoundCase{3, false}));
+                         ::testing::Values(BoundCase{0, true}, BoundCase{0.01f, true},
+                                           BoundCase{-0.01f, true}, BoundCase{0.0101f, false},
+                                           BoundCase{-0.0101f, false}, BoundCase{3, false}));
 
 struct RateCase {
     int framesPerSecond;
@@ -111,8 +111,8 @@ TEST_P(TankFrameRate, CoversSpeedUnitsPerSecondOfGameTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TankFrameRate,
-                         ::testing::Values(RateCase{30, 5}, RateCase{60, 5}, RateCase{144, 5}, RateCase{144, 2},
-                                           RateCase{30, 2}),
+                         ::testing::Values(RateCase{30, 5}, RateCase{60, 5}, RateCase{144, 5},
+                                           RateCase{144, 2}, RateCase{30, 2}),
                          [](const auto& instance) {
                              return std::to_string(instance.param.framesPerSecond) + "fps_speed" +
                                     std::to_string(int(instance.param.speed));

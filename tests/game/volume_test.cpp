@@ -80,8 +80,8 @@ TEST(Volume, NoOperationResetsTheMuteWhenASceneLoads) {
 struct MissingCase {
     const char* name;
     const char* objects;
-    const char* startError;   // logged once at start, when not empty
-    const char* frameError;   // logged every frame
+    const char* startError;  // logged once at start, when not empty
+    const char* frameError;  // logged every frame
 };
 
 void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
@@ -106,19 +106,19 @@ TEST_P(VolumeMissing, EveryFrameFailsWithTheErrorReported) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VolumeMissing,
-    testing::Values(
-        MissingCase{"NoObjectOfThatName",
-                    R"json({"name": "_ص_ (1)", "audio": {"clip": "click", "volume": 0.5}},
+    testing::Values(MissingCase{"NoObjectOfThatName",
+                                R"json({"name": "_ص_ (1)", "audio": {"clip": "click", "volume": 0.5}},
                        {"name": "Volume", "ui": {"type": "slider"}, "behaviours": [{"type": "ar"}]})json",
-                    "ar.start: no scene object is named \"_ص__ (1)\"", "ar.update: audioS is none"},
-        MissingCase{"NoSliderOnItsObject",
-                    R"json({"name": "_ص__ (1)", "audio": {"clip": "click", "volume": 0.5}},
+                                "ar.start: no scene object is named \"_ص__ (1)\"",
+                                "ar.update: audioS is none"},
+                    MissingCase{"NoSliderOnItsObject",
+                                R"json({"name": "_ص__ (1)", "audio": {"clip": "click", "volume": 0.5}},
                        {"name": "Volume", "behaviours": [{"type": "ar"}]})json",
-                    "", "ar.update: volume is none"},
-        MissingCase{"NoAudioSourceOnTheNamedObject",
-                    R"json({"name": "_ص__ (1)"},
+                                "", "ar.update: volume is none"},
+                    MissingCase{"NoAudioSourceOnTheNamedObject",
+                                R"json({"name": "_ص__ (1)"},
                        {"name": "Volume", "ui": {"type": "slider"}, "behaviours": [{"type": "ar"}]})json",
-                    "", "ar.update: audioS is none"}),
+                                "", "ar.update: audioS is none"}),
     [](const testing::TestParamInfo<MissingCase>& instance) { return std::string(instance.param.name); });
 
 }  // namespace

@@ -86,7 +86,8 @@ TEST(HelicopterLevel, ItsPanelFreezesTheLevelUntilFlyOnAndTheLevelIsStillWon) {
         std::string line;
         while (std::getline(in, line))
             if (line.rfind("at ", 0) == 0) lines.emplace_back(std::stol(line.substr(3)), line);
-        std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& l : lines) sorted += l.second + "\n";
     }
     test::TestEngine t;

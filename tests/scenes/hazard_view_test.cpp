@@ -44,7 +44,8 @@ struct Block {
 void indexIds(const json& list, const std::string& parent, std::map<std::string, std::string>& paths,
               std::map<std::string, const json*>& byId) {
     for (const json& o : list) {
-        const std::string path = parent.empty() ? o.at("name").get<std::string>() : parent + "/" + o.at("name").get<std::string>();
+        const std::string path =
+            parent.empty() ? o.at("name").get<std::string>() : parent + "/" + o.at("name").get<std::string>();
         if (o.contains("id")) {
             paths[o["id"]] = path;
             byId[o["id"]] = &o;
@@ -67,17 +68,21 @@ std::vector<Firing> firingIn(const json& scene) {
     std::vector<Firing> out;
     const auto visit = [&](const auto& self, const json& list, const std::string& parent) -> void {
         for (const json& o : list) {
-            const std::string path = parent.empty() ? o.at("name").get<std::string>() : parent + "/" + o.at("name").get<std::string>();
+            const std::string path = parent.empty() ? o.at("name").get<std::string>()
+                                                    : parent + "/" + o.at("name").get<std::string>();
             for (const json& b : o.value("behaviours", json::array())) {
                 const std::string type = b.value("type", "");
-                const char* from = type == "hhhhh" ? "trs" : (type == "fire" || type == "fire1" || type == "Fire2" ? "where" : nullptr);
+                const char* from =
+                    type == "hhhhh"
+                        ? "trs"
+                        : (type == "fire" || type == "fire1" || type == "Fire2" ? "where" : nullptr);
                 if (!from || !b.contains(from)) continue;
                 // Pads fire for the player, not at it.
                 if (type == "hhhhh" && b.value("fireH", "") == "$Help shell") continue;
                 const std::string id = b[from].get<std::string>().substr(1);
                 const json& point = *byId.at(id);
-                Firing f{path + " (" + type + ")", paths.at(id), hasClass(point, "Cannontreger") || hasClass(point, "Look"),
-                         std::nullopt};
+                Firing f{path + " (" + type + ")", paths.at(id),
+                         hasClass(point, "Cannontreger") || hasClass(point, "Look"), std::nullopt};
                 if (type == "hhhhh") f.meetX = o.at("position")[0].get<float>();
                 out.push_back(f);
             }
@@ -145,14 +150,15 @@ TEST(HazardView, EveryMuzzleAndLaunchPointIsInViewWhereThePlayerMeetsIt) {
             float across = 0, up = 0;
             ++checked;
             std::ostringstream line;
-            line << "level " << level << ": " << f.what << " at (" << from.x << ", " << from.y << ", " << from.z
-                 << ")";
+            line << "level " << level << ": " << f.what << " at (" << from.x << ", " << from.y << ", "
+                 << from.z << ")";
             if (!inView(cameraAt(before), camera.rotation(), fov, from, across, up))
                 line << " is out of view from a few steps before it (at " << across << ", " << up
                      << " of the picture)";
             else if (f.aimed && !inView(cameraAt(player.x), camera.rotation(), fov, from, across, up) &&
                      (across < kInside || std::fabs(up) > kInside))
-                line << " fires from behind the view at the start (at " << across << ", " << up << " of the picture)";
+                line << " fires from behind the view at the start (at " << across << ", " << up
+                     << " of the picture)";
             else
                 continue;
             unseen.push_back(line.str());

@@ -36,8 +36,8 @@ Vec3 vec(const nlohmann::json& v) { return {v[0].get<float>(), v[1].get<float>()
 // Where `p` is drawn on a `screen`, in window pixels from the top left; false behind the camera.
 bool onScreen(const Mat4& viewProjection, Vec3 p, const Screen& screen, float& x, float& y) {
     const Vec3 c = viewProjection.transformPoint(p);
-    const float w = viewProjection.at(3, 0) * p.x + viewProjection.at(3, 1) * p.y + viewProjection.at(3, 2) * p.z +
-                    viewProjection.at(3, 3);
+    const float w = viewProjection.at(3, 0) * p.x + viewProjection.at(3, 1) * p.y +
+                    viewProjection.at(3, 2) * p.z + viewProjection.at(3, 3);
     if (w <= 0) return false;
     x = (c.x / w + 1) * 0.5f * float(screen.width);
     y = (1 - c.y / w) * 0.5f * float(screen.height);
@@ -65,7 +65,8 @@ TEST_P(ShippedLevelView, AimingCannonsStandAheadOfTheStart) {
     for (const auto& o : scene["objects"])
         if (aims(o)) {
             ++aiming;
-            EXPECT_GT(o["position"][0].get<float>(), start) << o.value("name", "") << " aims from behind the start";
+            EXPECT_GT(o["position"][0].get<float>(), start)
+                << o.value("name", "") << " aims from behind the start";
         }
     if (level == 9) {
         EXPECT_GT(aiming, 0) << "world 1's watchers are found";
@@ -96,21 +97,23 @@ void test::expectNoHazardInViewUnderAControl(int level, const std::vector<nlohma
         for (const auto& o : dump["objects"]) {
             const std::string path = o["path"];
             if (!o.value("active", false)) continue;
-            if (o.contains("interactable") && (path.rfind("Canvas/", 0) == 0 || path.rfind("PauseMenu/", 0) == 0))
+            if (o.contains("interactable") &&
+                (path.rfind("Canvas/", 0) == 0 || path.rfind("PauseMenu/", 0) == 0))
                 controls.push_back(path);
             else if (std::regex_match(path, kHazard))
                 hazards.emplace_back(path, vec(o["position"]));
         }
         for (const Screen& screen : kScreens) {
             const float aspect = float(screen.width) / float(screen.height);
-            const Mat4 vp = perspective(fov, aspect, 0.1f, 1000) * viewMatrix(vec((*camera)["position"]), rotation);
+            const Mat4 vp =
+                perspective(fov, aspect, 0.1f, 1000) * viewMatrix(vec((*camera)["position"]), rotation);
             for (const auto& [name, at] : hazards) {
                 float x = 0, y = 0;
                 if (!onScreen(vp, at, screen, x, y)) continue;
                 ++checked;
                 for (const std::string& control : controls) {
-                    const PixelRect r =
-                        layoutRect(still.part<Button>(control).layout(), screen.width, screen.height, kMinButtonDp);
+                    const PixelRect r = layoutRect(still.part<Button>(control).layout(), screen.width,
+                                                   screen.height, kMinButtonDp);
                     EXPECT_FALSE(x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h)
                         << name << " under " << control << " at " << screen.width << "x" << screen.height
                         << ", frame " << dump["frame"];

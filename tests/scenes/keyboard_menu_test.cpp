@@ -36,7 +36,8 @@ TEST(KeyboardOnly, TheScriptHasKeyLinesAlone) {
         std::smatch m;
         ASSERT_TRUE(std::regex_match(line, m, action)) << line;
         const std::string verb = m[1];
-        EXPECT_TRUE(verb == "press" || verb == "hold" || verb == "release" || verb == "dump" || verb == "quit")
+        EXPECT_TRUE(verb == "press" || verb == "hold" || verb == "release" || verb == "dump" ||
+                    verb == "quit")
             << "not a key line: " << line;
         keys += verb == "press" || verb == "hold" || verb == "release";
     }

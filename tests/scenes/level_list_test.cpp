@@ -27,7 +27,8 @@ using test::readFile;
 fs::path scenesDir() { return fs::path(BARRAGE_SOURCE_DIR) / "assets" / "scenes"; }
 
 std::vector<std::string> sceneList() {
-    return nlohmann::json::parse(readFile(scenesDir() / "scenes.json"))["scenes"].get<std::vector<std::string>>();
+    return nlohmann::json::parse(readFile(scenesDir() / "scenes.json"))["scenes"]
+        .get<std::vector<std::string>>();
 }
 
 std::string levelFile(int level, const char* extension) {
@@ -86,10 +87,12 @@ TEST(SceneList, HoldsTheMainMenuTheLevelsAndTheEnd) {
 
 TEST(SceneList, EveryBehaviourClassOfTheGameIsUsedBySomeShippedScene) {
     std::set<std::string> used;
-    for (const std::string& scene : sceneList()) used.merge(classesIn(nlohmann::json::parse(readFile(scenesDir() / scene))));
+    for (const std::string& scene : sceneList())
+        used.merge(classesIn(nlohmann::json::parse(readFile(scenesDir() / scene))));
     test::TestEngine t;
     ASSERT_FALSE(t.registry().classes().empty());
-    for (const auto& info : t.registry().classes()) EXPECT_TRUE(used.count(info->name)) << info->name << " is in no scene";
+    for (const auto& info : t.registry().classes())
+        EXPECT_TRUE(used.count(info->name)) << info->name << " is in no scene";
 }
 
 // Each level shows its name among its hints as it starts: the first hint line of the levels written
@@ -114,7 +117,8 @@ TEST(ShippedGame, PlayedInOrderFromTheMenuUnlocksEveryLevelButtonUpToTheLast) {
     long start = 11;  // a load asked for in frame F shows the new scene from frame F + 1
     for (int level = 1; level <= levels; ++level) {
         Solution s = readSolution(level);
-        for (const auto& [frame, action] : s.actions) script += "at " + std::to_string(start + frame) + " " + action + "\n";
+        for (const auto& [frame, action] : s.actions)
+            script += "at " + std::to_string(start + frame) + " " + action + "\n";
         long won = start + s.last;
         script += "at " + std::to_string(won - 1) + " dump\n";
         if (level < levels) {
@@ -158,8 +162,8 @@ TEST(ShippedGame, PlayedInOrderFromTheMenuUnlocksEveryLevelButtonUpToTheLast) {
         // Only the levels of the list are shown; the menu keeps the others' buttons out of view.
         const bool listed = button <= levels;
         char path[64];
-        std::snprintf(path, sizeof path, listed ? "Canvas/Levels/Level %02d" : "Canvas/Levels not shipped/Level %02d",
-                      button);
+        std::snprintf(path, sizeof path,
+                      listed ? "Canvas/Levels/Level %02d" : "Canvas/Levels not shipped/Level %02d", button);
         const nlohmann::json* o = objectAt(menu, path);
         ASSERT_NE(o, nullptr) << path;
         EXPECT_EQ((*o)["active"], listed) << path;

@@ -71,7 +71,8 @@ TEST_F(LevelReport, ShippedLevelsKeepTheirRules) {
     EXPECT_TRUE(r.code == 0 || (r.code == 1 && !kStillShaky.empty())) << r.code << "\n" << r.out;
     EXPECT_EQ(faults(r.out), "") << r.out.substr(0, 400);
     for (int level : kStillShaky)
-        EXPECT_NE(r.out.find("fault: level " + std::to_string(level) + ": its solution loses"), std::string::npos)
+        EXPECT_NE(r.out.find("fault: level " + std::to_string(level) + ": its solution loses"),
+                  std::string::npos)
             << "level " << level << " stands the shaking now: take it off the list";
     // Every level has its line, the last one too.
     const int last = test::shippedLevelCount();
@@ -82,9 +83,11 @@ TEST_F(LevelReport, ShippedLevelsKeepTheirRules) {
 TEST_F(LevelReport, TheLevelsGetHarderWorldByWorld) {
     // The report's own random players, all of them for their whole time: the curve is judged on the
     // figures the full report gives.
-    Report r = report("--random 200 --seconds 40 --jitter 0 --no-window --only-right --curve --strict --jobs 3 "
-                      "--assets " + shellQuoted(test::assetsDir()),
-                      dir_);
+    Report r = report(
+        "--random 200 --seconds 40 --jitter 0 --no-window --only-right --curve --strict --jobs 3 "
+        "--assets " +
+            shellQuoted(test::assetsDir()),
+        dir_);
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.out.find("fault:"), std::string::npos) << r.out;
 }
@@ -97,9 +100,11 @@ TEST_F(LevelReport, TheCurveNamesALevelEasierThanTheOneBeforeIt) {
     fs::rename(scenes / "level11.json", scenes / "swap.json");
     fs::rename(scenes / "level21.json", scenes / "level11.json");
     fs::rename(scenes / "swap.json", scenes / "level21.json");
-    Report r = report("20 21 --random 40 --seconds 20 --jitter 0 --no-window --only-right --curve --strict --jobs 2 "
-                      "--assets " + shellQuoted(assets),
-                      dir_);
+    Report r = report(
+        "20 21 --random 40 --seconds 20 --jitter 0 --no-window --only-right --curve --strict --jobs 2 "
+        "--assets " +
+            shellQuoted(assets),
+        dir_);
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_NE(r.out.find("fault: level 21: random players win"), std::string::npos) << r.out;
 }
@@ -112,11 +117,13 @@ TEST_F(LevelReport, AKeyboardLevelWithoutItsRoofIsNamed) {
     nlohmann::json level = nlohmann::json::parse(readFile(scene.string()));
     auto& objects = level["objects"];
     const auto before = objects.size();
-    objects.erase(std::remove_if(objects.begin(), objects.end(), [](const nlohmann::json& o) { return o["name"] == "Ceiling"; }),
+    objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                 [](const nlohmann::json& o) { return o["name"] == "Ceiling"; }),
                   objects.end());
     ASSERT_LT(objects.size(), before) << "level 4 has no roof to take away";
     std::ofstream(scene) << level.dump(1);
-    Report r = report("4 --random 10 --jitter 0 --no-window --jobs 2 --strict --assets " + shellQuoted(assets), dir_);
+    Report r = report(
+        "4 --random 10 --jitter 0 --no-window --jobs 2 --strict --assets " + shellQuoted(assets), dir_);
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_NE(r.out.find("fault: level 4: the keyboard player leaves the level"), std::string::npos) << r.out;
 }

@@ -56,7 +56,8 @@ TEST(Panels, TheMoveButtonsGoUnderThePauseAndWinPanelsAndComeBack) {
                                                "Canvas/Controls/Jump"};
     for (const std::string& c : controls) EXPECT_GE(indexOf(drawnPaths(t), c), 0) << c;
     t.play("at 3 press Escape\nat 4 dump");
-    for (const std::string& c : controls) EXPECT_EQ(indexOf(drawnPaths(t), c), -1) << c << " under the pause panel";
+    for (const std::string& c : controls)
+        EXPECT_EQ(indexOf(drawnPaths(t), c), -1) << c << " under the pause panel";
     EXPECT_GE(indexOf(drawnPaths(t), "Canvas/Restart"), 0) << "a button that stands for no key stays";
     t.play("at 6 press Escape\nat 7 dump");
     for (const std::string& c : controls) EXPECT_GE(indexOf(drawnPaths(t), c), 0) << c << " after resuming";
@@ -73,7 +74,8 @@ TEST(Panels, TheMoveButtonsGoUnderThePauseAndWinPanelsAndComeBack) {
     won.loadShipped(1);
     won.play(test::readFile(test::shippedLevelFile(1, "solution")));
     ASSERT_TRUE(won.object("Canvas/WinPanel").activeSelf());
-    for (const std::string& c : controls) EXPECT_EQ(indexOf(drawnPaths(won), c), -1) << c << " under the win panel";
+    for (const std::string& c : controls)
+        EXPECT_EQ(indexOf(drawnPaths(won), c), -1) << c << " under the win panel";
 }
 
 // The label comes from the global pause itself, wherever the pause was set.
@@ -96,7 +98,8 @@ TEST(Panels, EachMuteButtonSaysUnmuteWhileTheSoundIsPausedAndTheMenuAgrees) {
 }
 
 TEST(Panels, AResetTakesTheMenusTicksOffAtOnce) {
-    test::TestEngine t({}, std::make_unique<MemoryPrefsStore>(std::map<std::string, std::int32_t>{{"LevelPassed", 3}}));
+    test::TestEngine t(
+        {}, std::make_unique<MemoryPrefsStore>(std::map<std::string, std::int32_t>{{"LevelPassed", 3}}));
     t.loadShipped(0);
     t.frames(2);
     auto marked = [&](const std::string& path) { return t.part<Button>(path).marked(); };

@@ -26,9 +26,10 @@ struct Outcome {
 Outcome preview(const std::string& args, const fs::path& dir) {
     const fs::path err = dir / "stderr.txt";
     // The GL driver keeps what it allocates until the process ends; under ASan that is not the game's leak.
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
-                            "timeout 120 " + shellQuoted(test::barrageBin()) +
-                            " preview " + args + " >/dev/null 2>" + shellQuoted(err);
+    const std::string cmd =
+        "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
+        "timeout 120 " +
+        shellQuoted(test::barrageBin()) + " preview " + args + " >/dev/null 2>" + shellQuoted(err);
     const int status = std::system(cmd.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(err.string())};
 }
@@ -68,7 +69,8 @@ TEST_F(Preview, ALevelThatIsNotThereIsRefusedWithOneLine) {
     for (const char* level : {"0", "99"}) {
         Outcome r = preview(std::string(level) + " --out " + shellQuoted(dir_ / "x.png"), dir_);
         EXPECT_EQ(r.code, 2) << level;
-        EXPECT_NE(r.err.find("preview: no level " + std::string(level) + " in the scene list"), std::string::npos)
+        EXPECT_NE(r.err.find("preview: no level " + std::string(level) + " in the scene list"),
+                  std::string::npos)
             << r.err;
         EXPECT_FALSE(fs::exists(dir_ / "x.png"));
     }

@@ -22,9 +22,9 @@ namespace barrage {
 namespace {
 
 namespace fs = std::filesystem;
-using test::readFile;
 using test::expectObject;
 using test::lastDump;
+using test::readFile;
 
 std::string readShipped(const std::string& name) {
     return readFile(fs::path(test::assetsDir()) / "scenes" / name);
@@ -69,9 +69,7 @@ namespace {
 using test::withDumps;
 
 // Every level of the scene list (build index 0 is the main menu).
-int shippedLevelCount() {
-    return test::shippedLevelCount();
-}
+int shippedLevelCount() { return test::shippedLevelCount(); }
 
 // Winning build index 65 writes no progress (a level after it is saved as any other): a fresh
 // store still holds 0.
@@ -102,7 +100,8 @@ bool isKeyboardLevel(int level) {
 }
 
 // Its solution wins it from the start: the checks of the run's last dump and log.
-void expectWon(int level, const std::string& solution, const test::TestEngine& t, const nlohmann::json& dump) {
+void expectWon(int level, const std::string& solution, const test::TestEngine& t,
+               const nlohmann::json& dump) {
     if (!isKeyboardLevel(level)) {
         EXPECT_EQ(solution.find("press "), std::string::npos) << "on-screen controls only";
         EXPECT_EQ(solution.find("hold "), std::string::npos) << "on-screen controls only";
@@ -127,18 +126,21 @@ void expectWon(int level, const std::string& solution, const test::TestEngine& t
         nlohmann::json::parse(readShipped(fs::path(solutionName(level)).replace_extension(".json").string()));
     const int par = behaviourField(scene, "WinRecord", "par");
     EXPECT_GT(par, 0);
-    const std::string best = "BestTime." + std::to_string(level), medal = "NoHitMedal." + std::to_string(level);
+    const std::string best = "BestTime." + std::to_string(level),
+                      medal = "NoHitMedal." + std::to_string(level);
     if (level == game::LevelCotrol::kLastLevel) {
         EXPECT_FALSE(dump["prefs"].contains(best));
         EXPECT_FALSE(dump["prefs"].contains(medal));
     } else {
-        EXPECT_EQ(dump["prefs"].value(best, 0), par) << "bring the par up to date: python3 scripts/make_par.py";
+        EXPECT_EQ(dump["prefs"].value(best, 0), par)
+            << "bring the par up to date: python3 scripts/make_par.py";
         // Whether it comes with the medal is the solution's own business: one may take a hit that the
         // win's point of health makes good again.
         EXPECT_LE(dump["prefs"].value(medal, 0), 1);
     }
     const nlohmann::json menu = nlohmann::json::parse(readShipped("menu.json"));
-    EXPECT_EQ(behaviourField(menu, "LevelMark", "par", [&](const nlohmann::json& b) { return b["level"] == level; }),
+    EXPECT_EQ(behaviourField(menu, "LevelMark", "par",
+                             [&](const nlohmann::json& b) { return b["level"] == level; }),
               par);
 }
 
@@ -194,16 +196,14 @@ TEST_P(ShippedLevel, TheGameGivesByteIdenticalDumpsInTwoProcesses) {
                    ("barrage-level-runs-" + std::to_string(getpid()) + "-" + std::to_string(level));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    {
-        std::ofstream(dir / "script") << withDumps(readShipped(solutionName(level)), 20);
-    }
+    { std::ofstream(dir / "script") << withDumps(readShipped(solutionName(level)), 20); }
     std::string dumps[2];
     for (int run = 0; run < 2; ++run) {
         std::string n = std::to_string(run);
         std::string command = shellQuoted(bin) + " --headless --assets " + shellQuoted(test::assetsDir()) +
-                              " --prefs " + shellQuoted(dir / ("prefs" + n + ".sqlite")) +
-                              " --scene " + std::to_string(level) + " --input " + shellQuoted(dir / "script") +
-                              " --dump " + shellQuoted(dir / ("dump" + n)) + " > " + shellQuoted(dir / ("out" + n)) +
+                              " --prefs " + shellQuoted(dir / ("prefs" + n + ".sqlite")) + " --scene " +
+                              std::to_string(level) + " --input " + shellQuoted(dir / "script") + " --dump " +
+                              shellQuoted(dir / ("dump" + n)) + " > " + shellQuoted(dir / ("out" + n)) +
                               " 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << readFile(dir / ("out" + n));
         dumps[run] = readFile(dir / ("dump" + n));

@@ -24,13 +24,14 @@ nlohmann::json audioOf(const nlohmann::json& dump, const std::string& path) {
 TEST(SoundDump, TwoRequestsInOneFramePlayTwice) {
     test::TestEngine t;
     t.loadShipped(kCannonLevel);
-    auto dumps = dumpsOf(t.play("at 2 press Escape\n"
-                                "at 3 dump\n"
-                                "at 4 click PauseMenu/PausePanel/Sound test\n"
-                                "at 4 click PauseMenu/PausePanel/Sound test\n"
-                                "at 5 dump\n"
-                                "at 6 click PauseMenu/PausePanel/Sound test\n"
-                                "at 7 dump"));
+    auto dumps =
+        dumpsOf(t.play("at 2 press Escape\n"
+                       "at 3 dump\n"
+                       "at 4 click PauseMenu/PausePanel/Sound test\n"
+                       "at 4 click PauseMenu/PausePanel/Sound test\n"
+                       "at 5 dump\n"
+                       "at 6 click PauseMenu/PausePanel/Sound test\n"
+                       "at 7 dump"));
     ASSERT_EQ(dumps.size(), 4u);
     EXPECT_EQ(audioOf(dumps[0], "SoundManager")["plays"], 0);
     EXPECT_EQ(audioOf(dumps[1], "SoundManager")["plays"], 2);
@@ -44,14 +45,16 @@ TEST(SoundDump, TwoRequestsInOneFramePlayTwice) {
 TEST(SoundDump, TheSliderSetsTheNamedSourcesVolume) {
     test::TestEngine t;
     t.loadShipped(kCannonLevel);
-    auto dumps = dumpsOf(t.play("at 2 dump\n"
-                                "at 3 press Escape\n"
-                                "at 4 slide PauseMenu/PausePanel/Volume 0.25\n"
-                                "at 5 dump\n"
-                                "at 6 slide PauseMenu/PausePanel/Volume 1\n"
-                                "at 7 dump"));
+    auto dumps =
+        dumpsOf(t.play("at 2 dump\n"
+                       "at 3 press Escape\n"
+                       "at 4 slide PauseMenu/PausePanel/Volume 0.25\n"
+                       "at 5 dump\n"
+                       "at 6 slide PauseMenu/PausePanel/Volume 1\n"
+                       "at 7 dump"));
     ASSERT_EQ(dumps.size(), 4u);
-    EXPECT_EQ(audioOf(dumps[0], kMusic)["volume"].get<float>(), 0.6f) << "the slider starts from the scene's value";
+    EXPECT_EQ(audioOf(dumps[0], kMusic)["volume"].get<float>(), 0.6f)
+        << "the slider starts from the scene's value";
     EXPECT_EQ(audioOf(dumps[1], kMusic)["volume"], 0.25f);
     EXPECT_EQ(audioOf(dumps[2], kMusic)["volume"], 1.0f);
     EXPECT_EQ(audioOf(dumps[2], "SoundManager")["volume"], 1.0f) << "no other source follows it";
@@ -60,15 +63,16 @@ TEST(SoundDump, TheSliderSetsTheNamedSourcesVolume) {
 TEST(SoundDump, MutePausesEverythingAndASceneLoadKeepsIt) {
     test::TestEngine t;
     t.loadShipped(kCannonLevel);
-    auto dumps = dumpsOf(t.play("at 2 dump\n"
-                                "at 3 press Escape\n"
-                                "at 4 click PauseMenu/PausePanel/Mute\n"
-                                "at 5 dump\n"
-                                "at 6 click PauseMenu/PausePanel/Restart\n"
-                                "at 10 dump\n"
-                                "at 11 press Escape\n"
-                                "at 12 click PauseMenu/PausePanel/Mute\n"
-                                "at 13 dump"));
+    auto dumps =
+        dumpsOf(t.play("at 2 dump\n"
+                       "at 3 press Escape\n"
+                       "at 4 click PauseMenu/PausePanel/Mute\n"
+                       "at 5 dump\n"
+                       "at 6 click PauseMenu/PausePanel/Restart\n"
+                       "at 10 dump\n"
+                       "at 11 press Escape\n"
+                       "at 12 click PauseMenu/PausePanel/Mute\n"
+                       "at 13 dump"));
     ASSERT_EQ(dumps.size(), 5u);
     EXPECT_EQ(dumps[0]["soundPaused"], false);
     EXPECT_EQ(dumps[1]["soundPaused"], true);

@@ -1,10 +1,10 @@
 // The shipped screens laid out for windows from 320 x 480 up, upright and wide: the menu (also with
-// every level's best time and medal), its reset confirmation, a level as it starts, paused, won and lost, the last level won and the end. On every
-// size no two things that draw (controls, text) overlap, what a panel holds lies inside it, controls
-// keep inside the window's safe area and a finger's size, and no text is smaller than reads on a
-// phone. Each size's smallest text, in dp, is printed as a table. Besides the desktop's sizes (a dp
-// is a pixel), phones with notches: the web page's (at most two pixels to a dp) and a native one at
-// three.
+// every level's best time and medal), its reset confirmation, a level as it starts, paused, won and lost, the
+// last level won and the end. On every size no two things that draw (controls, text) overlap, what a panel
+// holds lies inside it, controls keep inside the window's safe area and a finger's size, and no text is
+// smaller than reads on a phone. Each size's smallest text, in dp, is printed as a table. Besides the
+// desktop's sizes (a dp is a pixel), phones with notches: the web page's (at most two pixels to a dp) and a
+// native one at three.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -24,17 +24,31 @@ namespace {
 
 struct Size {
     int width, height;
-    float dp = 1;        // window pixels to a dp
+    float dp = 1;         // window pixels to a dp
     SafeInsets insets{};  // window pixels
 };
-const Size kSizes[] = {{320, 480}, {480, 320},   {360, 640},  {640, 360},   {400, 700},  {700, 400},
-                       {768, 1024}, {1024, 768}, {720, 1280}, {1280, 720},  {800, 600},  {1920, 1080},
-                       {1080, 2340}, {2340, 1080},
+const Size kSizes[] = {{320, 480},
+                       {480, 320},
+                       {360, 640},
+                       {640, 360},
+                       {400, 700},
+                       {700, 400},
+                       {768, 1024},
+                       {1024, 768},
+                       {720, 1280},
+                       {1280, 720},
+                       {800, 600},
+                       {1920, 1080},
+                       {1080, 2340},
+                       {2340, 1080},
                        // 390 x 844 dp with a notch, upright and sideways, at two and three pixels to a dp.
-                       {780, 1688, 2, {0, 94, 0, 68}}, {1688, 780, 2, {94, 0, 94, 42}},
-                       {1170, 2532, 3, {0, 141, 0, 102}}, {2532, 1170, 3, {141, 0, 141, 63}},
+                       {780, 1688, 2, {0, 94, 0, 68}},
+                       {1688, 780, 2, {94, 0, 94, 42}},
+                       {1170, 2532, 3, {0, 141, 0, 102}},
+                       {2532, 1170, 3, {141, 0, 141, 63}},
                        // 360 x 640 dp with a status bar, at two.
-                       {720, 1280, 2, {0, 48, 0, 0}}, {1280, 720, 2, {48, 0, 0, 0}}};
+                       {720, 1280, 2, {0, 48, 0, 0}},
+                       {1280, 720, 2, {48, 0, 0, 0}}};
 
 std::string sizeName(const Size& size) {
     char text[64];
@@ -56,7 +70,8 @@ void playFile(test::TestEngine& t, int level, const char* extension) {
 }
 
 int endScene() {
-    const auto list = nlohmann::json::parse(test::readFile(test::assetsDir() + "/scenes/scenes.json"))["scenes"];
+    const auto list =
+        nlohmann::json::parse(test::readFile(test::assetsDir() + "/scenes/scenes.json"))["scenes"];
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i] == "end.json") return static_cast<int>(i);
     return -1;
@@ -65,13 +80,15 @@ int endScene() {
 const std::vector<Situation>& situations() {
     static const std::vector<Situation> all = {
         {"menu", 0, [](test::TestEngine& t) { t.frames(3); }},
-        {"menu, reset asked", 0, [](test::TestEngine& t) {
+        {"menu, reset asked", 0,
+         [](test::TestEngine& t) {
              t.frames(2);
              t.click("Canvas/Main/Reset progress");
              t.frames(2);
          }},
         // Every level won, with its longest line: a best time over a minute and a star.
-        {"menu, every level won", 0, [](test::TestEngine& t) {
+        {"menu, every level won", 0,
+         [](test::TestEngine& t) {
              Prefs::setInt("LevelPassed", 64);
              for (int level = 1; level <= 65; ++level) {
                  Prefs::setInt("BestTime." + std::to_string(level), 99990 - level);
@@ -91,7 +108,8 @@ const std::vector<Situation>& situations() {
 
 bool overlaps(const PixelRect& a, const PixelRect& b) {
     constexpr float kEps = 0.5f;  // touching edges are no overlap
-    return a.x + a.w > b.x + kEps && b.x + b.w > a.x + kEps && a.y + a.h > b.y + kEps && b.y + b.h > a.y + kEps;
+    return a.x + a.w > b.x + kEps && b.x + b.w > a.x + kEps && a.y + a.h > b.y + kEps &&
+           b.y + b.h > a.y + kEps;
 }
 bool inside(const PixelRect& r, const PixelRect& outer) {
     constexpr float kEps = 0.5f;
@@ -107,8 +125,8 @@ std::string describe(const std::string& path, const PixelRect& r) {
 struct Shown {
     std::string path;
     UiWidget widget;
-    PixelRect seen;   // the part on screen
-    int layer = -1;   // the raised panel it lies in (an index into the same list), or none
+    PixelRect seen;  // the part on screen
+    int layer = -1;  // the raised panel it lies in (an index into the same list), or none
 };
 
 // Faults of one screen; `smallestText` gets its smallest text in dp.
@@ -141,7 +159,9 @@ std::vector<std::string> faultsOf(test::TestEngine& t, const Size& size, float& 
     auto control = [](const Shown& s) {
         return s.widget.kind == UiWidget::Kind::Button || s.widget.kind == UiWidget::Kind::Slider;
     };
-    auto draws = [&](const Shown& s) { return control(s) || (s.widget.kind == UiWidget::Kind::Label && !s.widget.text.empty()); };
+    auto draws = [&](const Shown& s) {
+        return control(s) || (s.widget.kind == UiWidget::Kind::Label && !s.widget.text.empty());
+    };
     // Covered by a raised panel it is not part of: the panel hides it, whatever it is.
     auto covered = [&](const Shown& s) {
         for (std::size_t j = 0; j < shown.size(); ++j)
@@ -152,17 +172,20 @@ std::vector<std::string> faultsOf(test::TestEngine& t, const Size& size, float& 
     };
     std::vector<std::string> faults;
     if (std::count_if(shown.begin(), shown.end(), draws) < 3) faults.push_back("hardly anything on screen");
-    const PixelRect safe{size.insets.left, size.insets.top, float(size.width) - size.insets.left - size.insets.right,
+    const PixelRect safe{size.insets.left, size.insets.top,
+                         float(size.width) - size.insets.left - size.insets.right,
                          float(size.height) - size.insets.top - size.insets.bottom};
     for (const Shown& s : shown) {
         if (!draws(s)) continue;
         if (!s.widget.text.empty()) {
             const float dp = s.widget.layout.fontSize * s.widget.textScale / size.dp;
             smallestText = std::min(smallestText, dp);
-            if (dp < kMinTextDp - 0.01f) faults.push_back(describe(s.path, s.seen) + ": text of " + std::to_string(dp) + " dp");
+            if (dp < kMinTextDp - 0.01f)
+                faults.push_back(describe(s.path, s.seen) + ": text of " + std::to_string(dp) + " dp");
         }
         if (control(s)) {
-            if (!inside(s.seen, safe)) faults.push_back(describe(s.path, s.seen) + " is not inside the safe area");
+            if (!inside(s.seen, safe))
+                faults.push_back(describe(s.path, s.seen) + " is not inside the safe area");
             if (std::min(s.widget.rect.w, s.widget.rect.h) < kMinButtonDp * size.dp - 0.5f)
                 faults.push_back(describe(s.path, s.widget.rect) + " is under 48 dp");
         }

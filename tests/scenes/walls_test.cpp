@@ -21,7 +21,8 @@ std::vector<float> playerHeights(const std::string& dumps) {
         if (line.empty()) continue;
         const nlohmann::json dump = nlohmann::json::parse(line);
         for (const auto& o : dump.at("objects"))
-            if (o.at("path").get<std::string>() == "Player") ys.push_back(o.at("position").at(1).get<float>());
+            if (o.at("path").get<std::string>() == "Player")
+                ys.push_back(o.at("position").at(1).get<float>());
     }
     return ys;
 }

@@ -20,7 +20,9 @@ namespace barrage::test {
 using namespace barrage::game;
 
 std::string assetsDir() { return std::string(BARRAGE_BINARY_DIR) + "/assets"; }
-std::string fixturePath(const std::string& name) { return std::string(BARRAGE_SOURCE_DIR) + "/tests/fixtures/" + name; }
+std::string fixturePath(const std::string& name) {
+    return std::string(BARRAGE_SOURCE_DIR) + "/tests/fixtures/" + name;
+}
 
 std::string shellQuoted(const std::filesystem::path& path) {
     std::string quoted = "'";
@@ -58,7 +60,8 @@ int shippedLevelCount() {
     std::ifstream in(std::string(BARRAGE_SOURCE_DIR) + "/assets/scenes/scenes.json");
     std::string text((std::istreambuf_iterator<char>(in)), {});
     int count = 0;
-    for (std::size_t at = text.find("\"level"); at != std::string::npos; at = text.find("\"level", at + 1)) ++count;
+    for (std::size_t at = text.find("\"level"); at != std::string::npos; at = text.find("\"level", at + 1))
+        ++count;
     return count;
 }
 

@@ -48,7 +48,8 @@ public:
     // `registerClasses` fills the registry (default: every game class); the audio device defaults to
     // the silent one.
     explicit TestEngine(std::function<void(Registry&)> registerClasses = {},
-                        std::unique_ptr<PrefsStore> prefs = nullptr, std::unique_ptr<AudioDevice> audio = nullptr);
+                        std::unique_ptr<PrefsStore> prefs = nullptr,
+                        std::unique_ptr<AudioDevice> audio = nullptr);
     ~TestEngine();
 
     // A scene from JSON text as build index `buildIndex`; fails the test on load errors.

@@ -1,8 +1,8 @@
 // The test advert in a real window: opened by the level's ad button, drawn over the game with its
 // countdown, skipped with the pointer, and closed with a finger once the countdown has run out.
 // Everything waits on frames and dumped state, never on the clock.
-#include <gtest/gtest.h>
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
 #include <cmath>

@@ -8,8 +8,8 @@
 #include <link.h>
 
 #include <cstring>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -25,15 +25,20 @@ TEST(DeviceModule, AnInstalledCopyOpensItsWindowThroughItAndWithoutItSaysSoInOne
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path out = dir / "out.txt";
-    ASSERT_EQ(test::runCommand("cmake --install '" BARRAGE_BINARY_DIR "' --prefix " + test::shellQuoted(dir / "root"), out), 0)
+    ASSERT_EQ(
+        test::runCommand(
+            "cmake --install '" BARRAGE_BINARY_DIR "' --prefix " + test::shellQuoted(dir / "root"), out),
+        0)
         << test::readFile(out.string());
     const std::string game = test::shellQuoted(dir / "root/games/barrage");
     const std::string window = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + game +
-                               " --no-interactive --scene 1 --frames 3 --prefs " + test::shellQuoted(dir / "p.db") +
-                               " --screenshot " + test::shellQuoted(dir / "s.png");
+                               " --no-interactive --scene 1 --frames 3 --prefs " +
+                               test::shellQuoted(dir / "p.db") + " --screenshot " +
+                               test::shellQuoted(dir / "s.png");
 
     ASSERT_EQ(test::runCommand(window, out), 0) << test::readFile(out.string());
-    EXPECT_EQ(test::readFile(out.string()).find("headless"), std::string::npos) << test::readFile(out.string());
+    EXPECT_EQ(test::readFile(out.string()).find("headless"), std::string::npos)
+        << test::readFile(out.string());
     EXPECT_TRUE(fs::exists(dir / "s.png"));
 
     std::size_t removed = 0;
@@ -48,7 +53,9 @@ TEST(DeviceModule, AnInstalledCopyOpensItsWindowThroughItAndWithoutItSaysSoInOne
     EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
     EXPECT_FALSE(fs::exists(dir / "s.png"));
 
-    EXPECT_EQ(test::runCommand(game + " --headless --scene 1 --frames 3 --prefs " + test::shellQuoted(dir / "p.db"), out), 0)
+    EXPECT_EQ(test::runCommand(
+                  game + " --headless --scene 1 --frames 3 --prefs " + test::shellQuoted(dir / "p.db"), out),
+              0)
         << test::readFile(out.string());
     fs::remove_all(dir);
 }
@@ -60,21 +67,25 @@ TEST(DeviceModule, ACutOrDamagedModuleIsRefusedInOneLineNotACrash) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path out = dir / "out.txt";
-    ASSERT_EQ(test::runCommand("cmake --install '" BARRAGE_BINARY_DIR "' --prefix " + test::shellQuoted(dir / "root"), out), 0)
+    ASSERT_EQ(
+        test::runCommand(
+            "cmake --install '" BARRAGE_BINARY_DIR "' --prefix " + test::shellQuoted(dir / "root"), out),
+        0)
         << test::readFile(out.string());
     fs::path module;
     for (const auto& entry : fs::recursive_directory_iterator(dir / "root"))
         if (entry.path().filename() == "barrage-devices.so") module = entry.path();
     ASSERT_FALSE(module.empty());
     const std::string good = test::readFile(module.string());
-    const std::string window = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " +
-                               test::shellQuoted(dir / "root/games/barrage") + " --no-interactive --scene 1 --frames 3 --prefs " +
-                               test::shellQuoted(dir / "p.db");
+    const std::string window =
+        "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + test::shellQuoted(dir / "root/games/barrage") +
+        " --no-interactive --scene 1 --frames 3 --prefs " + test::shellQuoted(dir / "p.db");
 
     // Where the loader reads the layout: the ELF header, the program headers, the dynamic table.
     ElfW(Ehdr) e;
     std::memcpy(&e, good.data(), sizeof e);
-    std::vector<std::pair<std::size_t, std::size_t>> layout{{0, sizeof e}, {e.e_phoff, e.e_phnum * sizeof(ElfW(Phdr))}};
+    std::vector<std::pair<std::size_t, std::size_t>> layout{{0, sizeof e},
+                                                            {e.e_phoff, e.e_phnum * sizeof(ElfW(Phdr))}};
     for (int i = 0; i < e.e_phnum; ++i) {
         ElfW(Phdr) p;
         std::memcpy(&p, good.data() + e.e_phoff + i * sizeof p, sizeof p);
@@ -86,8 +97,8 @@ TEST(DeviceModule, ACutOrDamagedModuleIsRefusedInOneLineNotACrash) {
         bool cut;
     };
     std::vector<Damage> damages;
-    for (std::size_t keep : {std::size_t{0}, std::size_t{3}, std::size_t{63}, std::size_t{1000}, good.size() / 4,
-                             good.size() / 2, good.size() - 1})
+    for (std::size_t keep : {std::size_t{0}, std::size_t{3}, std::size_t{63}, std::size_t{1000},
+                             good.size() / 4, good.size() / 2, good.size() - 1})
         damages.push_back({"cut to " + std::to_string(keep) + " bytes", good.substr(0, keep), true});
     std::mt19937 random(26);
     for (int trial = 0; trial < 24; ++trial) {

@@ -60,7 +60,7 @@ protected:
         if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
             GTEST_SKIP() << "no display: run the suite under xvfb-run";
         dir_ = fs::temp_directory_path() / ("barrage-window-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -69,9 +69,10 @@ protected:
     }
 
     // Runs barrage with `args`; returns its exit code and keeps stderr in `err_`.
-    int run(const std::string& args, const std::string& env = "", const std::string& assets = test::assetsDir()) {
-        std::string cmd = env + " '" + test::barrageBin() + "' --assets '" + assets +
-                          "' --prefs '" + (dir_ / "prefs.sqlite").string() + "' " + args + " 2>'" +
+    int run(const std::string& args, const std::string& env = "",
+            const std::string& assets = test::assetsDir()) {
+        std::string cmd = env + " '" + test::barrageBin() + "' --assets '" + assets + "' --prefs '" +
+                          (dir_ / "prefs.sqlite").string() + "' " + args + " 2>'" +
                           (dir_ / "stderr.txt").string() + "'";
         int status = std::system(cmd.c_str());
         err_ = test::readFile(dir_ / "stderr.txt");
@@ -87,7 +88,8 @@ protected:
     }
     // The rectangle the dump gives a UI object: its centre in window pixels.
     static bool centreOf(const std::string& dump, const std::string& objectPath, int& x, int& y) {
-        std::regex re("\"path\":\"" + objectPath + "\",[^}]*\"rect\":\\[([0-9.]+),([0-9.]+),([0-9.]+),([0-9.]+)\\]");
+        std::regex re("\"path\":\"" + objectPath +
+                      "\",[^}]*\"rect\":\\[([0-9.]+),([0-9.]+),([0-9.]+),([0-9.]+)\\]");
         std::smatch m;
         if (!std::regex_search(dump, m, re)) return false;
         x = int(std::stof(m[1]) + std::stof(m[3]) / 2);
@@ -103,7 +105,9 @@ protected:
 const std::string kFixed = " --no-interactive --fixed-dt 0.016666668 ";
 
 TEST_F(GameWindow, MainMenuShowsSkyAndItsButtons) {
-    ASSERT_EQ(run("--frames 20" + kFixed + "--screenshot '" + path("menu.png") + "' --dump '" + path("menu.dump") + "'"), 0)
+    ASSERT_EQ(run("--frames 20" + kFixed + "--screenshot '" + path("menu.png") + "' --dump '" +
+                  path("menu.dump") + "'"),
+              0)
         << err_;
     Picture pic(path("menu.png"));
     ASSERT_TRUE(pic.loaded());
@@ -133,11 +137,13 @@ TEST_F(GameWindow, LevelShowsSkyGroundAndMovementControls) {
 
 // White hint text somewhere in the rectangle the dump gives a label.
 bool hasWhiteText(const Picture& pic, const std::string& dump, const std::string& objectPath) {
-    std::regex re("\"path\":\"" + objectPath + "\",[^}]*\"rect\":\\[([0-9.]+),([0-9.]+),([0-9.]+),([0-9.]+)\\]");
+    std::regex re("\"path\":\"" + objectPath +
+                  "\",[^}]*\"rect\":\\[([0-9.]+),([0-9.]+),([0-9.]+),([0-9.]+)\\]");
     std::smatch m;
     if (!std::regex_search(dump, m, re)) return false;
     const int x0 = int(std::stof(m[1])), y0 = int(std::stof(m[2]));
-    const int x1 = std::min(pic.width(), x0 + int(std::stof(m[3]))), y1 = std::min(pic.height(), y0 + int(std::stof(m[4])));
+    const int x1 = std::min(pic.width(), x0 + int(std::stof(m[3]))),
+              y1 = std::min(pic.height(), y0 + int(std::stof(m[4])));
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
             if (Rgb c = pic.at(x, y); c.r > 0.9f && c.g > 0.9f && c.b > 0.9f) return true;
@@ -212,11 +218,12 @@ TEST_F(GameWindow, ARecordingOfARealTimeSessionReplaysHeadlessToTheSameState) {
     ASSERT_GT(times.size(), 1u) << "every frame took the same time: not a real-time run";
 
     fs::remove(path("prefs.sqlite"));
-    ASSERT_EQ(run("--headless --scene 1 --input '" + path("session.script") + "' --dump '" + path("headless.dump") +
-                  "'"),
+    ASSERT_EQ(run("--headless --scene 1 --input '" + path("session.script") + "' --dump '" +
+                  path("headless.dump") + "'"),
               0)
         << err_;
-    const std::string window = std::regex_replace(lastLine(path("window.dump")), std::regex(",\"rect\":\\[[^\\]]*\\]"), "");
+    const std::string window =
+        std::regex_replace(lastLine(path("window.dump")), std::regex(",\"rect\":\\[[^\\]]*\\]"), "");
     const std::string headless = lastLine(path("headless.dump"));
     ASSERT_FALSE(headless.empty());
     EXPECT_NE(window.find("\"Player\""), std::string::npos) << window;
@@ -224,7 +231,9 @@ TEST_F(GameWindow, ARecordingOfARealTimeSessionReplaysHeadlessToTheSameState) {
 }
 
 TEST_F(GameWindow, NoDisplayFallsBackToHeadlessInOneLine) {
-    ASSERT_EQ(run("--frames 3 --dump '" + path("d.dump") + "'", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"), 0);
+    ASSERT_EQ(run("--frames 3 --dump '" + path("d.dump") + "'",
+                  "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"),
+              0);
     EXPECT_NE(err_.find("barrage: no display"), std::string::npos) << err_;
     EXPECT_NE(err_.find("running headless"), std::string::npos) << err_;
     EXPECT_FALSE(lastLine(path("d.dump")).empty());
@@ -242,7 +251,8 @@ TEST_F(GameWindow, AMissingUiFontIsToldOnceAndTheBuiltInFontStandsIn) {
     const fs::path assets = dir_ / "assets";
     fs::copy(test::assetsDir(), assets, fs::copy_options::recursive);
     fs::remove_all(assets / "fonts");
-    ASSERT_EQ(run("--frames 5" + kFixed + "--screenshot '" + path("shot.png") + "'", "", assets.string()), 0) << err_;
+    ASSERT_EQ(run("--frames 5" + kFixed + "--screenshot '" + path("shot.png") + "'", "", assets.string()), 0)
+        << err_;
     std::size_t told = 0;
     for (std::size_t at = err_.find("no usable UI font"); at != std::string::npos;
          at = err_.find("no usable UI font", at + 1))

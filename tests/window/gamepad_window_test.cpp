@@ -1,8 +1,8 @@
 // The shipped game played with a gamepad alone, through SDL's own game-controller path: a virtual
 // pad attached to SDL (as a real one is, by its device) drives the menu, wins level 1 with the
 // stick and the south button, and pauses and comes back with Start and East.
-#include <gtest/gtest.h>
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <string>
 

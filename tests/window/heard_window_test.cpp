@@ -32,8 +32,8 @@ TEST(HeardWindow, PointerClicksAreHeardAndMuteSilencesTheWindowedGame) {
     };
     // Down for two frames, then up: the click acts in the frames after.
     auto tap = [&](const std::string& path) {
-        const PixelRect r = layoutRect(h.engine->part<Button>(path).layout(), window->width(), window->height(),
-                                       kMinButtonDp * window->dpScale());
+        const PixelRect r = layoutRect(h.engine->part<Button>(path).layout(), window->width(),
+                                       window->height(), kMinButtonDp * window->dpScale());
         window->injectPointer(r.x + r.w / 2, r.y + r.h / 2, true);
         frames(2);
         window->injectPointer(r.x + r.w / 2, r.y + r.h / 2, false);

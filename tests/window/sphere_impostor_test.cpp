@@ -37,14 +37,12 @@ struct Image {
 };
 
 // The sphere is red and the box blue: a pixel of the sphere is red above all, whatever its shade.
-bool isSphere(Rgb c) {
-    return c.r > 25 && c.g * 2 < c.r && c.b * 2 < c.r;
-}
+bool isSphere(Rgb c) { return c.r > 25 && c.g * 2 < c.r && c.b * 2 < c.r; }
 
 struct Comparison {
     int sphereMesh = 0, sphereImpostor = 0;
-    int differing = 0;     // pixels whose channels differ by more than the shading tolerance
-    int shadeError = 0;    // the largest channel difference where both show the sphere
+    int differing = 0;   // pixels whose channels differ by more than the shading tolerance
+    int shadeError = 0;  // the largest channel difference where both show the sphere
 };
 
 DrawItem item(ShapeKind mesh, Vec3 position, Vec3 scale, Color color) {
@@ -125,10 +123,10 @@ TEST_F(SphereImpostor, LooksLikeTheMeshAloneNearAndFarAndOffCentre) {
         const char* name;
         Vec3 at;
     } cases[] = {
-        {"near", {0, 2, 2}},       // 26 px across the radius: the finest mesh
-        {"far", {0, 2, 14}},       // 13 px: the middle mesh, as a projectile mostly is
-        {"aside", {-9, 6, 12}},    // off the axis, where the outline is stretched the most here
-        {"tiny", {3, 1, 60}},      // 4 px
+        {"near", {0, 2, 2}},     // 26 px across the radius: the finest mesh
+        {"far", {0, 2, 14}},     // 13 px: the middle mesh, as a projectile mostly is
+        {"aside", {-9, 6, 12}},  // off the axis, where the outline is stretched the most here
+        {"tiny", {3, 1, 60}},    // 4 px
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

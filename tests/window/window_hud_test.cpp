@@ -1,8 +1,8 @@
 // What the window adds over the game: the phone's safe-area insets, which the drawn UI, the fingers'
 // targets and the dump all keep clear of; the F3 statistics in a place that covers none of the
 // game's UI; and F12's notice, which names the file it saved.
-#include <gtest/gtest.h>
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 #include <stb_image.h>
 
 #include <algorithm>
@@ -190,7 +190,7 @@ TEST_P(StatsOverlay, TakesAFreeCornerOrElseAFreePlaceOnAnEdgeAndCoversNoneOfTheG
         const PixelRect r = layoutRect(w.layout, 1280, 720, kMinButtonDp * window->dpScale());
         EXPECT_FALSE(overlaps(box, r)) << "covers a control at " << r.x << ", " << r.y;
     }
-    const bool top = box[1] < 30, bottom = box[3] > 720 - 30, left = box[0] < 30, right = box[2] > 1280 - 30;
+    const bool top = box[1]<30, bottom = box[3]> 720 - 30, left = box[0]<30, right = box[2]> 1280 - 30;
     const std::string where = c.where;
     if (where == "top right") {
         EXPECT_TRUE(top && right);

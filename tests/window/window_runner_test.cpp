@@ -1,6 +1,6 @@
 // The window loop: standing still in the background, and recordings that replay headless.
-#include <gtest/gtest.h>
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <regex>
 #include <sstream>
@@ -314,7 +314,8 @@ TEST(WindowRunner, FrameTimesGiveEachFrameItsIntervalAndItsWork) {
     int count = 0;
     for (std::string line; std::getline(lines, line); ++count) {
         std::smatch m;
-        ASSERT_TRUE(std::regex_match(line, m, std::regex("([0-9]+) ([0-9.e+-]+) ([0-9.e+-]+) ([0-9.e+-]+)"))) << line;
+        ASSERT_TRUE(std::regex_match(line, m, std::regex("([0-9]+) ([0-9.e+-]+) ([0-9.e+-]+) ([0-9.e+-]+)")))
+            << line;
         EXPECT_EQ(std::stoull(m[1]), expected++) << line;
         EXPECT_GT(std::stod(m[2]), 0) << line;
         EXPECT_GT(std::stod(m[3]), 0) << line;

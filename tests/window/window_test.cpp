@@ -434,14 +434,18 @@ TEST_F(WindowTest, DraggingAGridScrollsItInsteadOfClickingTheButtonUnderIt) {
         float moveY;
         bool click;
     };
-    const Case cases[] = {{"mouse drag", false, -60, false}, {"mouse tap", false, -4, true},
-                          {"finger drag", true, -60, false}, {"finger tap", true, -4, true}};
+    const Case cases[] = {{"mouse drag", false, -60, false},
+                          {"mouse tap", false, -4, true},
+                          {"finger drag", true, -60, false},
+                          {"finger tap", true, -4, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window_->injectPointer(20, 20, false);
         frame({}, ui);
         std::vector<UiEvent> seen;
-        auto add = [&](const std::vector<UiEvent>& events) { seen.insert(seen.end(), events.begin(), events.end()); };
+        auto add = [&](const std::vector<UiEvent>& events) {
+            seen.insert(seen.end(), events.begin(), events.end());
+        };
         if (c.finger) {
             pushFinger(SDL_FINGERDOWN, x, y);
             add(frame({}, ui));
@@ -478,7 +482,8 @@ TEST_F(WindowTest, DraggingAGridScrollsItInsteadOfClickingTheButtonUnderIt) {
     wheel.wheel.preciseY = -1;
     SDL_PushEvent(&wheel);
     bool scrolledDown = false;
-    for (const UiEvent& e : frame({}, ui)) scrolledDown = scrolledDown || (e.kind == K::Scroll && e.value > 0);
+    for (const UiEvent& e : frame({}, ui))
+        scrolledDown = scrolledDown || (e.kind == K::Scroll && e.value > 0);
     EXPECT_TRUE(scrolledDown);
 }
 
@@ -715,9 +720,18 @@ void pushKey(Uint32 type, SDL_Keycode code) {
 
 TEST_F(WindowTest, KeysAndWindowEventsReachTheGame) {
     const std::pair<SDL_Keycode, Key> keys[] = {
-        {SDLK_ESCAPE, Key::Escape}, {SDLK_LEFT, Key::Left},   {SDLK_RIGHT, Key::Right},  {SDLK_UP, Key::Up},
-        {SDLK_DOWN, Key::Down},     {SDLK_SPACE, Key::Space}, {SDLK_RETURN, Key::Enter}, {SDLK_a, Key::A},
-        {SDLK_d, Key::D},           {SDLK_z, Key::Z},         {SDLK_F3, Key::F3},        {SDLK_F12, Key::F12},
+        {SDLK_ESCAPE, Key::Escape},
+        {SDLK_LEFT, Key::Left},
+        {SDLK_RIGHT, Key::Right},
+        {SDLK_UP, Key::Up},
+        {SDLK_DOWN, Key::Down},
+        {SDLK_SPACE, Key::Space},
+        {SDLK_RETURN, Key::Enter},
+        {SDLK_a, Key::A},
+        {SDLK_d, Key::D},
+        {SDLK_z, Key::Z},
+        {SDLK_F3, Key::F3},
+        {SDLK_F12, Key::F12},
         {SDLK_AC_BACK, Key::Escape},  // a phone's back key
     };
     for (const auto& [code, key] : keys) {
