@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/blob_shadows.h"
+#include "engine/render/piece_random.h"
 
 namespace barrage {
 
@@ -32,22 +33,17 @@ void addBurst(std::vector<DrawItem>& items, Vec3 at, float seconds) {
     }
     static const Color kColors[] = {{1, 0.55f, 0.1f, 1}, {0.98f, 0.85f, 0.25f, 1}, {0.25f, 0.25f, 0.28f, 1}};
     for (int i = 0; i < kPieces; ++i) {
-        std::uint32_t h = static_cast<std::uint32_t>(i + 1) * 2654435761u;
-        auto next = [&h] {
-            h ^= h >> 15;
-            h *= 2246822519u;
-            h ^= h >> 13;
-            return static_cast<float>(h & 0xFFFF) / 65535.0f;
-        };
-        const float yaw = 6.2831853f * next(), rise = 0.2f + 0.9f * next(), speed = 5 + 6 * next();
+        PieceRandom piece(i);
+        const float yaw = 6.2831853f * piece.next(), rise = 0.2f + 0.9f * piece.next(),
+                    speed = 5 + 6 * piece.next();
         const Vec3 out{std::cos(yaw) * (1 - rise * 0.5f), rise, std::sin(yaw) * (1 - rise * 0.5f)};
         const Vec3 p{at.x + out.x * speed * seconds,
                      at.y + out.y * speed * seconds - 4.9f * seconds * seconds,
                      at.z + out.z * speed * seconds};
-        const float size = (0.25f + 0.3f * next()) * (0.4f + 0.6f * left);
+        const float size = (0.25f + 0.3f * piece.next()) * (0.4f + 0.6f * left);
         items.push_back({ShapeKind::Box,
                          p,
-                         Quat::fromEulerDegrees({seconds * 500 * next(), yaw * 57.3f, 0}),
+                         Quat::fromEulerDegrees({seconds * 500 * piece.next(), yaw * 57.3f, 0}),
                          {size, size, size},
                          kColors[i % 3]});
     }

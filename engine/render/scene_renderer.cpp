@@ -82,7 +82,7 @@ bool SceneRenderer::init(std::string& error) {
     }
     litProgram_ = buildProgram("lit", shaders::kLitVertex, shaders::kLitFragment, error);
     if (litProgram_ == 0) return false;
-    skyProgram_ = buildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, error);
+    skyProgram_ = buildProgram("sky", shaders::kSkyVertex, shaders::kVertexColorFragment, error);
     if (skyProgram_ == 0) return false;
     viewProjection_ = glGetUniformLocation(litProgram_, "uViewProjection");
     toSun_ = glGetUniformLocation(litProgram_, "uToSun");
@@ -108,7 +108,7 @@ bool SceneRenderer::init(std::string& error) {
 }
 
 bool SceneRenderer::initTrails(std::string& error) {
-    trailProgram_ = buildProgram("trail", shaders::kTrailVertex, shaders::kTrailFragment, error);
+    trailProgram_ = buildProgram("trail", shaders::kTrailVertex, shaders::kVertexColorFragment, error);
     if (trailProgram_ == 0) return false;
     trailViewProjection_ = glGetUniformLocation(trailProgram_, "uViewProjection");
     glGenVertexArrays(1, &trailVao_);

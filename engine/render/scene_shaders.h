@@ -172,7 +172,8 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSkyFragment = R"(#version 300 es
+// Passes the interpolated colour on: the sky's and the trails' fragments, on llvmpipe's fast path.
+inline constexpr const char* kVertexColorFragment = R"(#version 300 es
 precision mediump float;
 in vec4 vColor;
 out vec4 fragColor;
@@ -181,8 +182,7 @@ void main() {
 }
 )";
 
-// Trails: three corners each, colour and fade from the vertices, which llvmpipe shades on its
-// fast path.
+// Trails: three corners each, colour and fade from the vertices (drawn with kVertexColorFragment).
 inline constexpr const char* kTrailVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
@@ -191,15 +191,6 @@ out vec4 vColor;
 void main() {
     vColor = aColor;
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
-}
-)";
-
-inline constexpr const char* kTrailFragment = R"(#version 300 es
-precision mediump float;
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-    fragColor = vColor;
 }
 )";
 

@@ -9,6 +9,7 @@
 
 #include <imgui.h>
 
+#include "engine/render/piece_random.h"
 #include "engine/ui/ui_placement.h"
 #include "engine/window/ui_theme.h"
 
@@ -97,18 +98,11 @@ void drawConfetti(const PixelRect& panel, float seconds, float scale) {
     ImDrawList* list = ImGui::GetForegroundDrawList();
     const float fade = std::min(1.0f, (kSeconds - seconds) / 0.4f);
     for (int i = 0; i < kPieces; ++i) {
-        // A small integer hash gives each piece its own numbers from 0 to 1.
-        std::uint32_t h = static_cast<std::uint32_t>(i + 1) * 2654435761u;
-        auto next = [&h] {
-            h ^= h >> 15;
-            h *= 2246822519u;
-            h ^= h >> 13;
-            return static_cast<float>(h & 0xFFFF) / 65535.0f;
-        };
-        const float angle = 3.14159265f * (0.15f + 0.7f * next());  // upward, left to right
-        const float speed = (420 + 520 * next()) * scale;
-        const float spin = (next() - 0.5f) * 16;
-        const float x0 = panel.x + panel.w * (0.2f + 0.6f * next());
+        PieceRandom piece(i);
+        const float angle = 3.14159265f * (0.15f + 0.7f * piece.next());  // upward, left to right
+        const float speed = (420 + 520 * piece.next()) * scale;
+        const float spin = (piece.next() - 0.5f) * 16;
+        const float x0 = panel.x + panel.w * (0.2f + 0.6f * piece.next());
         const float x = x0 - std::cos(angle) * speed * seconds;
         const float fall = 0.5f * 1500 * scale * seconds * seconds;  // gravity, in pixels
         const float y = panel.y - std::sin(angle) * speed * seconds + fall;

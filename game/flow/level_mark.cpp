@@ -11,6 +11,8 @@ void LevelMark::describe(ClassBuilder<LevelMark>& c) {
 
 void LevelMark::start() {
     name = getComponent<Button>()->text();
+    bestPref = bestTimeKey(level);
+    medalPref = medalKey(level);
     update();
 }
 
@@ -20,8 +22,8 @@ void LevelMark::update() {
     const bool won = passed >= 1 && passed <= 74 && level >= 1 && level <= passed;
     Handle<Button> button = getComponent<Button>();
     button->setMarked(won);
-    const std::int32_t best = Prefs::getInt(bestTimeKey(level));
-    const bool medal = Prefs::getInt(medalKey(level)) > 0;
+    const std::int32_t best = Prefs::getInt(bestPref);
+    const bool medal = Prefs::getInt(medalPref) > 0;
     if (best == shownBest && medal == shownMedal) return;
     shownBest = best;
     shownMedal = medal;

@@ -21,7 +21,8 @@ public:
     void update() override;
 
 private:
-    std::string name;  // the button's text as the scene gives it
+    std::string name;                 // the button's text as the scene gives it
+    std::string bestPref, medalPref;  // the level's keys, made once and read every frame
     // What the text was last written from, so an unchanged store writes nothing.
     std::int32_t shownBest = -1;
     bool shownMedal = false;

@@ -31,6 +31,16 @@ const char* kScene = R"({"format": 1, "name": "shadows", "objects": [
   {"name": "Scenery", "position": [-8, 1, 0], "shape": "box"}
 ]})";
 
+// What the renderer is given after the scene's first frame.
+RenderFrame firstFrameOf(const std::string& scene) {
+    test::TestEngine t;
+    t.loadSceneText(scene);
+    t.frames(1);
+    RenderFrame frame;
+    t.engine().fillRenderFrame(frame);
+    return frame;
+}
+
 std::optional<BlobShadow> shadowAt(const RenderFrame& frame, float x) {
     for (const BlobShadow& s : frame.shadows)
         if (std::abs(s.position.x - x) < 1e-3f) return s;
@@ -38,11 +48,7 @@ std::optional<BlobShadow> shadowAt(const RenderFrame& frame, float x) {
 }
 
 TEST(DropShadows, LieOnTheSolidGroundUnderEachBodyWithinReach) {
-    test::TestEngine t;
-    t.loadSceneText(kScene);
-    t.frames(1);
-    RenderFrame frame;
-    t.engine().fillRenderFrame(frame);
+    const RenderFrame frame = firstFrameOf(kScene);
 
     struct Case {
         const char* name;
@@ -95,11 +101,7 @@ TEST(DropShadows, FallOnTheHigherOfTheGroundAndTheDrawnBoxesThatCatchThem) {
          at = scene.find("\"Shot\"", at + 1))
         scene.insert(scene.find('}', at), R"(, "scale": [0.5, 0.5, 0.5], "shape": "sphere",
           "collider": {"shape": "sphere", "trigger": true}, "body": {"gravity": false})");
-    test::TestEngine t;
-    t.loadSceneText(scene);
-    t.frames(1);
-    RenderFrame frame;
-    t.engine().fillRenderFrame(frame);
+    const RenderFrame frame = firstFrameOf(scene);
     struct Case {
         const char* where;
         float x;
@@ -131,11 +133,7 @@ TEST(DropShadows, ACrowdCastsNoMoreThanTheMost) {
                  ", 3, " + std::to_string(static_cast<int>(i / 40) * 2 - 20) +
                  R"(], "shape": "sphere", "collider": {"shape": "sphere"}, "body": {"gravity": false}})";
     scene += "]}";
-    test::TestEngine t;
-    t.loadSceneText(scene);
-    t.frames(1);
-    RenderFrame frame;
-    t.engine().fillRenderFrame(frame);
+    const RenderFrame frame = firstFrameOf(scene);
     EXPECT_EQ(frame.shadows.size(), kMostShadows);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/support/dump_lines.h"
+#include "tests/support/temp_dir_test.h"
 #include "tests/support/test_support.h"
 
 namespace barrage {
@@ -26,15 +27,9 @@ std::string fixtureAssets() { return test::fixturePath("solver/assets"); }
 using test::readFile;
 using test::shellQuoted;
 
-class SolverRun : public testing::Test {
+class SolverRun : public test::TempDirTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("barrage-solver-" + std::to_string(::getpid()) + "-" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    SolverRun() : TempDirTest("solver") {}
 
     // Runs barrage with `args`; returns the exit code, with stderr in err_. The bound only keeps a
     // fault from hanging the suite: every run here ends on its own within its budget.
@@ -47,7 +42,6 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    fs::path dir_;
     std::string err_, out_;
 };
 

@@ -3,7 +3,6 @@
 // they go. A small seeded report (few random players, short runs, but all 40 shaken trials) checks
 // the first rules; the curve takes the full report's random players and nothing else.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/temp_dir_test.h"
 #include "tests/support/test_support.h"
 
 namespace barrage {
@@ -53,15 +53,9 @@ std::string faults(const std::string& text) {
     return out;
 }
 
-class LevelReport : public testing::Test {
+class LevelReport : public test::TempDirTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("barrage-report-" + std::to_string(::getpid()) + "-" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    LevelReport() : TempDirTest("report") {}
 };
 
 TEST_F(LevelReport, ShippedLevelsKeepTheirRules) {

@@ -2,13 +2,13 @@
 // its solution's path; a level that is not there is refused with one line.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "tests/support/temp_dir_test.h"
 #include "tests/support/test_support.h"
 
 namespace barrage {
@@ -40,15 +40,9 @@ std::uint32_t bigEndian(const std::string& bytes, std::size_t at) {
     return v;
 }
 
-class Preview : public testing::Test {
+class Preview : public test::TempDirTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("barrage-preview-" + std::to_string(::getpid()) + "-" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    Preview() : TempDirTest("preview") {}
 };
 
 TEST_F(Preview, DrawsAShippedLevelWithItsSolutionsPathWithoutADisplay) {
