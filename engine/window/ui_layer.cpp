@@ -12,6 +12,7 @@
 
 #include "engine/ui/ui_placement.h"
 #include "engine/window/stats_overlay.h"
+#include "engine/window/ui_painter.h"
 #include "engine/window/ui_theme.h"
 #include "engine/window/ui_widgets.h"
 
@@ -85,6 +86,8 @@ std::unique_ptr<UiLayer> UiLayer::create(SDL_Window* window, void* glContext, co
         error = "the UI could not start drawing with OpenGL ES 3.0";
         return nullptr;
     }
+    layer->painter_ = UiPainter::create(error);
+    if (!layer->painter_) return nullptr;
     return layer;
 }
 
@@ -110,6 +113,7 @@ bool UiLayer::loadFont(const std::string& path) {
 UiLayer::~UiLayer() {
     if (context_ == nullptr) return;
     ImGui::SetCurrentContext(context_);
+    painter_.reset();
     if (rendererReady_) ImGui_ImplOpenGL3_Shutdown();
     if (platformReady_) ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(context_);
@@ -243,10 +247,7 @@ int UiLayer::draw(const UiFrame& ui, const FrameStats& stats, bool overlay, cons
 
     ImGui::Render();
     ImDrawData* data = ImGui::GetDrawData();
-    ImGui_ImplOpenGL3_RenderDrawData(data);
-    // Its ES path raises harmless errors (polygon mode, primitive restart); keep ours meaningful.
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    painter_->draw(*data);
     int calls = 0;
     for (int i = 0; i < data->CmdListsCount; ++i)
         for (const ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer)

@@ -15,6 +15,8 @@ struct ImFont;
 
 namespace barrage {
 
+class UiPainter;
+
 // Where the pointer (the mouse, or the finger on a slider) is, in window pixels, and whether it is down.
 struct PointerState {
     float x = -1e9f, y = -1e9f;
@@ -55,6 +57,7 @@ private:
     ImGuiContext* context_ = nullptr;
     ImFont* font_ = nullptr;
     bool platformReady_ = false, rendererReady_ = false;
+    std::unique_ptr<UiPainter> painter_;
     std::vector<UiTarget> targets_;
     std::vector<UiTarget> scrollAreas_;
     std::vector<PixelRect> drawn_;  // every widget of the last draw, for the overlay to keep clear of
