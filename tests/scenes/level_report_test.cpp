@@ -38,7 +38,7 @@ Report report(const std::string& args, const fs::path& dir) {
 
 // Levels whose solutions do not yet win nine in ten shaken trials: their windows are loosened
 // and their scripts hardened level by level, and each leaves this list as it passes.
-const std::set<int> kStillShaky = {56, 60};
+const std::set<int> kStillShaky = {60};
 
 std::string faults(const std::string& text) {
     std::istringstream in(text);
