@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <set>
 #include <sstream>
 #include <string>
 
@@ -36,20 +35,12 @@ Report report(const std::string& args, const fs::path& dir) {
     return {code, readFile(out.string())};
 }
 
-// Levels whose solutions do not yet win nine in ten shaken trials: their windows are loosened
-// and their scripts hardened level by level, and each leaves this list as it passes.
-const std::set<int> kStillShaky = {60};
-
+// The report's fault lines alone, to say what broke.
 std::string faults(const std::string& text) {
     std::istringstream in(text);
     std::string line, out;
-    const std::regex shaky("fault: level ([0-9]+): its solution loses .*");
-    while (std::getline(in, line)) {
-        if (line.rfind("fault:", 0) != 0) continue;
-        std::smatch m;
-        if (std::regex_match(line, m, shaky) && kStillShaky.count(std::stoi(m[1]))) continue;
-        out += line + "\n";
-    }
+    while (std::getline(in, line))
+        if (line.rfind("fault:", 0) == 0) out += line + "\n";
     return out;
 }
 
@@ -62,12 +53,8 @@ TEST_F(LevelReport, ShippedLevelsKeepTheirRules) {
     Report r = report("--random 6 --seconds 15 --jitter 40 --no-window --jobs 2 --strict --assets " +
                           shellQuoted(test::assetsDir()),
                       dir_);
-    EXPECT_TRUE(r.code == 0 || (r.code == 1 && !kStillShaky.empty())) << r.code << "\n" << r.out;
+    EXPECT_EQ(r.code, 0) << faults(r.out);
     EXPECT_EQ(faults(r.out), "") << r.out.substr(0, 400);
-    for (int level : kStillShaky)
-        EXPECT_NE(r.out.find("fault: level " + std::to_string(level) + ": its solution loses"),
-                  std::string::npos)
-            << "level " << level << " stands the shaking now: take it off the list";
     // Every level has its line, the last one too.
     const int last = test::shippedLevelCount();
     EXPECT_TRUE(std::regex_search(r.out, std::regex("\\n +" + std::to_string(last) + " +[0-9]+ "))) << r.out;
