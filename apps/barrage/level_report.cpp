@@ -545,11 +545,13 @@ int runLevelReport(const Options& o) {
             OutputFile out;
             const std::string target = fmt::format("{}/level{:02d}.solution", s.hardenDir, level);
             if (auto code = openOutput(target, "script file", out)) return *code;
-            out << header
-                << "# Made to stand a shaky hand by barrage level-report --harden: a jump pressed again or "
-                   "a\n"
-                << "# decision moved where that wins more trials with every decision moved by a few frames.\n"
-                << text;
+            // Hardened again, a script keeps the one note that says so.
+            const std::string note =
+                "# Made to stand a shaky hand by barrage level-report --harden: a jump pressed again or a\n"
+                "# decision moved where that wins more trials with every decision moved by a few frames.\n";
+            out << header;
+            if (header.find(note.substr(0, 28)) == std::string::npos) out << note;
+            out << text;
             if (!closeOutput(target, "script file", out)) return 4;
         }
         return status;
