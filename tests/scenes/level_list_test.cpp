@@ -167,7 +167,9 @@ TEST(ShippedGame, PlayedInOrderFromTheMenuUnlocksEveryLevelButtonUpToTheLast) {
         const nlohmann::json* o = objectAt(menu, path);
         ASSERT_NE(o, nullptr) << path;
         EXPECT_EQ((*o)["active"], listed) << path;
-        EXPECT_EQ(o->value("interactable", false), listed) << path;
+        // "LevelPassed" N opens the buttons of levels 2 to N + 1 whatever the list holds (a stored 74
+        // opens 74): after a level 66, the hidden button of a 67 is open too, and stays out of view.
+        EXPECT_EQ(o->value("interactable", false), button <= passed + 1) << path;
         // Every level up to the last one written as passed is marked.
         EXPECT_EQ(o->value("marked", false), listed && button <= passed) << path;
         on += listed;
