@@ -66,7 +66,7 @@ python3 scripts/make_playthrough.py
 step "take level $level's par from its solution"
 # The scenes changed with the par: the game's copy of the assets follows them.
 python3 scripts/make_par.py --bin "$bin" "$level" || fail "the par could not be taken from the solution (see above)"
-cmake --build --preset "$preset" -j6 >/dev/null || fail "the build failed: cmake --build --preset $preset"
+cmake --build --preset "$preset" -j4 >/dev/null || fail "the build failed: cmake --build --preset $preset"
 
 step "replay it"
 "$bin" --headless --scene "$level" --assets assets --prefs "$work/prefs.sqlite" \
