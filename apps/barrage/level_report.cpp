@@ -261,8 +261,11 @@ public:
         const auto groups = decisionsOf(solution);
         const std::int64_t until = groups.empty() ? 600 : std::int64_t(groups.back().front().frame) + 600;
         const std::vector<int> none(groups.size(), 0);
-        // Letting go once the win panel froze the level is no decision: it is not shaken.
+        // Letting go once the win panel froze the level is no decision: it is not shaken, nor
+        // played, since a shaken start reaches the flag later and would be stopped short of it.
         const std::size_t decisions = shakenDecisions(groups, until);
+        const std::vector<std::vector<ScriptAction>> shaken(groups.begin(),
+                                                            groups.begin() + std::ptrdiff_t(decisions));
 
         std::vector<std::vector<int>> shifts;
         std::normal_distribution<double> jitter(0, s_.sigma);
@@ -281,7 +284,7 @@ public:
                     sh[g] = d;
                     shifts.push_back(std::move(sh));
                 }
-        outcomes = playShifted(groups, shifts, until);
+        outcomes = playShifted(shaken, shifts, until);
         for (std::size_t t = 0; t < firstWindow; ++t) {
             ++row.jitterTried;
             if (runOf(outcomes[t], bounds_).end == End::Won) ++row.jitterWon;

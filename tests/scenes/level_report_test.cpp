@@ -109,6 +109,19 @@ TEST_F(LevelReport, AKeyboardLevelWithoutItsRoofIsNamed) {
     EXPECT_NE(r.out.find("fault: level 4: the keyboard player leaves the level"), std::string::npos) << r.out;
 }
 
+TEST_F(LevelReport, AShakenStartStillReachesTheFlagBeforeRightIsLetGo) {
+    // Level 1's solution letting go of right the frame after its win: a start moved later reaches
+    // the flag later, and a release played at its old frame would stop the player short of it.
+    const fs::path assets = dir_ / "assets";
+    fs::copy(test::assetsDir(), assets, fs::copy_options::recursive);
+    std::ofstream(assets / "scenes" / "level01.solution")
+        << "at 5 down Canvas/Controls/Right\nat 120 click Canvas/Controls/Jump\n"
+           "at 223 up Canvas/Controls/Right\nat 228 dump\n";
+    Report r = report("1 --random 0 --jitter 40 --jobs 2 --assets " + shellQuoted(assets), dir_);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("\\n +1 +1 .* 13\\+ +40/40\\n"))) << r.out;
+}
+
 TEST_F(LevelReport, ALevelThatIsNotThereIsRefusedWithOneLine) {
     Report r = report("99 --assets " + shellQuoted(test::assetsDir()), dir_);
     EXPECT_EQ(r.code, 2);
