@@ -80,14 +80,18 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
 bool SceneRenderer::init(std::string& error) {
     while (glGetError() != GL_NO_ERROR) {
     }
-    litProgram_ = buildProgram("lit", shaders::kLitVertex, shaders::kLitFragment, error);
-    if (litProgram_ == 0) return false;
+    lit_.program = buildProgram("lit", shaders::kLitVertex, shaders::kLitFragment, error);
+    if (lit_.program == 0) return false;
+    facet_.program = buildProgram("facet", shaders::kFacetVertex, shaders::kVertexColorFragment, error);
+    if (facet_.program == 0) return false;
+    for (LitProgram* p : {&lit_, &facet_}) {
+        p->viewProjection = glGetUniformLocation(p->program, "uViewProjection");
+        p->toSun = glGetUniformLocation(p->program, "uToSun");
+        p->skyTop = glGetUniformLocation(p->program, "uSkyTop");
+        p->skyBottom = glGetUniformLocation(p->program, "uSkyBottom");
+    }
     skyProgram_ = buildProgram("sky", shaders::kSkyVertex, shaders::kVertexColorFragment, error);
     if (skyProgram_ == 0) return false;
-    viewProjection_ = glGetUniformLocation(litProgram_, "uViewProjection");
-    toSun_ = glGetUniformLocation(litProgram_, "uToSun");
-    litSkyTop_ = glGetUniformLocation(litProgram_, "uSkyTop");
-    litSkyBottom_ = glGetUniformLocation(litProgram_, "uSkyBottom");
     skyTop_ = glGetUniformLocation(skyProgram_, "uSkyTop");
     skyBottom_ = glGetUniformLocation(skyProgram_, "uSkyBottom");
     glGenVertexArrays(1, &skyVao_);
@@ -386,7 +390,8 @@ SceneRenderer::~SceneRenderer() {
         if (p.program != 0) glDeleteProgram(p.program);
     if (skyVao_ != 0) glDeleteVertexArrays(1, &skyVao_);
     if (skyProgram_ != 0) glDeleteProgram(skyProgram_);
-    if (litProgram_ != 0) glDeleteProgram(litProgram_);
+    for (const LitProgram* p : {&lit_, &facet_})
+        if (p->program != 0) glDeleteProgram(p->program);
 }
 
 int SceneRenderer::draw(const RenderFrame& frame, int width, int height) {
@@ -441,14 +446,17 @@ int SceneRenderer::draw(const RenderFrame& frame, int width, int height) {
     glCullFace(GL_BACK);
     // The view mirrors z (left-handed world, right-handed GL), which turns outward faces clockwise.
     glFrontFace(GL_CW);
-    glUseProgram(litProgram_);
-    glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.m.data());
-    glUniform3f(toSun_, toSun.x, toSun.y, toSun.z);
-    setColorUniform(litSkyTop_, frame.skyTop);
-    setColorUniform(litSkyBottom_, frame.skyBottom);
+    for (const LitProgram* p : {&lit_, &facet_}) {
+        glUseProgram(p->program);
+        glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, viewProjection.m.data());
+        glUniform3f(p->toSun, toSun.x, toSun.y, toSun.z);
+        setColorUniform(p->skyTop, frame.skyTop);
+        setColorUniform(p->skyBottom, frame.skyBottom);
+    }
     for (std::size_t i = 0; i < kSlots; ++i) {
         const auto& batch = batches_[i];
         if (batch.empty()) continue;
+        glUseProgram(isRound(static_cast<ShapeKind>(i / kMeshDetails)) ? lit_.program : facet_.program);
         const GpuMesh& mesh = meshes_[i];
         const auto bytes = static_cast<GLsizeiptr>(batch.size() * sizeof(float));
         glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);

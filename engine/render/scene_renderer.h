@@ -74,8 +74,13 @@ private:
     std::vector<float> shadowBatch_;
     GLuint shadowProgram_ = 0, shadowVao_ = 0, shadowInstances_ = 0;
     GLint shadowViewProjection_ = -1;
-    GLuint litProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
-    GLint viewProjection_ = -1, toSun_ = -1, litSkyTop_ = -1, litSkyBottom_ = -1;
+    // Lit per pixel (round shapes) and per vertex (flat-faced ones), with the same uniforms.
+    struct LitProgram {
+        GLuint program = 0;
+        GLint viewProjection = -1, toSun = -1, skyTop = -1, skyBottom = -1;
+    };
+    LitProgram lit_, facet_;
+    GLuint skyProgram_ = 0, skyVao_ = 0;
     GLint skyTop_ = -1, skyBottom_ = -1;
 };
 

@@ -47,6 +47,38 @@ void main() {
 }
 )";
 
+// Shapes with flat faces (boxes, planes): every vertex of a face has the face's normal, so the light
+// is the same across it and is worked out per vertex; the pixels only take the colour on
+// (kVertexColorFragment), which llvmpipe shades several times cheaper than the lit fragment.
+inline constexpr const char* kFacetVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uToSun;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyBottom;
+out vec4 vColor;
+const float kSun = 0.8;
+const float kAmbient = 0.45;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    mat3 m = mat3(model);
+    vec3 invScale2 = vec3(1.0 / max(dot(m[0], m[0]), 1e-12),
+                          1.0 / max(dot(m[1], m[1]), 1e-12),
+                          1.0 / max(dot(m[2], m[2]), 1e-12));
+    vec3 n = normalize(m * (aNormal * invScale2));
+    float lambert = max(dot(n, uToSun), 0.0);
+    vec3 sky = mix(uSkyBottom, uSkyTop, n.y * 0.5 + 0.5);
+    vColor = vec4(aColor.rgb * (kSun * lambert + kAmbient * sky), 1.0);
+    gl_Position = uViewProjection * model * vec4(aPosition, 1.0);
+}
+)";
+
 // Spheres as impostors: one point per sphere, its centre and radius (world) and colour. A point
 // costs llvmpipe one vertex and no triangle setup, where an instanced quad or mesh costs a draw of
 // its own per instance. The point is the smallest square about the centre's image that holds the
