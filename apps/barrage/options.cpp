@@ -36,7 +36,7 @@ CLI::Validator wholeNumber(std::uint64_t most) {
 }
 
 // NaN passes every comparison of a range check, so finiteness is tested first.
-const CLI::Validator kFrameTime(
+const CLI::Validator kFrameTimeCheck(
     [](std::string& text) {
         try {
             std::size_t used = 0;
@@ -91,7 +91,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
                    "milliseconds, to this file")
         ->check(kNotEmpty);
     app.add_option("--fixed-dt", o.fixedDt, "Window mode: use this fixed frame time in seconds")
-        ->check(kFrameTime);
+        ->check(kFrameTimeCheck);
     std::string windowSize;
     app.add_option("--window-size", windowSize, "Window mode: the window's size in pixels, WIDTHxHEIGHT")
         ->check(CLI::Validator(

@@ -138,14 +138,14 @@ const char* specialKind(const std::string& path) {
     }
 }
 
-struct Input {
+struct ReadFile {
     Place place;
     std::string what;  // "a scene"
 };
 
 // The scene list and the scenes of an assets folder, in the folder's order.
-std::vector<Input> scenesOf(const std::string& assetsDir) {
-    std::vector<Input> found;
+std::vector<ReadFile> scenesOf(const std::string& assetsDir) {
+    std::vector<ReadFile> found;
     const std::string folder = (fs::path(assetsDir) / "scenes").string();
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return found;
@@ -162,7 +162,7 @@ std::vector<Input> scenesOf(const std::string& assetsDir) {
     return found;
 }
 
-std::optional<std::string> refused(const std::vector<Output>& outputs, std::vector<Input>& inputs) {
+std::optional<std::string> refused(const std::vector<Output>& outputs, std::vector<ReadFile>& inputs) {
     std::error_code ec;
     std::vector<Place> given;
     given.reserve(outputs.size());
@@ -171,7 +171,7 @@ std::optional<std::string> refused(const std::vector<Output>& outputs, std::vect
         const Output& out = outputs[i];
         if (out.path.empty()) continue;
         const std::string head = std::string(out.option) + " " + out.path + ": ";
-        for (Input& in : inputs)
+        for (ReadFile& in : inputs)
             if (samePlace(given[i], in.place))
                 return head + "that is " + in.what + "; refusing to write over it";
         for (std::size_t j = 0; j < i; ++j)
@@ -199,11 +199,11 @@ std::optional<std::string> refusedOutput(const Options& o, const std::string& pr
     bool any = false;
     for (const Output& out : outputs) any = any || !out.path.empty();
     if (!any) return std::nullopt;
-    std::vector<Input> inputs;
+    std::vector<ReadFile> inputs;
     for (const char* s : {"", "-wal", "-shm", "-journal"})
         inputs.push_back({Place(prefsPath + s), "the preference store"});
     if (!o.input.empty()) inputs.push_back({Place(o.input), "the input script"});
-    for (Input& scene : scenesOf(assetsDir)) inputs.push_back(std::move(scene));
+    for (ReadFile& scene : scenesOf(assetsDir)) inputs.push_back(std::move(scene));
     return refused(outputs, inputs);
 }
 
@@ -216,18 +216,18 @@ std::optional<std::string> refusedPrefs(const Options& o, const std::string& pre
         if (*s == '\0') return head + "it is " + kind + ", expected a store file";
         return head + "its " + s + " file is " + kind + ", expected a plain file";
     }
-    std::vector<Input> inputs = scenesOf(assetsDir);
+    std::vector<ReadFile> inputs = scenesOf(assetsDir);
     if (!o.input.empty()) inputs.push_back({Place(o.input), "the input script"});
     inputs.push_back({Place((fs::path(assetsDir) / "settings.json").string()), "the settings"});
     Place store(prefsPath);
-    for (Input& in : inputs)
+    for (ReadFile& in : inputs)
         if (samePlace(store, in.place))
             return head + "that is " + in.what + ", not a store; refusing to use it";
     return std::nullopt;
 }
 
 std::optional<std::string> refusedScriptOutput(const std::string& path, const std::string& assetsDir) {
-    std::vector<Input> scenes = scenesOf(assetsDir);
+    std::vector<ReadFile> scenes = scenesOf(assetsDir);
     return refused({{"--out", path, Kind::Script, "an input script"}}, scenes);
 }
 

@@ -24,11 +24,6 @@ constexpr int kMaxChannels = 8;
 constexpr int kMaxSampleRate = 384000;
 constexpr int kVorbisChunkFrames = 4096;
 
-std::uint32_t le32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
-}
-
 // An Ogg page header at `p` (27 bytes at least): its serial number and granule position.
 bool oggPageAt(const unsigned char* p, std::uint32_t& serial, std::uint64_t& granule) {
     if (std::memcmp(p, "OggS", 4) != 0 || p[4] != 0) return false;

@@ -10,6 +10,12 @@
 
 namespace barrage {
 
+// A little-endian 32-bit field, as RIFF and Ogg headers store them.
+inline std::uint32_t le32(const unsigned char* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+}
+
 class WavReader {
 public:
     // Reads the headers up to the sample data. False with a reason (no path) when the stream is

@@ -17,12 +17,6 @@ bool isControl(const UiWidget& w) {
            !w.blocked;
 }
 
-bool under(const std::vector<UiNode>& nodes, std::size_t i, std::size_t ancestor) {
-    for (int a = nodes[i].parent; a >= 0; a = nodes[static_cast<std::size_t>(a)].parent)
-        if (static_cast<std::size_t>(a) == ancestor) return true;
-    return false;
-}
-
 struct Centre {
     float x, y;
 };
@@ -38,7 +32,7 @@ int UiSystem::focusScope(const Build& ui) {
     for (std::size_t j = ui.widgets.size(); j-- > 0;) {
         if (ui.widgets[j].kind != UiWidget::Kind::Panel || ui.nodes[j].grid) continue;
         for (std::size_t i = j + 1; i < ui.widgets.size(); ++i)
-            if (isControl(ui.widgets[i]) && under(ui.nodes, i, j)) return static_cast<int>(j);
+            if (isControl(ui.widgets[i]) && isUnder(ui.nodes, i, j)) return static_cast<int>(j);
     }
     return -1;
 }
@@ -88,7 +82,7 @@ void UiSystem::navigate() {
     if (scope >= 0 || !arrowsSteer(ui))
         for (std::size_t i = 0; i < ui.widgets.size(); ++i)
             if (isControl(ui.widgets[i]) &&
-                (scope < 0 || under(ui.nodes, i, static_cast<std::size_t>(scope))))
+                (scope < 0 || isUnder(ui.nodes, i, static_cast<std::size_t>(scope))))
                 reach.push_back(i);
     if (reach.empty()) {
         focus_ = {};

@@ -2,6 +2,7 @@
 // Where each visible UI element goes on a screen: anchored elements on their own, the children of a
 // grid panel in its cells, reflowed to its width and scrolled inside it. Pure layout: the engine
 // (for navigation and the dump) and the window (for drawing) see the same rectangles.
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,13 @@ struct UiNode {
     bool raised = false;  // a panel that is neither a grid nor stretched (a pause, win or confirmation panel)
     bool label = false;   // text of its own: grows with its text where the smallest text is larger
 };
+
+// Whether `ancestor` is above node i in the tree.
+inline bool isUnder(const std::vector<UiNode>& nodes, std::size_t i, std::size_t ancestor) {
+    for (int a = nodes[i].parent; a >= 0; a = nodes[static_cast<std::size_t>(a)].parent)
+        if (static_cast<std::size_t>(a) == ancestor) return true;
+    return false;
+}
 
 struct UiPlacement {
     PixelRect rect;

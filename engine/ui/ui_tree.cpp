@@ -65,12 +65,6 @@ bool contains(const PixelRect& r, float x, float y) {
     return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
 }
 
-bool under(const std::vector<UiNode>& nodes, std::size_t i, std::size_t ancestor) {
-    for (int a = nodes[i].parent; a >= 0; a = nodes[static_cast<std::size_t>(a)].parent)
-        if (static_cast<std::size_t>(a) == ancestor) return true;
-    return false;
-}
-
 }  // namespace
 
 namespace {
@@ -257,7 +251,7 @@ void UiSystem::fillFrame(UiFrame& frame, double runSeconds) {
     auto hidden = [&](std::size_t i) {
         if (ui.scope < 0) return false;
         const Button* b = ui.parts[i].as<Button>();
-        if (!b || b->keys().empty() || under(ui.nodes, i, static_cast<std::size_t>(ui.scope))) return false;
+        if (!b || b->keys().empty() || isUnder(ui.nodes, i, static_cast<std::size_t>(ui.scope))) return false;
         return std::find(pressedButtons_.begin(), pressedButtons_.end(), ui.objects[i]) ==
                pressedButtons_.end();
     };

@@ -60,7 +60,7 @@ void registerClasses(Registry& r) {
 
 enum class Mover { Behaviour, KinematicBody, Physics };
 
-struct Case {
+struct ChildCase {
     const char* name;
     Mover mover;
     bool trigger;  // the part is a trigger (else solid)
@@ -70,7 +70,7 @@ struct Case {
 
 // A tank: its hull, a skirt and an aura overlapping the hull (its own parts must leave it alone), and
 // the part a ball is dropped on, 3 units to the side of the hull and clear of the ground.
-std::string tankJson(const Case& c) {
+std::string tankJson(const ChildCase& c) {
     std::string part = std::string(R"({"name": "Part", "position": [)") + (c.deep ? "2" : "3") +
                        R"(, 0.5, 0], "shape": "box", "collider": {"trigger": )" +
                        (c.trigger ? "true" : "false") + R"(}, "behaviours": [{"type": "Hits"}]})";
@@ -96,7 +96,7 @@ std::string tankJson(const Case& c) {
            part + "]}";
 }
 
-std::string sceneJson(const Case& c) {
+std::string sceneJson(const ChildCase& c) {
     std::string s = R"({"format": 1, "name": "parts", )";
     if (c.spawned) s += R"("templates": {"Tank": )" + tankJson(c) + "}, ";
     s += R"("objects": [
@@ -110,10 +110,10 @@ std::string sceneJson(const Case& c) {
 
 Hits& hits(test::TestEngine& t, const std::string& path) { return *t.object(path).getComponent<Hits>(); }
 
-class PartsOfAMovingObject : public ::testing::TestWithParam<Case> {};
+class PartsOfAMovingObject : public ::testing::TestWithParam<ChildCase> {};
 
 TEST_P(PartsOfAMovingObject, CollideWhereTheyAreDrawn) {
-    const Case& c = GetParam();
+    const ChildCase& c = GetParam();
     test::TestEngine t(registerClasses);
     t.loadSceneText(sceneJson(c));
     if (c.spawned) {
@@ -155,7 +155,7 @@ TEST_P(PartsOfAMovingObject, CollideWhereTheyAreDrawn) {
     EXPECT_EQ(hits(t, "Tank/Aura").triggers, 0);
 }
 
-const Case kCases[] = {
+const ChildCase kCases[] = {
     {"BehaviourMovesSolid", Mover::Behaviour, false, false, false},
     {"BehaviourMovesTrigger", Mover::Behaviour, true, false, false},
     {"BehaviourMovesKinematicSolid", Mover::KinematicBody, false, false, false},
@@ -169,7 +169,9 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Physics, PartsOfAMovingObject, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& instance) { return instance.param.name; });
+                         [](const ::testing::TestParamInfo<ChildCase>& instance) {
+                             return instance.param.name;
+                         });
 
 // A body under a parent without one falls on its own, and is carried along when the game moves the
 // parent: physics has it where it is drawn.

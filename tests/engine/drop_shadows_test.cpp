@@ -13,7 +13,7 @@ namespace {
 
 // A ground whose top is at y = 0 from x = -10 to 10; a trigger volume floating over x = 6. Bodies
 // float (no gravity) where each case needs them.
-const char* kScene = R"({"format": 1, "name": "shadows", "objects": [
+const char* kShadowScene = R"({"format": 1, "name": "shadows", "objects": [
   {"name": "Ground", "position": [0, -0.5, 0], "scale": [20, 1, 4], "shape": "box", "collider": {}},
   {"name": "Cloud", "position": [6, 3, 0], "scale": [2, 1, 2], "collider": {"trigger": true}},
   {"name": "Resting", "position": [-4, 0.5, 0], "shape": "sphere", "collider": {"shape": "sphere"},
@@ -48,7 +48,7 @@ std::optional<BlobShadow> shadowAt(const RenderFrame& frame, float x) {
 }
 
 TEST(DropShadows, LieOnTheSolidGroundUnderEachBodyWithinReach) {
-    const RenderFrame frame = firstFrameOf(kScene);
+    const RenderFrame frame = firstFrameOf(kShadowScene);
 
     struct Case {
         const char* name;

@@ -12,19 +12,19 @@
 namespace barrage {
 namespace {
 
-using Kind = PhysicsEvent::Kind;
-constexpr float kStep = 0.02f;
-constexpr Vec3 kGravity{0, -9.81f, 0};
+using EventKind = PhysicsEvent::Kind;
+constexpr float kReportStep = 0.02f;
+constexpr Vec3 kReportGravity{0, -9.81f, 0};
 
-struct Recorder {
+struct ReportRecorder {
     std::vector<PhysicsEvent> all;
     void run(PhysicsWorld& w, int steps) {
         for (int i = 0; i < steps; ++i) {
-            w.step(kStep);
+            w.step(kReportStep);
             all.insert(all.end(), w.events().begin(), w.events().end());
         }
     }
-    int count(Kind kind) const {
+    int count(EventKind kind) const {
         return int(
             std::count_if(all.begin(), all.end(), [&](const PhysicsEvent& e) { return e.kind == kind; }));
     }
@@ -72,38 +72,38 @@ TEST(PhysicsReporting, APairReportsWhenEitherBodyReportsItsKind) {
     };
     for (const ReportCase& c : cases) {
         SCOPED_TRACE(c.name);
-        PhysicsWorld w(kGravity);
+        PhysicsWorld w(kReportGravity);
         w.add(slab(c.slabIsTrigger, c.slabContacts, c.slabTriggers));
         const std::uint32_t id = w.add(ball(c.ballContacts, c.ballTriggers));
-        Recorder r;
+        ReportRecorder r;
         r.run(w, 60);
         if (!c.slabIsTrigger) {
             w.setTransform(id, {0, 10, 0}, {});
             r.run(w, 5);
         }
-        EXPECT_EQ(r.count(Kind::ContactBegin), c.begins);
-        EXPECT_EQ(r.count(Kind::ContactEnd), c.ends);
-        EXPECT_EQ(r.count(Kind::TriggerEnter), c.enters);
+        EXPECT_EQ(r.count(EventKind::ContactBegin), c.begins);
+        EXPECT_EQ(r.count(EventKind::ContactEnd), c.ends);
+        EXPECT_EQ(r.count(EventKind::TriggerEnter), c.enters);
     }
 }
 
 // Whatever the moment reporting changes, a listener never hears an end without its begin.
 TEST(PhysicsReporting, ReportingChangedMidContactStaysBalanced) {
-    PhysicsWorld w(kGravity);
+    PhysicsWorld w(kReportGravity);
     w.add(slab(false, false, false));
     const std::uint32_t id = w.add(ball(false, false));
-    Recorder r;
+    ReportRecorder r;
     r.run(w, 60);  // resting, unheard
     EXPECT_TRUE(r.all.empty());
 
     w.setReporting(id, true, false);  // a listener arrives while it rests: its begin comes next step
     r.run(w, 1);
-    EXPECT_EQ(r.count(Kind::ContactBegin), 1);
+    EXPECT_EQ(r.count(EventKind::ContactBegin), 1);
     w.setReporting(id, false, false);  // and leaves: no end, now or when the ball goes
     r.run(w, 2);
     w.setTransform(id, {0, 10, 0}, {});
     r.run(w, 5);
-    EXPECT_EQ(r.count(Kind::ContactEnd), 0);
+    EXPECT_EQ(r.count(EventKind::ContactEnd), 0);
 
     w.setReporting(id, true, true);  // heard again while apart: the next landing begins and ends
     w.setReporting(id, true, true);  // (twice is once)
@@ -113,14 +113,14 @@ TEST(PhysicsReporting, ReportingChangedMidContactStaysBalanced) {
     r.run(w, 120);
     w.setTransform(id, {0, 10, 0}, {});
     r.run(w, 5);
-    EXPECT_EQ(r.count(Kind::ContactBegin), 2);
-    EXPECT_EQ(r.count(Kind::ContactEnd), 1);
+    EXPECT_EQ(r.count(EventKind::ContactBegin), 2);
+    EXPECT_EQ(r.count(EventKind::ContactEnd), 1);
     w.setReporting(9999, true, true);  // an unknown id does nothing
 }
 
 // The sweep of a fast trigger reports only the colliders it crosses that someone hears.
 TEST(PhysicsReporting, AFastTriggersSweepReportsOnlyHeardColliders) {
-    PhysicsWorld w(kGravity);
+    PhysicsWorld w(kReportGravity);
     for (std::uint64_t key : {10, 11}) {
         PhysicsBodyDesc wall;
         wall.key = key;
@@ -138,16 +138,16 @@ TEST(PhysicsReporting, AFastTriggersSweepReportsOnlyHeardColliders) {
     bullet.velocity = {150, 0, 0};
     bullet.ccd = true;
     w.add(bullet);
-    Recorder r;
+    ReportRecorder r;
     r.run(w, 10);
     ASSERT_EQ(r.all.size(), 1u);
-    EXPECT_EQ(r.all[0].kind, Kind::TriggerEnter);
+    EXPECT_EQ(r.all[0].kind, EventKind::TriggerEnter);
     EXPECT_EQ(r.all[0].b, 11u);
 }
 
 // Only dynamic bodies in the world are copied back, whatever their ids were used for before.
 TEST(PhysicsReporting, MovedBodiesFollowRemovalDisablingAndReusedIds) {
-    PhysicsWorld w(kGravity);
+    PhysicsWorld w(kReportGravity);
     const std::uint32_t a = w.add(ball(false, false, {0, 5, 0}));
     PhysicsBodyDesc second = ball(false, false, {3, 5, 0});
     second.key = 3;
@@ -156,14 +156,14 @@ TEST(PhysicsReporting, MovedBodiesFollowRemovalDisablingAndReusedIds) {
     PhysicsBodyDesc scenery = slab(false, false, false);
     const std::uint32_t reused = w.add(scenery);  // takes a's id as a static collider
     ASSERT_EQ(reused, a);
-    w.step(kStep);
+    w.step(kReportStep);
     std::vector<std::pair<std::uint32_t, std::uint64_t>> onlyB{{b, 3}};
     EXPECT_EQ(w.movedBodies(), onlyB);
     w.setEnabled(b, false);
-    w.step(kStep);
+    w.step(kReportStep);
     EXPECT_TRUE(w.movedBodies().empty());
     w.setEnabled(b, true);
-    w.step(kStep);
+    w.step(kReportStep);
     EXPECT_EQ(w.movedBodies(), onlyB);
 }
 

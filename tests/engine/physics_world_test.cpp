@@ -15,9 +15,9 @@
 namespace barrage {
 namespace {
 
-using Kind = PhysicsEvent::Kind;
-constexpr float kStep = 0.02f;
-constexpr Vec3 kGravity{0, -9.81f, 0};
+using EventKind = PhysicsEvent::Kind;
+constexpr float kWorldStep = 0.02f;
+constexpr Vec3 kWorldGravity{0, -9.81f, 0};
 
 PhysicsBodyDesc groundBox(std::uint64_t key) {
     PhysicsBodyDesc d;
@@ -51,15 +51,15 @@ bool isMoved(const PhysicsWorld& w, std::uint32_t id) {
 }
 
 // Steps and keeps every event in order.
-struct Recorder {
+struct EventRecorder {
     std::vector<PhysicsEvent> all;
     void run(PhysicsWorld& w, int steps) {
         for (int i = 0; i < steps; ++i) {
-            w.step(kStep);
+            w.step(kWorldStep);
             all.insert(all.end(), w.events().begin(), w.events().end());
         }
     }
-    int count(Kind kind, std::uint64_t a, std::uint64_t b) const {
+    int count(EventKind kind, std::uint64_t a, std::uint64_t b) const {
         return static_cast<int>(std::count_if(all.begin(), all.end(), [&](const PhysicsEvent& e) {
             return e.kind == kind && e.a == a && e.b == b;
         }));
@@ -68,7 +68,7 @@ struct Recorder {
 
 // Steps until the body has fallen asleep; fails the test when it never does.
 void stepUntilAsleep(PhysicsWorld& w, std::uint32_t id) {
-    for (int i = 0; i < 1000 && (i == 0 || isMoved(w, id)); ++i) w.step(kStep);
+    for (int i = 0; i < 1000 && (i == 0 || isMoved(w, id)); ++i) w.step(kWorldStep);
     ASSERT_FALSE(isMoved(w, id)) << "the body never fell asleep";
 }
 
@@ -77,13 +77,13 @@ enum class Lift { Teleport, VelocityUp };
 class ContactLifecycle : public ::testing::TestWithParam<Lift> {};
 
 TEST_P(ContactLifecycle, OneBeginWhileRestingAndOneEndWhenLifted) {
-    PhysicsWorld w(kGravity);
+    PhysicsWorld w(kWorldGravity);
     w.add(groundBox(9));
     std::uint32_t id = w.add(ball(4, {0, 2, 0}));  // key below the ground's: events still say (4, 9)
 
-    Recorder r;
+    EventRecorder r;
     r.run(w, 150);  // lands and settles
-    EXPECT_EQ(r.count(Kind::ContactBegin, 4, 9), 1);
+    EXPECT_EQ(r.count(EventKind::ContactBegin, 4, 9), 1);
     EXPECT_EQ(r.all.size(), 1u);
     EXPECT_NEAR(positionOf(w, id).y, 0.5f, 0.03f);
 
@@ -93,24 +93,24 @@ TEST_P(ContactLifecycle, OneBeginWhileRestingAndOneEndWhenLifted) {
         w.setVelocity(id, {0, 8, 0});
     r.all.clear();
     r.run(w, 20);
-    EXPECT_EQ(r.count(Kind::ContactEnd, 4, 9), 1);
+    EXPECT_EQ(r.count(EventKind::ContactEnd, 4, 9), 1);
     EXPECT_EQ(r.all.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, ContactLifecycle, ::testing::Values(Lift::Teleport, Lift::VelocityUp));
 
 TEST(PhysicsWorld, EventsOfOneStepAreSortedByKeys) {
-    PhysicsWorld w(kGravity);
+    PhysicsWorld w(kWorldGravity);
     w.add(groundBox(25));
     for (std::uint64_t key : {50, 40, 30, 20, 10}) w.add(ball(key, {float(key) / 5, 0.6f, 0}));
     std::vector<PhysicsEvent> firstTouch;
     for (int i = 0; i < 20 && firstTouch.empty(); ++i) {
-        w.step(kStep);
+        w.step(kWorldStep);
         firstTouch = w.events();
     }
     std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs;
     for (const PhysicsEvent& e : firstTouch) {
-        EXPECT_EQ(e.kind, Kind::ContactBegin);
+        EXPECT_EQ(e.kind, EventKind::ContactBegin);
         pairs.emplace_back(e.a, e.b);
     }
     std::vector<std::pair<std::uint64_t, std::uint64_t>> expected{
@@ -123,7 +123,7 @@ enum class Mover { Dynamic, Kinematic };
 class TriggerCrossing : public ::testing::TestWithParam<Mover> {};
 
 TEST_P(TriggerCrossing, ReportsOneEnterAndLeavesTheMoverAlone) {
-    PhysicsWorld w(kGravity);
+    PhysicsWorld w(kWorldGravity);
     PhysicsBodyDesc zone;
     zone.key = 2;
     zone.isStatic = true;
@@ -137,12 +137,12 @@ TEST_P(TriggerCrossing, ReportsOneEnterAndLeavesTheMoverAlone) {
     mover.kinematic = GetParam() == Mover::Kinematic;
     std::uint32_t id = w.add(mover);
 
-    Recorder r;
+    EventRecorder r;
     for (int i = 1; i <= 100; ++i) {
-        if (mover.kinematic) w.setTransform(id, {-5 + 10 * kStep * float(i), 0, 0}, {});
+        if (mover.kinematic) w.setTransform(id, {-5 + 10 * kWorldStep * float(i), 0, 0}, {});
         r.run(w, 1);
     }
-    EXPECT_EQ(r.count(Kind::TriggerEnter, 2, 7), 1);
+    EXPECT_EQ(r.count(EventKind::TriggerEnter, 2, 7), 1);
     EXPECT_EQ(r.all.size(), 1u);
     Vec3 p = positionOf(w, id);
     EXPECT_GT(p.x, 5);
@@ -156,14 +156,14 @@ TEST_P(TriggerCrossing, ReportsOneEnterAndLeavesTheMoverAlone) {
 INSTANTIATE_TEST_SUITE_P(Physics, TriggerCrossing, ::testing::Values(Mover::Dynamic, Mover::Kinematic));
 
 TEST(PhysicsWorld, KinematicAgainstStaticReportsNoContact) {
-    PhysicsWorld w(kGravity);
+    PhysicsWorld w(kWorldGravity);
     w.add(groundBox(1));
     PhysicsBodyDesc platform;
     platform.key = 2;
     platform.kinematic = true;
     platform.position = {0, 0.4f, 0};  // sunk into the ground
     std::uint32_t id = w.add(platform);
-    Recorder r;
+    EventRecorder r;
     for (int i = 0; i < 30; ++i) {
         w.setTransform(id, {0.01f * float(i), 0.4f, 0}, {});
         r.run(w, 1);
@@ -182,22 +182,22 @@ class ForceForOneStep : public ::testing::TestWithParam<ForceCase> {};
 
 TEST_P(ForceForOneStep, ChangesVelocityByForceOverMassTimesStep) {
     const ForceCase c = GetParam();
-    PhysicsWorld w(kGravity);
+    PhysicsWorld w(kWorldGravity);
     PhysicsBodyDesc d = ball(1, {0, 50, 0});
     d.mass = c.mass;
     d.useGravity = c.gravity;
     std::uint32_t id = w.add(d);
 
     w.addForce(id, {0, 350, 0});
-    w.step(kStep);
+    w.step(kWorldStep);
     if (c.tolerance == 0)
         EXPECT_EQ(w.velocity(id).y, c.expectedVy);
     else
         EXPECT_NEAR(w.velocity(id).y, c.expectedVy, c.tolerance);
 
     // The force is spent: the next step sees gravity only.
-    w.step(kStep);
-    float after = c.gravity ? c.expectedVy + kGravity.y * kStep : c.expectedVy;
+    w.step(kWorldStep);
+    float after = c.gravity ? c.expectedVy + kWorldGravity.y * kWorldStep : c.expectedVy;
     EXPECT_NEAR(w.velocity(id).y, after, 1e-5f);
 }
 
@@ -206,40 +206,40 @@ INSTANTIATE_TEST_SUITE_P(Physics, ForceForOneStep,
                                            ForceCase{1, true, 7 - 9.81f * 0.02f, 1e-5f}));
 
 TEST(PhysicsWorld, ForcesAccumulateWithinAStep) {
-    PhysicsWorld w(kGravity);
+    PhysicsWorld w(kWorldGravity);
     PhysicsBodyDesc d = ball(1, {0, 50, 0});
     d.useGravity = false;
     std::uint32_t id = w.add(d);
     w.addForce(id, {0, 200, 0});
     w.addForce(id, {0, 150, 0});
-    w.step(kStep);
+    w.step(kWorldStep);
     EXPECT_EQ(w.velocity(id).y, 7);
 }
 
 class Drag : public ::testing::TestWithParam<float> {};
 
 TEST_P(Drag, SlowsByItsRatePerSecond) {
-    PhysicsWorld w(kGravity);
+    PhysicsWorld w(kWorldGravity);
     PhysicsBodyDesc d = ball(1, {});
     d.useGravity = false;
     d.velocity = {10, 0, 0};
     d.linearDamping = GetParam();
     std::uint32_t id = w.add(d);
-    for (int i = 0; i < 50; ++i) w.step(kStep);
+    for (int i = 0; i < 50; ++i) w.step(kWorldStep);
     EXPECT_NEAR(w.velocity(id).x, 10 * std::exp(-GetParam()), 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, Drag, ::testing::Values(0.0f, 0.2f, 1.0f, 4.0f));
 
 TEST(PhysicsWorld, BouncyBallBouncesOffADeadGround) {
-    PhysicsWorld w(kGravity);
+    PhysicsWorld w(kWorldGravity);
     w.add(groundBox(1));
     PhysicsBodyDesc d = ball(2, {0, 3, 0});
     d.restitution = 1;
     std::uint32_t id = w.add(d);
     float fastestUp = 0;
     for (int i = 0; i < 60; ++i) {
-        w.step(kStep);
+        w.step(kWorldStep);
         fastestUp = std::max(fastestUp, w.velocity(id).y);
     }
     // Falling 2.5 units gives 7 units a second; materials combine by their mean, so half comes back.
@@ -251,12 +251,12 @@ enum class Wake { Velocity, Force };
 class WakingASleeper : public ::testing::TestWithParam<Wake> {};
 
 TEST_P(WakingASleeper, MovesTheBodyAgain) {
-    PhysicsWorld w(kGravity);
+    PhysicsWorld w(kWorldGravity);
     std::uint32_t ground = w.add(groundBox(1));
     std::uint32_t id = w.add(ball(2, {0, 0.5f, 0}));
     stepUntilAsleep(w, id);
     Vec3 asleep = positionOf(w, id);
-    w.step(kStep);
+    w.step(kWorldStep);
     EXPECT_EQ(positionOf(w, id), asleep);
     EXPECT_TRUE(w.movedBodies().empty());
 
@@ -264,7 +264,7 @@ TEST_P(WakingASleeper, MovesTheBodyAgain) {
         w.setVelocity(id, {0, 5, 0});
     else
         w.addForce(id, {0, 500, 0});
-    w.step(kStep);
+    w.step(kWorldStep);
     EXPECT_GT(positionOf(w, id).y, asleep.y);
     ASSERT_EQ(w.movedBodies().size(), 1u);
     EXPECT_EQ(w.movedBodies()[0], (std::pair<std::uint32_t, std::uint64_t>{id, 2}));
@@ -274,7 +274,7 @@ TEST_P(WakingASleeper, MovesTheBodyAgain) {
 INSTANTIATE_TEST_SUITE_P(Physics, WakingASleeper, ::testing::Values(Wake::Velocity, Wake::Force));
 
 TEST(PhysicsWorld, MovedBodiesAreAwakeDynamicBodiesInIdOrder) {
-    PhysicsWorld w(kGravity);
+    PhysicsWorld w(kWorldGravity);
     std::uint32_t a = w.add(ball(30, {0, 5, 0}));
     w.add(groundBox(10));
     PhysicsBodyDesc k;
@@ -283,13 +283,13 @@ TEST(PhysicsWorld, MovedBodiesAreAwakeDynamicBodiesInIdOrder) {
     k.position = {5, 5, 0};
     w.add(k);
     std::uint32_t b = w.add(ball(20, {3, 5, 0}));
-    w.step(kStep);
+    w.step(kWorldStep);
     std::vector<std::pair<std::uint32_t, std::uint64_t>> expected{{a, 30}, {b, 20}};
     EXPECT_EQ(w.movedBodies(), expected);
 }
 
 TEST(PhysicsWorld, LockedAxisStaysPutWhateverPushesIt) {
-    PhysicsWorld w(kGravity);
+    PhysicsWorld w(kWorldGravity);
     w.add(groundBox(1));
     PhysicsBodyDesc player = ball(2, {0, 0.5f, 0});
     player.lockPosition = {false, false, true};
@@ -303,7 +303,7 @@ TEST(PhysicsWorld, LockedAxisStaysPutWhateverPushesIt) {
     w.addForce(id, {0, 0, 400});
     w.setVelocity(id, {1, 0, 3});
     for (int i = 0; i < 60; ++i) {
-        w.step(kStep);
+        w.step(kWorldStep);
         ASSERT_EQ(positionOf(w, id).z, 0) << "step " << i;
         ASSERT_EQ(w.angularVelocity(id), (Vec3{}));
     }
@@ -343,13 +343,13 @@ void buildScene(PhysicsWorld& w) {
 }
 
 TEST(PhysicsWorld, IdenticalWorldsStepIdentically) {
-    PhysicsWorld first(kGravity), second(kGravity);
+    PhysicsWorld first(kWorldGravity), second(kWorldGravity);
     buildScene(first);
     buildScene(second);
     std::size_t eventCount = 0;
     for (int s = 0; s < 300; ++s) {
-        first.step(kStep);
-        second.step(kStep);
+        first.step(kWorldStep);
+        second.step(kWorldStep);
         ASSERT_EQ(first.events().size(), second.events().size());
         for (std::size_t i = 0; i < first.events().size(); ++i) {
             ASSERT_EQ(first.events()[i].kind, second.events()[i].kind);
@@ -386,11 +386,11 @@ TEST(PhysicsWorld, ContactsFoundAtLoadChangeNothingThatFollows) {
         }
         w.add(ball(200, {0, 3, 3}));  // and one that lands later
     };
-    PhysicsWorld loaded(kGravity), plain(kGravity);
+    PhysicsWorld loaded(kWorldGravity), plain(kWorldGravity);
     build(loaded);
     build(plain);
     loaded.findFirstContacts();
-    Recorder early, late;
+    EventRecorder early, late;
     for (int s = 0; s < 200; ++s) {
         warmPhysicsStep();
         early.run(loaded, 1);
@@ -401,8 +401,9 @@ TEST(PhysicsWorld, ContactsFoundAtLoadChangeNothingThatFollows) {
         ASSERT_EQ(early.all.size(), late.all.size()) << "step " << s;
         ASSERT_NO_FATAL_FAILURE(expectSamePoses(loaded, plain, s));
     }
-    for (int i = 0; i < 12; ++i) EXPECT_GE(early.count(Kind::ContactBegin, 1, 100 + i), 1) << "body " << i;
-    EXPECT_EQ(early.count(Kind::ContactBegin, 1, 200), 1);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_GE(early.count(EventKind::ContactBegin, 1, 100 + i), 1) << "body " << i;
+    EXPECT_EQ(early.count(EventKind::ContactBegin, 1, 200), 1);
     for (std::size_t i = 0; i < early.all.size(); ++i) {
         EXPECT_EQ(early.all[i].kind, late.all[i].kind);
         EXPECT_EQ(early.all[i].a, late.all[i].a);
@@ -420,16 +421,16 @@ TEST(PhysicsWorld, MoreContactsThanThePoolsHoldAllReport) {
         for (int i = 0; i < kBalls; ++i)
             w.add(ball(100 + i, {float(i % kRow) * 1.2f - 10, 0.6f, float(i / kRow) * 1.2f - 10}));
     };
-    PhysicsWorld first(kGravity), second(kGravity);
+    PhysicsWorld first(kWorldGravity), second(kWorldGravity);
     build(first);
     build(second);
-    Recorder a, b;
+    EventRecorder a, b;
     a.run(first, 30);
     b.run(second, 30);
     ASSERT_EQ(sharedCollisionConfiguration().getPersistentManifoldPool()->getFreeCount(), 0);
     for (int i = 0; i < kBalls; ++i) {
-        ASSERT_EQ(a.count(Kind::ContactBegin, 1, 100 + i), 1) << "ball " << i;
-        ASSERT_EQ(a.count(Kind::ContactEnd, 1, 100 + i), 0) << "ball " << i;
+        ASSERT_EQ(a.count(EventKind::ContactBegin, 1, 100 + i), 1) << "ball " << i;
+        ASSERT_EQ(a.count(EventKind::ContactEnd, 1, 100 + i), 0) << "ball " << i;
     }
     ASSERT_EQ(a.all.size(), b.all.size());
     for (std::uint32_t id = 1; id <= first.bodyCount(); ++id) {
@@ -443,7 +444,7 @@ class ThinWall : public ::testing::TestWithParam<bool> {};
 
 TEST_P(ThinWall, FastSmallBodyPassesOnlyWithoutCcd) {
     const bool ccd = GetParam();
-    PhysicsWorld w(kGravity);
+    PhysicsWorld w(kWorldGravity);
     PhysicsBodyDesc wall;
     wall.key = 1;
     wall.isStatic = true;
@@ -454,7 +455,7 @@ TEST_P(ThinWall, FastSmallBodyPassesOnlyWithoutCcd) {
     bullet.velocity = {150, 0, 0};  // 3 units a step
     bullet.ccd = ccd;
     std::uint32_t id = w.add(bullet);
-    for (int i = 0; i < 20; ++i) w.step(kStep);
+    for (int i = 0; i < 20; ++i) w.step(kWorldStep);
     if (ccd)
         EXPECT_LT(positionOf(w, id).x, 0);
     else
@@ -465,7 +466,7 @@ TEST_P(ThinWall, FastSmallBodyPassesOnlyWithoutCcd) {
 // crossed, once, and the body itself is not held up.
 TEST_P(ThinWall, FastSmallTriggerReportsEachWallItCrossesOnlyWithCcd) {
     const bool ccd = GetParam();
-    PhysicsWorld w(kGravity);
+    PhysicsWorld w(kWorldGravity);
     for (std::uint64_t key : {1, 2}) {
         PhysicsBodyDesc wall;
         wall.key = key;
@@ -481,22 +482,22 @@ TEST_P(ThinWall, FastSmallTriggerReportsEachWallItCrossesOnlyWithCcd) {
     bullet.velocity = {150, 0, 0};
     bullet.ccd = ccd;
     std::uint32_t id = w.add(bullet);
-    Recorder r;
+    EventRecorder r;
     r.run(w, 20);
-    EXPECT_EQ(r.count(Kind::TriggerEnter, 1, 3), ccd ? 1 : 0);
-    EXPECT_EQ(r.count(Kind::TriggerEnter, 2, 3), ccd ? 1 : 0);
-    EXPECT_NEAR(positionOf(w, id).x, -2 + 150 * 20 * kStep, 1e-2f);
+    EXPECT_EQ(r.count(EventKind::TriggerEnter, 1, 3), ccd ? 1 : 0);
+    EXPECT_EQ(r.count(EventKind::TriggerEnter, 2, 3), ccd ? 1 : 0);
+    EXPECT_NEAR(positionOf(w, id).x, -2 + 150 * 20 * kWorldStep, 1e-2f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, ThinWall, ::testing::Bool());
 
 TEST(PhysicsWorld, RemovingATouchingBodyEndsNothingAndFreesItsId) {
-    PhysicsWorld w(kGravity);
+    PhysicsWorld w(kWorldGravity);
     w.add(groundBox(1));
     std::uint32_t id = w.add(ball(2, {0, 0.5f, 0}));
-    Recorder r;
+    EventRecorder r;
     r.run(w, 10);
-    ASSERT_EQ(r.count(Kind::ContactBegin, 1, 2), 1);
+    ASSERT_EQ(r.count(EventKind::ContactBegin, 1, 2), 1);
 
     w.remove(id);
     w.remove(id);
@@ -512,28 +513,28 @@ TEST(PhysicsWorld, RemovingATouchingBodyEndsNothingAndFreesItsId) {
     w.remove(id);
     EXPECT_EQ(w.add(ball(4, {0, 0.5f, 0})), id);
     r.run(w, 10);
-    EXPECT_EQ(r.count(Kind::ContactBegin, 1, 4), 1);
+    EXPECT_EQ(r.count(EventKind::ContactBegin, 1, 4), 1);
     EXPECT_EQ(r.all.size(), 1u);
     EXPECT_EQ(w.bodyCount(), 2u);
 }
 
 TEST(PhysicsWorld, OtherContactsEndNormallyAfterARemoval) {
-    PhysicsWorld w(kGravity);
+    PhysicsWorld w(kWorldGravity);
     w.add(groundBox(1));
     std::uint32_t a = w.add(ball(2, {0, 0.5f, 0}));
     std::uint32_t b = w.add(ball(3, {3, 0.5f, 0}));
-    w.step(kStep);
-    w.step(kStep);
+    w.step(kWorldStep);
+    w.step(kWorldStep);
     w.remove(a);
     w.setTransform(b, {3, 10, 0}, {});
-    Recorder r;
+    EventRecorder r;
     r.run(w, 3);
-    EXPECT_EQ(r.count(Kind::ContactEnd, 1, 3), 1);
+    EXPECT_EQ(r.count(EventKind::ContactEnd, 1, 3), 1);
     EXPECT_EQ(r.all.size(), 1u);
 }
 
 TEST(PhysicsWorld, TeleportedStaticColliderCollidesWhereItNowIs) {
-    PhysicsWorld w(kGravity);
+    PhysicsWorld w(kWorldGravity);
     PhysicsBodyDesc shelf;
     shelf.key = 1;
     shelf.isStatic = true;
@@ -541,15 +542,15 @@ TEST(PhysicsWorld, TeleportedStaticColliderCollidesWhereItNowIs) {
     shelf.position = {100, 0, 0};
     std::uint32_t shelfId = w.add(shelf);
     std::uint32_t id = w.add(ball(2, {0, 3, 0}));
-    w.step(kStep);
+    w.step(kWorldStep);
     w.setTransform(shelfId, {0, 0, 0}, {});
-    for (int i = 0; i < 100; ++i) w.step(kStep);
+    for (int i = 0; i < 100; ++i) w.step(kWorldStep);
     EXPECT_NEAR(positionOf(w, id).y, 1.0f, 0.03f);
 
     // Asleep on the shelf, the body falls once the shelf is taken away.
     stepUntilAsleep(w, id);
     w.setTransform(shelfId, {100, 0, 0}, {});
-    for (int i = 0; i < 20; ++i) w.step(kStep);
+    for (int i = 0; i < 20; ++i) w.step(kWorldStep);
     EXPECT_LT(positionOf(w, id).y, 0.5f);
 }
 
@@ -564,7 +565,7 @@ class RestingHeight : public ::testing::TestWithParam<RestCase> {};
 
 TEST_P(RestingHeight, MatchesTheShapeSize) {
     const RestCase& c = GetParam();
-    PhysicsWorld w(kGravity);
+    PhysicsWorld w(kWorldGravity);
     PhysicsBodyDesc ground = groundBox(1);
     if (c.planeGround) {
         ground.shape.kind = ShapeKind::Plane;
@@ -577,7 +578,7 @@ TEST_P(RestingHeight, MatchesTheShapeSize) {
     d.position = {0, c.restY + 0.3f, 0};
     d.lockRotation = {true, true, true};
     std::uint32_t id = w.add(d);
-    for (int i = 0; i < 100; ++i) w.step(kStep);
+    for (int i = 0; i < 100; ++i) w.step(kWorldStep);
     EXPECT_NEAR(positionOf(w, id).y, c.restY, 0.03f);
 }
 
@@ -604,7 +605,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PhysicsWorld, NonsenseDescriptionsGiveUsableBodies) {
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-    PhysicsWorld w(kGravity);
+    PhysicsWorld w(kWorldGravity);
     w.add(groundBox(1));
     std::vector<PhysicsBodyDesc> descs(5, ball(2, {0, 4, 0}));
     descs[0].mass = 0;
@@ -619,7 +620,7 @@ TEST(PhysicsWorld, NonsenseDescriptionsGiveUsableBodies) {
     for (const PhysicsBodyDesc& d : descs) ids.push_back(w.add(d));
     w.setVelocity(ids[0], {nan, 1, 1});
     w.addForce(ids[0], {0, nan, 0});
-    for (int i = 0; i < 50; ++i) w.step(kStep);
+    for (int i = 0; i < 50; ++i) w.step(kWorldStep);
     for (std::uint32_t id : ids) {
         Vec3 p = positionOf(w, id);
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "body " << id;
@@ -637,7 +638,7 @@ namespace {
 TEST(PhysicsWorld, ADisabledBodyStaysPutTakesMovesAndCanBeRemoved) {
     for (const bool dynamicBody : {true, false}) {
         SCOPED_TRACE(dynamicBody ? "dynamic" : "static");
-        PhysicsWorld w(kGravity);
+        PhysicsWorld w(kWorldGravity);
         PhysicsBodyDesc d = ball(1, {0, 5, 0});
         d.isStatic = !dynamicBody;
         const std::uint32_t id = w.add(d);
@@ -645,11 +646,11 @@ TEST(PhysicsWorld, ADisabledBodyStaysPutTakesMovesAndCanBeRemoved) {
         w.setEnabled(id, false);  // twice is once
         w.addForce(id, {0, 1000, 0});
         w.setTransform(id, {3, 4, 0}, {});
-        for (int i = 0; i < 10; ++i) w.step(kStep);
+        for (int i = 0; i < 10; ++i) w.step(kWorldStep);
         EXPECT_FALSE(isMoved(w, id));
         EXPECT_EQ(positionOf(w, id), (Vec3{3, 4, 0}));
         w.setEnabled(id, true);
-        for (int i = 0; i < 10; ++i) w.step(kStep);
+        for (int i = 0; i < 10; ++i) w.step(kWorldStep);
         if (dynamicBody) {
             EXPECT_LT(positionOf(w, id).y, 4.0f);  // falls: the force was never kept
         }
@@ -657,7 +658,7 @@ TEST(PhysicsWorld, ADisabledBodyStaysPutTakesMovesAndCanBeRemoved) {
         w.remove(id);
         EXPECT_EQ(w.bodyCount(), 0u);
         const std::uint32_t again = w.add(ball(2, {0, 5, 0}));
-        for (int i = 0; i < 10; ++i) w.step(kStep);
+        for (int i = 0; i < 10; ++i) w.step(kWorldStep);
         EXPECT_LT(positionOf(w, again).y, 5.0f);  // the reused slot is in the world
     }
 }
@@ -678,14 +679,14 @@ class SceneryRow : public ::testing::TestWithParam<SceneryEntry> {};
 TEST_P(SceneryRow, HoldsBallsReportsTriggersAndLetsGoWhenChanged) {
     constexpr int kBoxes = 40;
     constexpr std::uint64_t kTrigger = 50;
-    PhysicsWorld w(kGravity);
+    PhysicsWorld w(kWorldGravity);
     const SceneryEntry entry = GetParam();
     if (entry != SceneryEntry::OneByOne) w.holdStatics();
     std::vector<std::uint32_t> boxes;
     for (int i = 0; i < kBoxes; ++i) {
         if (entry == SceneryEntry::TwoBatches && i == kBoxes / 2) {
             w.releaseStatics();
-            w.step(kStep);  // the first batch is in the fixed tree before the second comes
+            w.step(kWorldStep);  // the first batch is in the fixed tree before the second comes
             w.holdStatics();
         }
         PhysicsBodyDesc box;
@@ -708,20 +709,20 @@ TEST_P(SceneryRow, HoldsBallsReportsTriggersAndLetsGoWhenChanged) {
     const std::uint32_t faller = w.add(ball(200, {float(kBoxes + 5), 3, 0}));
     if (entry != SceneryEntry::OneByOne) w.releaseStatics();
 
-    Recorder r;
+    EventRecorder r;
     r.run(w, 60);
     for (std::size_t j = 0; j < balls.size(); ++j) {
         EXPECT_NEAR(positionOf(w, balls[j]).y, 1.0f, 0.03f) << "ball over box " << under[j];
-        EXPECT_EQ(r.count(Kind::ContactBegin, static_cast<std::uint64_t>(under[j] + 1), 100 + j), 1)
+        EXPECT_EQ(r.count(EventKind::ContactBegin, static_cast<std::uint64_t>(under[j] + 1), 100 + j), 1)
             << "ball over box " << under[j];
     }
-    EXPECT_EQ(r.count(Kind::TriggerEnter, kTrigger, 200), 1);
+    EXPECT_EQ(r.count(EventKind::TriggerEnter, kTrigger, 200), 1);
     EXPECT_LT(positionOf(w, faller).y, -1.0f);  // a trigger holds nothing up
 
     w.remove(boxes[under[0]]);
     w.setEnabled(boxes[under[1]], false);
     w.setTransform(boxes[under[2]], {0, 0, 100}, {});
-    for (int i = 0; i < 40; ++i) w.step(kStep);
+    for (int i = 0; i < 40; ++i) w.step(kWorldStep);
     for (int j = 0; j < 3; ++j) EXPECT_LT(positionOf(w, balls[j]).y, 0.5f) << "ball over box " << under[j];
     EXPECT_NEAR(positionOf(w, balls[3]).y, 1.0f, 0.03f);
     EXPECT_EQ(w.bodyCount(), std::size_t(kBoxes + 1 + balls.size()));  // one box gone, the faller stays
@@ -729,7 +730,7 @@ TEST_P(SceneryRow, HoldsBallsReportsTriggersAndLetsGoWhenChanged) {
     // Back in the world, the disabled box holds a ball again.
     w.setEnabled(boxes[under[1]], true);
     const std::uint32_t again = w.add(ball(300, {float(under[1]), 3, 0}));
-    for (int i = 0; i < 60; ++i) w.step(kStep);
+    for (int i = 0; i < 60; ++i) w.step(kWorldStep);
     EXPECT_NEAR(positionOf(w, again).y, 1.0f, 0.03f);
 }
 

@@ -27,13 +27,13 @@ public:
     static void describe(ClassBuilder<Twice>& c) { declare(c); }
 };
 
-struct Case {
+struct RegistryCase {
     const char* what;
     std::function<void(ClassBuilder<Twice>&)> declare;
     const char* message;  // empty: registers
 };
 
-class RegistryNames : public testing::TestWithParam<Case> {};
+class RegistryNames : public testing::TestWithParam<RegistryCase> {};
 
 TEST_P(RegistryNames, ASecondMemberOfANameIsRefusedWithTheClassAndTheName) {
     Twice::declare = GetParam().declare;
@@ -54,39 +54,45 @@ TEST_P(RegistryNames, ASecondMemberOfANameIsRefusedWithTheClassAndTheName) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegistryNames,
     testing::Values(
-        Case{"distinct names",
-             [](ClassBuilder<Twice>& c) {
-                 c.field("speed", &Twice::speed)
-                     .hidden("target", &Twice::target)
-                     .classWide("shared", &Twice::shared);
-                 c.operation("go", &Twice::go).operation("wide", &Twice::wide).routine("run", &Twice::run);
-             },
-             ""},
+        RegistryCase{
+            "distinct names",
+            [](ClassBuilder<Twice>& c) {
+                c.field("speed", &Twice::speed)
+                    .hidden("target", &Twice::target)
+                    .classWide("shared", &Twice::shared);
+                c.operation("go", &Twice::go).operation("wide", &Twice::wide).routine("run", &Twice::run);
+            },
+            ""},
         // A member and a routine of one name are reached in different ways, so they may share it.
-        Case{"an operation and a routine of one name",
-             [](ClassBuilder<Twice>& c) { c.operation("go", &Twice::go).routine("go", &Twice::run); }, ""},
-        Case{"two fields",
-             [](ClassBuilder<Twice>& c) { c.field("speed", &Twice::speed).field("speed", &Twice::other); },
-             "the class \"Twice\" declares the field \"speed\" twice"},
-        Case{
+        RegistryCase{"an operation and a routine of one name",
+                     [](ClassBuilder<Twice>& c) { c.operation("go", &Twice::go).routine("go", &Twice::run); },
+                     ""},
+        RegistryCase{
+            "two fields",
+            [](ClassBuilder<Twice>& c) { c.field("speed", &Twice::speed).field("speed", &Twice::other); },
+            "the class \"Twice\" declares the field \"speed\" twice"},
+        RegistryCase{
             "a field and a hidden field",
             [](ClassBuilder<Twice>& c) { c.hidden("target", &Twice::target).field("target", &Twice::speed); },
             "the class \"Twice\" declares the field \"target\" twice"},
-        Case{"a field and a class-wide field",
-             [](ClassBuilder<Twice>& c) {
-                 c.field("shared", &Twice::speed).classWide("shared", &Twice::shared);
-             },
-             "the class \"Twice\" declares the field \"shared\" twice"},
-        Case{"two operations, one taking an argument",
-             [](ClassBuilder<Twice>& c) { c.operation("go", &Twice::go).operation("go", &Twice::goTo); },
-             "the class \"Twice\" declares the operation \"go\" twice"},
-        Case{"an operation and a class-wide operation",
-             [](ClassBuilder<Twice>& c) { c.operation("go", &Twice::go).operation("go", &Twice::wide); },
-             "the class \"Twice\" declares the operation \"go\" twice"},
-        Case{"two routines",
-             [](ClassBuilder<Twice>& c) { c.routine("run", &Twice::run).routine("run", &Twice::runAgain); },
-             "the class \"Twice\" declares the routine \"run\" twice"}),
-    [](const testing::TestParamInfo<Case>& param) {
+        RegistryCase{"a field and a class-wide field",
+                     [](ClassBuilder<Twice>& c) {
+                         c.field("shared", &Twice::speed).classWide("shared", &Twice::shared);
+                     },
+                     "the class \"Twice\" declares the field \"shared\" twice"},
+        RegistryCase{
+            "two operations, one taking an argument",
+            [](ClassBuilder<Twice>& c) { c.operation("go", &Twice::go).operation("go", &Twice::goTo); },
+            "the class \"Twice\" declares the operation \"go\" twice"},
+        RegistryCase{
+            "an operation and a class-wide operation",
+            [](ClassBuilder<Twice>& c) { c.operation("go", &Twice::go).operation("go", &Twice::wide); },
+            "the class \"Twice\" declares the operation \"go\" twice"},
+        RegistryCase{
+            "two routines",
+            [](ClassBuilder<Twice>& c) { c.routine("run", &Twice::run).routine("run", &Twice::runAgain); },
+            "the class \"Twice\" declares the routine \"run\" twice"}),
+    [](const testing::TestParamInfo<RegistryCase>& param) {
         std::string name;
         for (const char* p = param.param.what; *p; ++p)
             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;

@@ -43,7 +43,7 @@ private:
     bool paused_ = false;
 };
 
-struct Fixture {
+struct SoundsFixture {
     std::vector<RecordingAudio::Play> plays;
     test::TestEngine t{[](Registry&) {}, nullptr, std::make_unique<RecordingAudio>(&plays)};
 
@@ -82,7 +82,7 @@ TEST(SceneSounds, AButtonSoundsOncePerPress) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        Fixture f;
+        SoundsFixture f;
         f.t.loadSceneText(kButtons);
         f.t.play(c.script);
         EXPECT_EQ(f.playsOf(c.clip), c.plays);
@@ -90,7 +90,7 @@ TEST(SceneSounds, AButtonSoundsOncePerPress) {
 }
 
 TEST(SceneSounds, AClickTapsTheButtonsKeyForThatFrame) {
-    Fixture f;
+    SoundsFixture f;
     f.t.loadSceneText(kButtons);
     f.t.play("at 1 click Pause");
     EXPECT_TRUE(f.t.engine().input().keyDown(Key::Escape));
@@ -114,7 +114,7 @@ std::string dropScene(const char* ballTag) {
 TEST(SceneSounds, ASourcePlaysOnTriggerEntriesOfItsTag) {
     for (const char* tag : {"Enemy", "Ground"}) {
         SCOPED_TRACE(tag);
-        Fixture f;
+        SoundsFixture f;
         f.t.loadSceneText(dropScene(tag));
         f.t.frames(120);
         ASSERT_LT(f.t.object("Ball").position().y, -5) << "the ball fell through both";
@@ -132,7 +132,7 @@ constexpr const char* kRemoved = R"({"format": 1, "name": "removed", "objects": 
 
 // Removed objects are heard, with their children, once; a replaced scene is not.
 TEST(SceneSounds, ASourcePlaysWhenItsObjectIsRemoved) {
-    Fixture f;
+    SoundsFixture f;
     f.t.loadSceneText(kRemoved);
     f.t.frames(1);
     for (const char* name : {"Reward", "Hidden"})
@@ -159,7 +159,7 @@ constexpr const char* kPanels = R"({"format": 1, "name": "panels", "objects": [
 ]})";
 
 TEST(SceneSounds, GoingToTheBackgroundTapsTheKeysOfHiddenPanelsAndLetsGoOfHeldKeys) {
-    Fixture f;
+    SoundsFixture f;
     f.t.loadSceneText(kPanels);
     const InputState& input = f.t.engine().input();
     f.t.nextInput().setKey(Key::Right, true);

@@ -27,19 +27,19 @@ const char* kScene = R"({"format": 1, "name": "over", "objects": [
    "children": [{"name": "Panel", "id": "panel", "active": false, "ui": {"type": "panel"}}]}
 ]})";
 
-struct Case {
+struct ScreenCase {
     const char* name;
     int health;         // PH set after the first frame
     bool removePlayer;  // the player object taken away before the screen starts
     bool shown;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
-class GameOverScreenShows : public ::testing::TestWithParam<Case> {};
+class GameOverScreenShows : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(GameOverScreenShows, ItsPanelOnlyOnceThePlayerIsGone) {
-    const Case& c = GetParam();
+    const ScreenCase& c = GetParam();
     test::TestEngine t;
     if (c.removePlayer) {
         std::string scene = kScene;
@@ -63,11 +63,11 @@ TEST_P(GameOverScreenShows, ItsPanelOnlyOnceThePlayerIsGone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GameOverScreenShows,
-                         ::testing::Values(Case{"healthy", 3, false, false},
-                                           Case{"lastPoint", 1, false, false},
-                                           Case{"noneLeft", 0, false, true},
-                                           Case{"deepBelow", -7, false, true},
-                                           Case{"noPlayerToWatch", 3, true, false}),
+                         ::testing::Values(ScreenCase{"healthy", 3, false, false},
+                                           ScreenCase{"lastPoint", 1, false, false},
+                                           ScreenCase{"noneLeft", 0, false, true},
+                                           ScreenCase{"deepBelow", -7, false, true},
+                                           ScreenCase{"noPlayerToWatch", 3, true, false}),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(GameOverScreen, ShowsOnceAndLeavesThePanelToItsButtons) {

@@ -43,13 +43,13 @@ const char* kPlayerScene = R"({"format": 1, "name": "player", "objects": [
 
 using Watcher = test::VelocityWatcher;
 
-void registerWithWatcher(Registry& r) {
+void registerMovementWatcher(Registry& r) {
     game::registerGameClasses(r);
     r.add<Watcher>("Watcher");
 }
 
 struct PlayerScene {
-    test::TestEngine t{registerWithWatcher};
+    test::TestEngine t{registerMovementWatcher};
     PlayerScene() {
         t.loadSceneText(kPlayerScene);
         t.frames(1);  // start has run

@@ -21,7 +21,7 @@ constexpr const char* kScene = R"json({"format": 1, "name": "volume", "objects":
   {"name": "PausePanel", "id": "panel", "active": false, "ui": {"type": "panel"}}
 ]})json";
 
-std::size_t linesWith(const test::TestEngine& t, const std::string& fragment) {
+std::size_t logLinesWith(const test::TestEngine& t, const std::string& fragment) {
     std::size_t n = 0;
     for (const auto& l : t.logLines()) n += l.text.find(fragment) != std::string::npos;
     return n;
@@ -94,9 +94,9 @@ TEST_P(VolumeMissing, EveryFrameFailsWithTheErrorReported) {
     t.loadSceneText(std::string(R"({"format": 1, "name": "volume", "objects": [)") + c.objects + "]}");
     t.frames(5);
     if (*c.startError) {
-        EXPECT_EQ(linesWith(t, c.startError), 1u);
+        EXPECT_EQ(logLinesWith(t, c.startError), 1u);
     }
-    EXPECT_EQ(linesWith(t, c.frameError), 5u);
+    EXPECT_EQ(logLinesWith(t, c.frameError), 5u);
     if (Handle<GameObject> music = t.find("_ص__ (1)"); music.alive()) {
         if (Handle<AudioSource> s = music->getComponent<AudioSource>(); s.alive()) {
             EXPECT_EQ(s->volume(), 0.5f) << "the slider has no effect";

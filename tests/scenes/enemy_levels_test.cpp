@@ -23,15 +23,11 @@ using test::objectAt;
 namespace fs = std::filesystem;
 using test::readFile;
 
-fs::path shipped(int level, const char* extension) { return test::shippedLevelFile(level, extension); }
-
-int levelCount() { return test::shippedLevelCount(); }
-
 // Levels with a tank or a helicopter in them.
 std::vector<int> enemyLevels() {
     std::vector<int> levels;
-    for (int level = 1; level <= levelCount(); ++level) {
-        std::string scene = readFile(shipped(level, "json"));
+    for (int level = 1; level <= test::shippedLevelCount(); ++level) {
+        std::string scene = readFile(test::shippedLevelFile(level, "json"));
         if (scene.find("\"type\": \"Tank\"") != std::string::npos ||
             scene.find("\"type\": \"Helocpter\"") != std::string::npos)
             levels.push_back(level);
@@ -45,10 +41,11 @@ class LostLevel : public ::testing::TestWithParam<int> {};
 
 TEST_P(LostLevel, ItsLoseScriptWalksIntoItsHazard) {
     const int level = GetParam();
-    ASSERT_TRUE(fs::exists(shipped(level, "lose"))) << "an enemy level ships a script that loses it";
+    ASSERT_TRUE(fs::exists(test::shippedLevelFile(level, "lose")))
+        << "an enemy level ships a script that loses it";
     test::TestEngine t;
     t.loadShipped(level);
-    std::string dumps = t.play(readFile(shipped(level, "lose")));
+    std::string dumps = t.play(readFile(test::shippedLevelFile(level, "lose")));
     nlohmann::json dump = nlohmann::json::parse(dumps.substr(dumps.rfind('\n', dumps.size() - 2) + 1));
     EXPECT_EQ(dump["scene"], level);
     EXPECT_EQ(dump["prefs"]["LevelPassed"], 0) << "not won";
@@ -71,9 +68,11 @@ TEST_P(LostLevel, ItsLoseScriptWalksIntoItsHazard) {
 TEST(HelicopterLevel, ItsPanelFreezesTheLevelUntilFlyOnAndTheLevelIsStillWon) {
     int level = 0;
     for (int l : enemyLevels())
-        if (level == 0 && readFile(shipped(l, "json")).find("\"HeliPanel\"") != std::string::npos) level = l;
+        if (level == 0 &&
+            readFile(test::shippedLevelFile(l, "json")).find("\"HeliPanel\"") != std::string::npos)
+            level = l;
     ASSERT_NE(level, 0);
-    std::string solution = readFile(shipped(level, "solution"));
+    std::string solution = readFile(test::shippedLevelFile(level, "solution"));
     const std::string flyOn = "click HeliPanel/Fly on";
     const std::size_t at = solution.find(flyOn);
     ASSERT_NE(at, std::string::npos);

@@ -37,13 +37,13 @@ std::string levelFile(int level, const char* extension) {
     return name;
 }
 
-std::set<std::string> classesIn(const nlohmann::json& node) {
+std::set<std::string> classesUnder(const nlohmann::json& node) {
     std::set<std::string> out;
     if (node.is_object()) {
         if (node.contains("type") && node["type"].is_string()) out.insert(node["type"].get<std::string>());
-        for (const auto& [key, value] : node.items()) out.merge(classesIn(value));
+        for (const auto& [key, value] : node.items()) out.merge(classesUnder(value));
     } else if (node.is_array()) {
-        for (const auto& value : node) out.merge(classesIn(value));
+        for (const auto& value : node) out.merge(classesUnder(value));
     }
     return out;
 }
@@ -88,7 +88,7 @@ TEST(SceneList, HoldsTheMainMenuTheLevelsAndTheEnd) {
 TEST(SceneList, EveryBehaviourClassOfTheGameIsUsedBySomeShippedScene) {
     std::set<std::string> used;
     for (const std::string& scene : sceneList())
-        used.merge(classesIn(nlohmann::json::parse(readFile(scenesDir() / scene))));
+        used.merge(classesUnder(nlohmann::json::parse(readFile(scenesDir() / scene))));
     test::TestEngine t;
     ASSERT_FALSE(t.registry().classes().empty());
     for (const auto& info : t.registry().classes())

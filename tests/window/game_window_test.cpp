@@ -20,13 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Rgb {
+struct ScreenRgb {
     float r, g, b;
 };
 
-class Picture {
+class ScreenPicture {
 public:
-    explicit Picture(const std::string& path) {
+    explicit ScreenPicture(const std::string& path) {
         unsigned char* data = stbi_load(path.c_str(), &w_, &h_, &n_, 3);
         if (data) pixels_.assign(data, data + std::size_t(w_) * h_ * 3);
         stbi_image_free(data);
@@ -34,7 +34,7 @@ public:
     bool loaded() const { return !pixels_.empty(); }
     int width() const { return w_; }
     int height() const { return h_; }
-    Rgb at(int x, int y) const {
+    ScreenRgb at(int x, int y) const {
         const unsigned char* p = &pixels_[(std::size_t(y) * w_ + x) * 3];
         return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
     }
@@ -44,11 +44,11 @@ private:
     std::vector<unsigned char> pixels_;
 };
 
-bool isSky(Rgb c) { return c.b > 0.55f && c.b > c.r + 0.1f; }
-bool isButtonBlue(Rgb c) { return c.b > 0.6f && c.r < 0.35f && c.b > c.g + 0.2f; }
-bool isGround(Rgb c) { return c.g > c.r + 0.05f && c.g > c.b; }
+bool isSkyColour(ScreenRgb c) { return c.b > 0.55f && c.b > c.r + 0.1f; }
+bool isButtonBlue(ScreenRgb c) { return c.b > 0.6f && c.r < 0.35f && c.b > c.g + 0.2f; }
+bool isGround(ScreenRgb c) { return c.g > c.r + 0.05f && c.g > c.b; }
 
-std::string describe(Rgb c) {
+std::string describe(ScreenRgb c) {
     std::ostringstream s;
     s << "(" << c.r << ", " << c.g << ", " << c.b << ")";
     return s.str();
@@ -109,13 +109,13 @@ TEST_F(GameWindow, MainMenuShowsSkyAndItsButtons) {
                   path("menu.dump") + "'"),
               0)
         << err_;
-    Picture pic(path("menu.png"));
+    ScreenPicture pic(path("menu.png"));
     ASSERT_TRUE(pic.loaded());
-    EXPECT_TRUE(isSky(pic.at(pic.width() / 2, 4))) << describe(pic.at(pic.width() / 2, 4));
+    EXPECT_TRUE(isSkyColour(pic.at(pic.width() / 2, 4))) << describe(pic.at(pic.width() / 2, 4));
     int x = 0, y = 0;
     ASSERT_TRUE(centreOf(lastLine(path("menu.dump")), "Canvas/Main/Play", x, y));
     // Sample beside the caption, inside the button.
-    Rgb play = pic.at(x - 80, y);
+    ScreenRgb play = pic.at(x - 80, y);
     EXPECT_TRUE(isButtonBlue(play)) << describe(play);
 }
 
@@ -124,19 +124,19 @@ TEST_F(GameWindow, LevelShowsSkyGroundAndMovementControls) {
                   path("level.dump") + "'"),
               0)
         << err_;
-    Picture pic(path("level.png"));
+    ScreenPicture pic(path("level.png"));
     ASSERT_TRUE(pic.loaded());
-    EXPECT_TRUE(isSky(pic.at(pic.width() / 2, 4))) << describe(pic.at(pic.width() / 2, 4));
-    Rgb ground = pic.at(pic.width() * 3 / 4, pic.height() * 3 / 4);
+    EXPECT_TRUE(isSkyColour(pic.at(pic.width() / 2, 4))) << describe(pic.at(pic.width() / 2, 4));
+    ScreenRgb ground = pic.at(pic.width() * 3 / 4, pic.height() * 3 / 4);
     EXPECT_TRUE(isGround(ground)) << describe(ground);
     int x = 0, y = 0;
     ASSERT_TRUE(centreOf(lastLine(path("level.dump")), "Canvas/Controls/Left", x, y));
-    Rgb left = pic.at(x - 40, y - 40);
+    ScreenRgb left = pic.at(x - 40, y - 40);
     EXPECT_TRUE(isButtonBlue(left)) << describe(left);
 }
 
 // White hint text somewhere in the rectangle the dump gives a label.
-bool hasWhiteText(const Picture& pic, const std::string& dump, const std::string& objectPath) {
+bool hasWhiteText(const ScreenPicture& pic, const std::string& dump, const std::string& objectPath) {
     std::regex re("\"path\":\"" + objectPath +
                   "\",[^}]*\"rect\":\\[([0-9.]+),([0-9.]+),([0-9.]+),([0-9.]+)\\]");
     std::smatch m;
@@ -146,7 +146,7 @@ bool hasWhiteText(const Picture& pic, const std::string& dump, const std::string
               y1 = std::min(pic.height(), y0 + int(std::stof(m[4])));
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
-            if (Rgb c = pic.at(x, y); c.r > 0.9f && c.g > 0.9f && c.b > 0.9f) return true;
+            if (ScreenRgb c = pic.at(x, y); c.r > 0.9f && c.g > 0.9f && c.b > 0.9f) return true;
     return false;
 }
 
@@ -155,7 +155,7 @@ TEST_F(GameWindow, LevelOneShowsItsHintsUntilThePlayerMoves) {
                   path("start.dump") + "'"),
               0)
         << err_;
-    Picture start(path("start.png"));
+    ScreenPicture start(path("start.png"));
     ASSERT_TRUE(start.loaded());
     const std::string startDump = lastLine(path("start.dump"));
     for (const char* hint : {"Hints/Hint 1", "Hints/Hint 2", "Hints/Hint 3"})
@@ -167,7 +167,7 @@ TEST_F(GameWindow, LevelOneShowsItsHintsUntilThePlayerMoves) {
                   path("moved.png") + "' --dump '" + path("moved.dump") + "'"),
               0)
         << err_;
-    Picture moved(path("moved.png"));
+    ScreenPicture moved(path("moved.png"));
     ASSERT_TRUE(moved.loaded());
     const std::string movedDump = lastLine(path("moved.dump"));
     EXPECT_NE(startDump.find("{\"active\":true,\"path\":\"Hints\""), std::string::npos);

@@ -23,21 +23,21 @@ constexpr int kHeight = 360;
 constexpr float kMeshesOnly = 0;
 constexpr float kImpostorsAlways = 1e6f;
 
-struct Rgb {
+struct SphereRgb {
     int r = 0, g = 0, b = 0;
 };
 
-struct Image {
+struct SphereImage {
     int width = 0, height = 0;
     std::vector<unsigned char> rgb;
-    Rgb at(int x, int y) const {
+    SphereRgb at(int x, int y) const {
         const auto* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
         return {p[0], p[1], p[2]};
     }
 };
 
 // The sphere is red and the box blue: a pixel of the sphere is red above all, whatever its shade.
-bool isSphere(Rgb c) { return c.r > 25 && c.g * 2 < c.r && c.b * 2 < c.r; }
+bool isSphere(SphereRgb c) { return c.r > 25 && c.g * 2 < c.r && c.b * 2 < c.r; }
 
 struct Comparison {
     int sphereMesh = 0, sphereImpostor = 0;
@@ -64,7 +64,7 @@ protected:
         window_ = test::openTestWindow(options);
     }
 
-    Image draw(RenderFrame scene, float impostorRadiusPx, const std::string& name) {
+    SphereImage draw(RenderFrame scene, float impostorRadiusPx, const std::string& name) {
         scene.impostorRadiusPx = impostorRadiusPx;
         input_ = {};
         window_->poll(input_);
@@ -74,7 +74,7 @@ protected:
         const std::string path = ::testing::TempDir() + "sphere_impostor_" + name + ".png";
         std::string error;
         EXPECT_TRUE(window_->saveScreenshot(path, error)) << error;
-        Image image;
+        SphereImage image;
         int channels = 0;
         unsigned char* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 3);
         if (data == nullptr) {
@@ -87,13 +87,13 @@ protected:
     }
 
     Comparison compare(const RenderFrame& scene, const std::string& name) {
-        const Image mesh = draw(scene, kMeshesOnly, name + "_mesh");
-        const Image impostor = draw(scene, kImpostorsAlways, name + "_impostor");
+        const SphereImage mesh = draw(scene, kMeshesOnly, name + "_mesh");
+        const SphereImage impostor = draw(scene, kImpostorsAlways, name + "_impostor");
         Comparison c;
         if (mesh.rgb.empty() || impostor.rgb.empty()) return c;
         for (int y = 0; y < mesh.height; ++y)
             for (int x = 0; x < mesh.width; ++x) {
-                const Rgb a = mesh.at(x, y), b = impostor.at(x, y);
+                const SphereRgb a = mesh.at(x, y), b = impostor.at(x, y);
                 const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
                 c.differing += d > 24 ? 1 : 0;
                 c.sphereMesh += isSphere(a) ? 1 : 0;

@@ -30,10 +30,10 @@ std::unique_ptr<Window> openOffscreen(WindowOptions options = {}) {
     return test::openTestWindow(options);
 }
 
-struct Image {
+struct HudImage {
     int width = 0, height = 0;
     std::vector<unsigned char> rgb;
-    bool differsAt(const Image& other, int x, int y) const {
+    bool differsAt(const HudImage& other, int x, int y) const {
         const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
         for (int c = 0; c < 3; ++c)
             if (std::abs(rgb[i + c] - other.rgb[i + c]) > 6) return true;
@@ -41,11 +41,11 @@ struct Image {
     }
 };
 
-Image shot(Window& window, const std::string& name) {
+HudImage shot(Window& window, const std::string& name) {
     const std::string path = ::testing::TempDir() + "hud_" + name + ".png";
     std::string error;
     EXPECT_TRUE(window.saveScreenshot(path, error)) << error;
-    Image image;
+    HudImage image;
     int channels = 0;
     unsigned char* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 3);
     if (data) {
@@ -56,7 +56,7 @@ Image shot(Window& window, const std::string& name) {
 }
 
 // Where two pictures differ: [x0, y0, x1, y1], or x0 > x1 when they do not.
-std::array<int, 4> changedBox(const Image& a, const Image& b) {
+std::array<int, 4> changedBox(const HudImage& a, const HudImage& b) {
     std::array<int, 4> box{a.width, a.height, -1, -1};
     for (int y = 0; y < a.height; ++y)
         for (int x = 0; x < a.width; ++x)
@@ -182,8 +182,8 @@ TEST_P(StatsOverlay, TakesAFreeCornerOrElseAFreePlaceOnAnEdgeAndCoversNoneOfTheG
         }
         return shot(*window, name);
     };
-    const Image off = drawn(false, std::string(c.name) + "_off");
-    const Image on = drawn(true, std::string(c.name) + "_on");
+    const HudImage off = drawn(false, std::string(c.name) + "_off");
+    const HudImage on = drawn(true, std::string(c.name) + "_on");
     const std::array<int, 4> box = changedBox(off, on);
     ASSERT_LE(box[0], box[2]) << "the overlay shows";
     for (const UiWidget& w : c.widgets) {
@@ -277,7 +277,7 @@ TEST(F12, SavesTheFrameAndShowsANoticeNamingTheFileOrWhyNot) {
         run.screenshotFolder = c.folder.string();
         WindowRunner runner(t.engine(), window, run);
         ASSERT_TRUE(runner.frame());
-        const Image before = shot(window, "before_f12");
+        const HudImage before = shot(window, "before_f12");
         window.notices.clear();
         window.pressF12 = true;
         ASSERT_TRUE(runner.frame());
@@ -295,7 +295,7 @@ TEST(F12, SavesTheFrameAndShowsANoticeNamingTheFileOrWhyNot) {
         // It shows across the top of the window, where nothing else changes (ImGui sizes a new
         // window in one frame and draws it from the next).
         for (int i = 0; i < 2; ++i) ASSERT_TRUE(runner.frame());
-        const Image after = shot(window, "after_f12");
+        const HudImage after = shot(window, "after_f12");
         int changed = 0;
         for (int y = 0; y < 40; ++y)
             for (int x = window.width() / 3; x < window.width() * 2 / 3; ++x)
