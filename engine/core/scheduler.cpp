@@ -147,8 +147,8 @@ void Scheduler::runDue(Engine& engine) {
         Ready ready = check(engine, calls_[i].owner, calls_[i].wait);
         if (ready == Ready::Waiting) continue;
         calls_[i].done = true;
-        if (ready == Ready::Gone) continue;
-        Behaviour* owner = world.behaviour(calls_[i].owner.raw());
+        Behaviour* owner = ready == Ready::Gone ? nullptr : world.behaviour(calls_[i].owner.raw());
+        if (!owner) continue;
         const OperationInfo* op = owner->classInfo().operation(calls_[i].operation);
         // A name that finds no operation (or one that wants an argument) runs nothing.
         if (!op || op->arg != ValueKind::None) continue;
