@@ -119,7 +119,7 @@ async function menu(page, what) {
     last = layout;
     if (!settled) await sleep(300);
     return settled && s;
-  }, 60);
+  });
 }
 
 async function scene(page, n, what) {
@@ -150,8 +150,9 @@ async function winLevel1(page) {
     if (held) await page.touch("touchStart", [{ ...button[held], id: 1 }]);
   }
   const startX = find(s, "Player").position[0];
-  let lastX = startX, lastFrame = s.dump.frame, moved = false, jumps = 0;
-  const end = Date.now() + 60000;
+  // Blocked means standing still for three frames, however many frames pass between two looks.
+  let lastX = startX, stillSince = s.dump.frame, moved = false, jumps = 0;
+  const end = Date.now() + 180000;
   while (Date.now() < end) {
     s = await state(page);
     if (shown(s, "Canvas/WinPanel")) break;
@@ -163,17 +164,18 @@ async function winLevel1(page) {
     }
     const x = find(s, "Player").position[0];
     if (Math.abs(x - startX) > 1) moved = true;
+    if (Math.abs(x - lastX) >= 0.05) stillSince = s.dump.frame;
     if (process.env.WEB_TEST_TRACE) console.log(`    player at ${x.toFixed(2)}, frame ${s.dump.frame}, holding ${held}`);
     const before = held;
     await hold(x < goalX ? "Right" : "Left");
-    if (held === before && Math.abs(x - lastX) < 0.05 && s.dump.frame > lastFrame + 2) {
+    if (held === before && s.dump.frame >= stillSince + 3) {
       await page.touch("touchStart", [{ ...button[held], id: 1 }, { ...button.Jump, id: 2 }]);
       await sleep(100);
       await page.touch("touchEnd", [{ ...button.Jump, id: 2 }]);  // the second finger lifts, the first stays
       jumps += 1;
+      stillSince = (await state(page)).dump.frame;  // the jump's own frames before another
     }
     lastX = x;
-    lastFrame = s.dump.frame;
     await sleep(150);
   }
   await hold(null);
@@ -231,9 +233,9 @@ async function main() {
     const soundAfter = await page.until("sound after the first touch", async () => {
       const a = await page.eval("barragePage.audioState()");
       return a === "running" && a;
-    }, 10);
+    });
     check(soundAfter === "running", "sound starts with the first touch");
-    await page.until("full screen after the first tap", () => page.eval("!!document.fullscreenElement"), 10);
+    await page.until("full screen after the first tap", () => page.eval("!!document.fullscreenElement"));
     check(true, "the first tap takes the page to full screen");
     insideSafeArea(s, ["Canvas/Controls/Left", "Canvas/Controls/Right", "Canvas/Controls/Jump", "PauseMenu/Pause",
                        "Canvas/Restart", "Canvas/Watch ad"], phone.w, phone.h);
@@ -284,7 +286,7 @@ async function main() {
     s = await page.until("the level to come back paused", async () => {
       const r = await state(page);
       return r && r.dump.classWide["Menu.GameIsPased"] === true && shown(r, "PauseMenu/PausePanel") && r;
-    }, 10);
+    });
     check(true, "a hidden page brings level 1 back paused");
     await shot(page, "back-paused");
 
@@ -332,8 +334,10 @@ async function main() {
     console.log("offline");
     await page.until("the offline copy to be ready", () =>
       page.eval("navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)"));
-    await new Promise((resolve) => server.close(resolve));
-    server.closeAllConnections && server.closeAllConnections();
+    // The browser's idle keep-alive connections would hold the close until they time out.
+    const closed = new Promise((resolve) => server.close(resolve));
+    server.closeAllConnections();
+    await closed;
     await page.call("Network.enable");
     await page.call("Network.emulateNetworkConditions", { offline: true, latency: 0, downloadThroughput: -1,
                                                            uploadThroughput: -1 });

@@ -139,8 +139,10 @@ class Page {
     return r.result.value;
   }
 
-  // Waits until `test()` (an async function of nothing) returns something truthy.
-  async until(what, test, seconds = 30) {
+  // Waits until `test()` (an async function of nothing) returns something truthy. The page draws
+  // with a software rasteriser, a few frames a second on a busy two-core machine: the wait is long
+  // because it costs only as much as the page needs.
+  async until(what, test, seconds = 120) {
     const end = Date.now() + seconds * 1000;
     let error = "";
     for (;;) {
