@@ -3,27 +3,33 @@
 
 namespace barrage::shaders {
 
-// Per vertex: position, normal. Per instance: model matrix (four columns) and colour.
-inline constexpr const char* kLitVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aModel0;
-layout(location = 3) in vec4 aModel1;
-layout(location = 4) in vec4 aModel2;
-layout(location = 5) in vec4 aModel3;
-layout(location = 6) in vec4 aColor;
-uniform mat4 uViewProjection;
-out vec3 vNormal;
+// What the lit and the facet vertex shaders share. Per vertex: position, normal. Per instance:
+// model matrix (four columns) and colour.
+#define BARRAGE_INSTANCE_INPUTS                 \
+    "layout(location = 0) in vec3 aPosition;\n" \
+    "layout(location = 1) in vec3 aNormal;\n"   \
+    "layout(location = 2) in vec4 aModel0;\n"   \
+    "layout(location = 3) in vec4 aModel1;\n"   \
+    "layout(location = 4) in vec4 aModel2;\n"   \
+    "layout(location = 5) in vec4 aModel3;\n"   \
+    "layout(location = 6) in vec4 aColor;\n"    \
+    "uniform mat4 uViewProjection;\n"
+// The model matrix and, in `normal`, the normal of a rotated, scaled shape: R * S^-1 * n equals
+// M * S^-2 * n, and the squared scale of each axis is the squared length of its column. Cheaper
+// than an inverse per vertex.
+#define BARRAGE_INSTANCE_NORMAL                                   \
+    "mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);\n"    \
+    "mat3 m = mat3(model);\n"                                     \
+    "vec3 invScale2 = vec3(1.0 / max(dot(m[0], m[0]), 1e-12),\n"  \
+    "                      1.0 / max(dot(m[1], m[1]), 1e-12),\n"  \
+    "                      1.0 / max(dot(m[2], m[2]), 1e-12));\n" \
+    "vec3 normal = m * (aNormal * invScale2);\n"
+
+inline constexpr const char* kLitVertex = "#version 300 es\n" BARRAGE_INSTANCE_INPUTS R"(out vec3 vNormal;
 out vec4 vColor;
 void main() {
-    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    mat3 m = mat3(model);
-    // Normals of a rotated, scaled shape: R * S^-1 * n equals M * S^-2 * n, and the squared scale
-    // of each axis is the squared length of its column. Cheaper than an inverse per vertex.
-    vec3 invScale2 = vec3(1.0 / max(dot(m[0], m[0]), 1e-12),
-                          1.0 / max(dot(m[1], m[1]), 1e-12),
-                          1.0 / max(dot(m[2], m[2]), 1e-12));
-    vNormal = m * (aNormal * invScale2);
+)" BARRAGE_INSTANCE_NORMAL R"(
+    vNormal = normal;
     vColor = aColor;
     gl_Position = uViewProjection * model * vec4(aPosition, 1.0);
 }
@@ -50,28 +56,16 @@ void main() {
 // Shapes with flat faces (boxes, planes): every vertex of a face has the face's normal, so the light
 // is the same across it and is worked out per vertex; the pixels only take the colour on
 // (kVertexColorFragment), which llvmpipe shades several times cheaper than the lit fragment.
-inline constexpr const char* kFacetVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aModel0;
-layout(location = 3) in vec4 aModel1;
-layout(location = 4) in vec4 aModel2;
-layout(location = 5) in vec4 aModel3;
-layout(location = 6) in vec4 aColor;
-uniform mat4 uViewProjection;
-uniform vec3 uToSun;
+inline constexpr const char* kFacetVertex =
+    "#version 300 es\n" BARRAGE_INSTANCE_INPUTS R"(uniform vec3 uToSun;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyBottom;
 out vec4 vColor;
 const float kSun = 0.8;
 const float kAmbient = 0.45;
 void main() {
-    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    mat3 m = mat3(model);
-    vec3 invScale2 = vec3(1.0 / max(dot(m[0], m[0]), 1e-12),
-                          1.0 / max(dot(m[1], m[1]), 1e-12),
-                          1.0 / max(dot(m[2], m[2]), 1e-12));
-    vec3 n = normalize(m * (aNormal * invScale2));
+)" BARRAGE_INSTANCE_NORMAL R"(
+    vec3 n = normalize(normal);
     float lambert = max(dot(n, uToSun), 0.0);
     vec3 sky = mix(uSkyBottom, uSkyTop, n.y * 0.5 + 0.5);
     vColor = vec4(aColor.rgb * (kSun * lambert + kAmbient * sky), 1.0);

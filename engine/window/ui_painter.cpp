@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "engine/render/gl_program.h"
+#include "engine/render/scene_shaders.h"
 
 namespace barrage {
 
@@ -47,15 +48,6 @@ void main() {
 }
 )";
 
-constexpr const char* kSolidFragment = R"(#version 300 es
-precision mediump float;
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-    fragColor = vColor;
-}
-)";
-
 constexpr GLenum kIndexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
 
 void pointAttributes(std::size_t firstVertex) {
@@ -75,7 +67,7 @@ std::unique_ptr<UiPainter> UiPainter::create(std::string& error) {
     std::unique_ptr<UiPainter> painter(new UiPainter());
     painter->textured_.program = buildProgram("ui", kVertex, kTexturedFragment, error);
     if (painter->textured_.program == 0) return nullptr;
-    painter->solid_.program = buildProgram("ui solid", kSolidVertex, kSolidFragment, error);
+    painter->solid_.program = buildProgram("ui solid", kSolidVertex, shaders::kVertexColorFragment, error);
     if (painter->solid_.program == 0) return nullptr;
     for (Program* p : {&painter->textured_, &painter->solid_}) {
         p->projection = glGetUniformLocation(p->program, "uProjection");
