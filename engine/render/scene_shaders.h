@@ -35,21 +35,26 @@ void main() {
 }
 )";
 
+// The light of the sun and the sky on a unit normal, per pixel (lit) or per vertex (facet).
+#define BARRAGE_SUN_AND_SKY                                       \
+    "uniform vec3 uToSun;\n"                                      \
+    "uniform vec3 uSkyTop;\n"                                     \
+    "uniform vec3 uSkyBottom;\n"                                  \
+    "const float kSun = 0.8;\n"                                   \
+    "const float kAmbient = 0.45;\n"                              \
+    "vec3 sunAndSky(vec3 n) {\n"                                  \
+    "    float lambert = max(dot(n, uToSun), 0.0);\n"             \
+    "    vec3 sky = mix(uSkyBottom, uSkyTop, n.y * 0.5 + 0.5);\n" \
+    "    return kSun * lambert + kAmbient * sky;\n"               \
+    "}\n"
+
 inline constexpr const char* kLitFragment = R"(#version 300 es
 precision mediump float;
 in vec3 vNormal;
 in vec4 vColor;
-uniform vec3 uToSun;
-uniform vec3 uSkyTop;
-uniform vec3 uSkyBottom;
 out vec4 fragColor;
-const float kSun = 0.8;
-const float kAmbient = 0.45;
-void main() {
-    vec3 n = normalize(vNormal);
-    float lambert = max(dot(n, uToSun), 0.0);
-    vec3 sky = mix(uSkyBottom, uSkyTop, n.y * 0.5 + 0.5);
-    fragColor = vec4(vColor.rgb * (kSun * lambert + kAmbient * sky), 1.0);
+)" BARRAGE_SUN_AND_SKY R"(void main() {
+    fragColor = vec4(vColor.rgb * sunAndSky(normalize(vNormal)), 1.0);
 }
 )";
 
@@ -57,18 +62,10 @@ void main() {
 // is the same across it and is worked out per vertex; the pixels only take the colour on
 // (kVertexColorFragment), which llvmpipe shades several times cheaper than the lit fragment.
 inline constexpr const char* kFacetVertex =
-    "#version 300 es\n" BARRAGE_INSTANCE_INPUTS R"(uniform vec3 uToSun;
-uniform vec3 uSkyTop;
-uniform vec3 uSkyBottom;
-out vec4 vColor;
-const float kSun = 0.8;
-const float kAmbient = 0.45;
+    "#version 300 es\n" BARRAGE_INSTANCE_INPUTS BARRAGE_SUN_AND_SKY R"(out vec4 vColor;
 void main() {
 )" BARRAGE_INSTANCE_NORMAL R"(
-    vec3 n = normalize(normal);
-    float lambert = max(dot(n, uToSun), 0.0);
-    vec3 sky = mix(uSkyBottom, uSkyTop, n.y * 0.5 + 0.5);
-    vColor = vec4(aColor.rgb * (kSun * lambert + kAmbient * sky), 1.0);
+    vColor = vec4(aColor.rgb * sunAndSky(normalize(normal)), 1.0);
     gl_Position = uViewProjection * model * vec4(aPosition, 1.0);
 }
 )";
